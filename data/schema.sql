@@ -1,0 +1,55 @@
+-- The flight store. Times are text 'YYYY-MM-DD HH:MM:SS' on day zero 1899-12-30, in UTC;
+-- eet is a duration held the same way. Text columns compare without regard to letter case.
+
+-- One row per flight line of a carrier file. linha is the rowid: after the table is emptied
+-- the next rows are numbered from 1 again, so linha runs 1..N after every bulk import.
+CREATE TABLE cs (
+    linha INTEGER PRIMARY KEY,
+    desde TEXT COLLATE NOCASE,
+    ate   TEXT COLLATE NOCASE,
+    dias  TEXT COLLATE NOCASE,
+    voo   TEXT COLLATE NOCASE,
+    tipo  TEXT COLLATE NOCASE,
+    dep   TEXT COLLATE NOCASE,
+    eobt  TEXT,
+    vel   TEXT COLLATE NOCASE,
+    fl    TEXT COLLATE NOCASE,
+    rota  TEXT COLLATE NOCASE,
+    dest  TEXT COLLATE NOCASE,
+    eet   TEXT,
+    obs   TEXT COLLATE NOCASE,
+    hora  TEXT
+);
+CREATE INDEX cs_dep ON cs (dep);
+CREATE INDEX cs_dest ON cs (dest);
+
+-- The validity start of the imported set: one row, 8 characters as cut from the header.
+CREATE TABLE efetivacao (
+    efetivacao TEXT
+);
+
+-- Exported timetable rows, one per flight per aerodrome, in the order of the export.
+CREATE TABLE timetable (
+    localidade TEXT,
+    horario    TEXT,
+    voo        TEXT,
+    dep        TEXT,
+    dest       TEXT,
+    tipo       TEXT,
+    rota       TEXT,
+    vel        TEXT,
+    fl         TEXT,
+    eobt       TEXT,
+    eet        TEXT,
+    dias       TEXT,
+    obs        TEXT,
+    desde      TEXT,
+    ate        TEXT
+);
+
+-- Figures kept by hand on the statistics page: one row per aerodrome.
+CREATE TABLE totais (
+    localidade TEXT,
+    voos       INTEGER,
+    observacao TEXT
+);

@@ -1,0 +1,95 @@
+#include "cli/cli.h"
+
+#include <ostream>
+
+#include "core/error.h"
+#include "core/settings/settings.h"
+
+namespace rpl::cli {
+
+std::filesystem::path Context::StorePath() const {
+    return base.empty() ? programDir / Store::kFileName : std::filesystem::path(base);
+}
+
+Store Context::OpenStore() const { return Store::Open(StorePath()); }
+
+int Context::Fuso() const {
+    if (fuso) return *fuso;
+    int numero = 0;
+    std::string texto;
+    bool condicao = false;
+    LoadSettings(programDir / kSettingsFileName, numero, texto, condicao);
+    return texto.empty() ? 0 : StrToInt(texto);
+}
+
+void SetAction(CLI::App* command, Context& ctx, Action action) {
+    command->callback([&ctx, action = std::move(action)] {
+        try {
+            ctx.status = action();
+        } catch (const Refused& e) {
+            ctx.err << e.what() << '\n';
+            ctx.status = kRefused;
+        } catch (const std::exception& e) {
+            ctx.err << e.what() << '\n';
+            ctx.status = kFailed;
+        }
+    });
+}
+
+std::string EscapeTsv(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\\': out += "\\\\"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout) {
+    std::vector<int> index;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        out << (i ? "\t" : "") << layout[i].field;
+        index.push_back(rows.columnIndex(layout[i].field));
+    }
+    out << '\n';
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (i) out << '\t';
+            if (index[i] >= 0) out << EscapeTsv(rows.value(r, static_cast<std::size_t>(index[i])));
+        }
+        out << '\n';
+    }
+    out.flush();
+    return rows.empty() ? kNothingFound : kDone;
+}
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const std::filesystem::path& programDir) {
+    Context ctx{out, err, programDir, {}, std::nullopt, kDone};
+    CLI::App app{"rpl_zavok-cli: consulta e manutenção dos voos da AVORIN sem a janela",
+                 "rpl_zavok-cli"};
+    app.option_defaults()->always_capture_default();
+    app.add_option("--base", ctx.base, "o banco de dados (padrão: cs.sss ao lado do programa)");
+    app.add_option("--fuso", ctx.fuso, "o fuso (padrão: chave Texto de rpl_zavok.ini, senão 0)");
+    app.require_subcommand(1);
+    AddStoreCommands(app, ctx);
+    AddSearchCommands(app, ctx);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kDone;
+    } catch (const CLI::ParseError& e) {
+        err << e.what() << '\n';
+        return kRefused;
+    }
+    return ctx.status;
+}
+
+}  // namespace rpl::cli

@@ -1,0 +1,62 @@
+// rpl_zavok-cli: the maintenance and query commands without a window. Each command group adds
+// its subcommands to the one CLI11 app; the entry runs in-process so tests capture its streams.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+#include "core/store/store.h"
+
+namespace rpl::cli {
+
+// Exit status of every command.
+enum Status : int { kDone = 0, kNothingFound = 1, kRefused = 2, kFailed = 3 };
+
+// An input the command refuses (usage, or an edit's "ERRO - " message): exit status 2.
+class Refused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Context {
+    std::ostream& out;
+    std::ostream& err;
+    std::filesystem::path programDir;  // where cs.sss and rpl_zavok.ini are looked for
+    std::string base;                  // --base, empty: cs.sss beside the program
+    std::optional<int> fuso;           // --fuso
+    int status = kDone;
+
+    std::filesystem::path StorePath() const;
+    Store OpenStore() const;
+    // --fuso, else key Texto of rpl_zavok.ini beside the program, else 0.
+    int Fuso() const;
+};
+
+// A command's work; its return value is the exit status. rpl::Error thrown inside gives 3,
+// Refused gives 2, each with its text on stderr.
+using Action = std::function<int()>;
+void SetAction(CLI::App* command, Context& ctx, Action action);
+
+// Writes a result as tab-separated text: a header with the layout's field names, then one line
+// per row. Yields kNothingFound when there is no row.
+int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout);
+// A value with tab, CR, LF and backslash written as \t, \r, \n and \\.
+std::string EscapeTsv(std::string_view value);
+
+// The command groups.
+void AddStoreCommands(CLI::App& app, Context& ctx);   // criar, info
+void AddSearchCommands(CLI::App& app, Context& ctx);  // voo, od, tipo, rota
+
+// Runs the tool; yields the exit status.
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const std::filesystem::path& programDir);
+
+}  // namespace rpl::cli

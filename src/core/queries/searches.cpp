@@ -1,0 +1,89 @@
+#include "core/queries/searches.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "core/queries/projection.h"
+
+namespace rpl {
+namespace {
+
+constexpr std::array<GridColumn, 14> kFlightLayout = {{{"dep", 40},
+                                                       {"dest", 40},
+                                                       {"eobt", 45},
+                                                       {"eet", 45},
+                                                       {"chegada", 45},
+                                                       {"voo", 65},
+                                                       {"tipo", 45},
+                                                       {"dias", 47},
+                                                       {"vel", 40},
+                                                       {"fl", 30},
+                                                       {"rota", 265},
+                                                       {"obs", 265},
+                                                       {"desde", 43},
+                                                       {"ate", 43}}};
+
+// What distinguishes the four variants.
+struct Variant {
+    const char* refusal;  // nullptr: never refused
+    InputField focus;
+    std::string condition;
+    std::string order;
+    Params params;
+};
+
+Variant VariantOf(const SearchInput& in, int fuso) {
+    const std::string localDeparture = LocalTimeSql("cs.eobt", fuso);
+    const std::string like = std::string(" LIKE ?") + kLikeEscape;
+    switch (in.kind) {
+        case SearchKind::Number:
+            return {"ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160", InputField::First,
+                    "cs.voo" + like,
+                    in.order == NumberOrder::LocalDeparture ? localDeparture : "cs.voo, cs.eobt",
+                    {ContainsPattern(in.text)}};
+        case SearchKind::OriginDestination:
+            return {"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP", InputField::First,
+                    "cs.dep" + like + " AND cs.dest" + like, "cs.voo",
+                    {LikePattern(in.text), LikePattern(in.text2)}};
+        case SearchKind::Type:
+            return {"ERRO - Voce deve entrar com um tipo de aeronave. \nex: 733 B73 MD", InputField::First,
+                    "cs.tipo" + like, localDeparture, {ContainsPattern(in.text)}};
+        case SearchKind::Route:
+            return {nullptr, InputField::First, "cs.rota" + like, "cs.voo", {ContainsPattern(in.text)}};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<Refusal> CheckSearch(const SearchInput& input) {
+    const Variant v = VariantOf(input, 0);
+    if (v.refusal == nullptr) return std::nullopt;
+    const bool empty = input.text.empty() ||
+                       (input.kind == SearchKind::OriginDestination && input.text2.empty());
+    if (!empty) return std::nullopt;
+    return Refusal{v.refusal, v.focus};
+}
+
+std::string FlightColumnsSql(int fuso) {
+    return fmt::format(
+        "cs.linha AS linha, cs.desde AS desde, cs.ate AS ate, cs.dias AS dias, cs.voo AS voo, "
+        "cs.tipo AS tipo, cs.dep AS dep, {} AS eobt, cs.vel AS vel, cs.fl AS fl, cs.rota AS rota, "
+        "cs.dest AS dest, {} AS eet, cs.obs AS obs, cs.hora AS hora, {} AS chegada",
+        LocalTimeSql("cs.eobt", fuso), DurationSql("cs.eet"), LocalArrivalSql(fuso));
+}
+
+ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso) {
+    const Variant v = VariantOf(input, fuso);
+    // linha last: ties keep the order in which the flights were stored.
+    const std::string sql = fmt::format("SELECT {} FROM cs WHERE {} ORDER BY {}, cs.linha",
+                                        FlightColumnsSql(fuso), v.condition, v.order);
+    return store.Query(sql, v.params);
+}
+
+std::span<const GridColumn> FlightLayout() { return kFlightLayout; }
+
+std::string FoundText(std::size_t rows) { return fmt::format("Número de vôos encontrados: {}", rows); }
+
+}  // namespace rpl

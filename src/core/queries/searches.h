@@ -1,0 +1,56 @@
+// The four flight searches (by number, by origin and destination, by type, by route): one
+// procedure whose variants differ only in refusal, condition and order.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/store/result_set.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+enum class SearchKind { Number, OriginDestination, Type, Route };
+
+// RadioGroup2 of the number search: item 0 "Horario", item 1 "Voo".
+enum class NumberOrder { LocalDeparture = 0, FlightNumber = 1 };
+
+struct SearchInput {
+    SearchKind kind = SearchKind::Number;
+    std::string text;   // Edit1, Edit2, Edit6 or Edit7
+    std::string text2;  // Edit3 (destination), only for OriginDestination
+    NumberOrder order = NumberOrder::LocalDeparture;
+};
+
+// Which edit of the page gets the focus after a refusal.
+enum class InputField { First, Second };
+
+struct Refusal {
+    std::string message;  // the two halves joined by "\n"
+    InputField focus = InputField::First;
+};
+
+// A result column shown by the grid, with its width in pixels.
+struct GridColumn {
+    const char* field;
+    int width;
+};
+
+// The refusal of empty input, or nothing when the search may run.
+std::optional<Refusal> CheckSearch(const SearchInput& input);
+
+// Runs the search; every time in the result is local ("hh:mm", Fuso hours behind UTC).
+ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso);
+
+// The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
+std::string FlightColumnsSql(int fuso);
+
+// The fourteen columns of the search results (and of the random draw).
+std::span<const GridColumn> FlightLayout();
+
+// The third status panel after a search: the count, or the no-result text.
+std::string FoundText(std::size_t rows);
+inline constexpr const char* kNoResultsText = "Não foram encontrados resultados";
+
+}  // namespace rpl

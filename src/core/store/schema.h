@@ -1,0 +1,6 @@
+// The store's schema, compiled in from data/schema.sql.
+#pragma once
+
+namespace rpl {
+extern const char* const kSchemaSql;
+}

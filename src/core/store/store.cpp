@@ -1,0 +1,222 @@
+#include "core/store/store.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <system_error>
+
+#include "core/error.h"
+#include "core/store/schema.h"
+
+namespace rpl {
+namespace {
+// A short lock by another process waits instead of failing at once.
+constexpr int kBusyTimeoutMs = 5000;
+}  // namespace
+
+namespace detail {
+
+// A prepared statement over the C interface: SQLiteCpp keeps the raw handle private, and the
+// bulk paths need text binds without copies into std::string.
+class Stmt {
+public:
+    Stmt(sqlite3* db, std::string_view sql) : db_(db) {
+        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
+        if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    ~Stmt() { sqlite3_finalize(st_); }
+
+    void BindText(int index, std::string_view text) {
+        Check(sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    }
+    void BindInt(int index, std::int64_t v) { Check(sqlite3_bind_int64(st_, index, v)); }
+    void BindNull(int index) { Check(sqlite3_bind_null(st_, index)); }
+    void BindAll(const Params& params) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int index = static_cast<int>(i + 1);
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::nullptr_t>) BindNull(index);
+                    else if constexpr (std::is_same_v<T, std::int64_t>) BindInt(index, v);
+                    else BindText(index, v);
+                },
+                params[i]);
+        }
+    }
+    // True while a row is there; throws the engine's text on an error.
+    bool Step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(st_);
+        throw Error(message);
+    }
+    void Reset() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    int Columns() const { return sqlite3_column_count(st_); }
+    std::string_view Name(int i) const { return sqlite3_column_name(st_, i); }
+    std::string_view Text(int i) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
+                    : std::string_view{};
+    }
+    std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+}  // namespace detail
+
+Store::Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db)
+    : path_(std::move(path)), db_(std::move(db)) {}
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(Store&&) noexcept = default;
+Store::~Store() = default;
+
+Store Store::Open(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
+    try {
+        auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE,
+                                                     kBusyTimeoutMs);
+        // Opening is lazy in SQLite: read the schema now so a damaged or foreign file fails here.
+        SQLite::Statement check(*db,
+                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                "name IN ('cs', 'efetivacao')");
+        check.executeStep();
+        if (check.getColumn(0).getInt() != 2)
+            throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
+                                    path.string()));
+        return Store(path, std::move(db));
+    } catch (const SQLite::Exception& e) {
+        throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
+    }
+}
+
+void Store::Create(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec))
+        throw Error(fmt::format("O arquivo já existe: {}", path.string()));
+    try {
+        SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Transaction t(db);
+        db.exec(kSchemaSql);
+        t.commit();
+    } catch (const SQLite::Exception& e) {
+        std::filesystem::remove(path, ec);
+        throw Error(fmt::format("Não foi possível criar {}: {}", path.string(), e.what()));
+    }
+}
+
+ResultSet Store::Query(std::string_view sql, const Params& params) const {
+    detail::Stmt st(db_->getHandle(), sql);
+    st.BindAll(params);
+    const int n = st.Columns();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) names.emplace_back(st.Name(i));
+    ResultSet rs(std::move(names));
+    std::vector<std::string_view> cells(static_cast<std::size_t>(n));
+    while (st.Step()) {
+        for (int i = 0; i < n; ++i) cells[static_cast<std::size_t>(i)] = st.Text(i);
+        rs.appendRow(cells);
+    }
+    return rs;
+}
+
+std::string Store::QueryText(std::string_view sql, const Params& params) const {
+    detail::Stmt st(db_->getHandle(), sql);
+    st.BindAll(params);
+    return st.Step() ? std::string(st.Text(0)) : std::string();
+}
+
+std::int64_t Store::QueryInt(std::string_view sql, const Params& params) const {
+    detail::Stmt st(db_->getHandle(), sql);
+    st.BindAll(params);
+    return st.Step() ? st.Int(0) : 0;
+}
+
+int Store::Execute(std::string_view sql, const Params& params) {
+    detail::Stmt st(db_->getHandle(), sql);
+    st.BindAll(params);
+    while (st.Step()) {
+    }
+    return sqlite3_changes(db_->getHandle());
+}
+
+void Store::ExecuteScript(std::string_view sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_->getHandle(), std::string(sql).c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw Error(text);
+    }
+}
+
+Store::Transaction::Transaction(Store& store) : store_(store) { store_.ExecuteScript("BEGIN"); }
+
+Store::Transaction::~Transaction() {
+    if (open_) {
+        try {
+            store_.ExecuteScript("ROLLBACK");
+        } catch (...) {
+            // The engine may already have rolled back (a full disk, an I/O error).
+        }
+    }
+}
+
+void Store::Transaction::Commit() {
+    store_.ExecuteScript("COMMIT");
+    open_ = false;
+}
+
+Store::Prepared::Prepared(Store& store, std::string_view sql)
+    : statement_(std::make_unique<detail::Stmt>(store.db_->getHandle(), sql)), db_(store.db_->getHandle()) {}
+Store::Prepared::Prepared(Prepared&&) noexcept = default;
+Store::Prepared::~Prepared() = default;
+
+void Store::Prepared::Bind(int index, std::string_view text) { statement_->BindText(index, text); }
+void Store::Prepared::Bind(int index, std::int64_t value) { statement_->BindInt(index, value); }
+void Store::Prepared::BindNull(int index) { statement_->BindNull(index); }
+int Store::Prepared::Run() {
+    try {
+        while (statement_->Step()) {
+        }
+    } catch (...) {
+        statement_->Reset();
+        throw;
+    }
+    statement_->Reset();
+    return sqlite3_changes(db_);
+}
+
+std::int64_t CountFlights(const Store& store) { return store.QueryInt("SELECT count(*) FROM cs"); }
+
+std::string StoredValidity(const Store& store) {
+    return store.QueryText("SELECT efetivacao FROM efetivacao ORDER BY rowid LIMIT 1");
+}
+
+std::string FlightCountText(std::int64_t count) {
+    return fmt::format("Total de Vôos carregados: {}", count);
+}
+
+std::string ValidityText(std::string_view validity) {
+    return fmt::format("Inicio de validade: {}", validity);
+}
+
+}  // namespace rpl

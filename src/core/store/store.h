@@ -1,0 +1,100 @@
+// Store: the connection to the flight store "cs.sss" (a SQLite file) and the statements run on it.
+// Every failure is an rpl::Error carrying the engine's own text.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/store/result_set.h"
+
+namespace SQLite {
+class Database;
+}
+struct sqlite3;
+
+namespace rpl {
+
+namespace detail {
+class Stmt;
+}
+
+// A bound parameter: user text never enters a statement's text.
+using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
+using Params = std::vector<Param>;
+
+class Store {
+public:
+    // The file name the window and the CLI look for beside the executable.
+    static constexpr const char* kFileName = "cs.sss";
+
+    // Opens an existing store read-write. Never creates one: a missing file, a file that is not
+    // a SQLite database or one without the flight tables is an error.
+    static Store Open(const std::filesystem::path& path);
+    // Creates a new store from the schema; refuses a path that already exists.
+    static void Create(const std::filesystem::path& path);
+
+    Store(Store&&) noexcept;
+    Store& operator=(Store&&) noexcept;
+    ~Store();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Runs a statement and holds its whole result.
+    ResultSet Query(std::string_view sql, const Params& params = {}) const;
+    // The first column of the first row as text; empty when there is no row.
+    std::string QueryText(std::string_view sql, const Params& params = {}) const;
+    std::int64_t QueryInt(std::string_view sql, const Params& params = {}) const;
+    // Runs a statement that returns no rows; yields the number of rows changed.
+    int Execute(std::string_view sql, const Params& params = {});
+    // Runs several statements separated by semicolons, without parameters.
+    void ExecuteScript(std::string_view sql);
+
+    // One transaction around many writes: commits in Commit(), rolls back when left without it.
+    class Transaction {
+    public:
+        explicit Transaction(Store& store);
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        ~Transaction();
+        void Commit();
+
+    private:
+        Store& store_;
+        bool open_ = true;
+    };
+
+    // A prepared statement run many times (bulk writes).
+    class Prepared {
+    public:
+        Prepared(Store& store, std::string_view sql);
+        Prepared(Prepared&&) noexcept;
+        ~Prepared();
+        void Bind(int index, std::string_view text);  // 1-based
+        void Bind(int index, std::int64_t value);
+        void BindNull(int index);
+        int Run();  // executes, then resets for the next run
+    private:
+        std::unique_ptr<detail::Stmt> statement_;
+        sqlite3* db_;
+    };
+
+    SQLite::Database& Database() { return *db_; }
+
+private:
+    Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db);
+    std::filesystem::path path_;
+    std::unique_ptr<SQLite::Database> db_;
+};
+
+// The loaded-flight count and the validity start, as the status bar shows them at start-up.
+std::int64_t CountFlights(const Store& store);
+std::string StoredValidity(const Store& store);
+std::string FlightCountText(std::int64_t count);        // "Total de Vôos carregados: N"
+std::string ValidityText(std::string_view validity);    // "Inicio de validade: X"
+
+}  // namespace rpl
