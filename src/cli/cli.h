@@ -22,7 +22,7 @@ enum Status : int { kDone = 0, kNothingFound = 1, kRefused = 2, kFailed = 3 };
 
 // An input the command refuses (usage, or an edit's "ERRO - " message): exit status 2.
 class Refused : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

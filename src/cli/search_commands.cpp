@@ -27,24 +27,30 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     voo->add_option("--ordem", order, "ordem: horario (padrão) ou voo")
         ->check(CLI::IsMember({"horario", "voo"}));
     SetAction(voo, ctx, [&ctx] {
-        return Search(ctx, {SearchKind::Number, EditText(text, kFlightNumberMax), std::string(),
-                            order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture});
+        return Search(ctx,
+                      {SearchKind::Number, EditText(text, kFlightNumberMax), std::string(),
+                       order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture});
     });
 
     auto* od = app.add_subcommand("od", "voos de uma origem a um destino");
     od->add_option("ORIGIN", text, "ICAO de origem")->required();
     od->add_option("DEST", text2, "ICAO de destino")->required();
     SetAction(od, ctx, [&ctx] {
-        return Search(ctx, {SearchKind::OriginDestination, EditText(text, kIcaoMax), EditText(text2, kIcaoMax)});
+        return Search(ctx, {SearchKind::OriginDestination, EditText(text, kIcaoMax),
+                            EditText(text2, kIcaoMax)});
     });
 
     auto* tipo = app.add_subcommand("tipo", "voos cujo tipo de aeronave contém o texto");
     tipo->add_option("TEXT", text, "parte do tipo da aeronave")->required();
-    SetAction(tipo, ctx, [&ctx] { return Search(ctx, {SearchKind::Type, EditText(text, kAircraftTypeMax), {}}); });
+    SetAction(tipo, ctx, [&ctx] {
+        return Search(ctx, {SearchKind::Type, EditText(text, kAircraftTypeMax), {}});
+    });
 
     auto* rota = app.add_subcommand("rota", "voos cuja rota contém o texto (vazio: todos)");
     rota->add_option("TEXT", text, "parte da rota");
-    SetAction(rota, ctx, [&ctx] { return Search(ctx, {SearchKind::Route, EditText(text, kRouteMax), {}}); });
+    SetAction(rota, ctx, [&ctx] {
+        return Search(ctx, {SearchKind::Route, EditText(text, kRouteMax), {}});
+    });
 }
 
 }  // namespace rpl::cli

@@ -17,16 +17,20 @@ std::string LocalTimeSql(std::string_view column, int fuso) {
     return fmt::format("strftime('%H:%M', {}, {})", column, HoursModifier(fuso));
 }
 
-std::string DurationSql(std::string_view column) { return fmt::format("strftime('%H:%M', {})", column); }
+std::string DurationSql(std::string_view column) {
+    return fmt::format("strftime('%H:%M', {})", column);
+}
 
 std::string ArrivalValueSql() {
     // Whole seconds: julianday fractions would round 10:30 down to 10:29.
-    return fmt::format("datetime(unixepoch(cs.eobt) + unixepoch(cs.eet) - ({}), 'unixepoch')", kDayZero);
+    return fmt::format("datetime(unixepoch(cs.eobt) + unixepoch(cs.eet) - ({}), 'unixepoch')",
+                       kDayZero);
 }
 
 std::string LocalArrivalSql(int fuso) {
-    return fmt::format("strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) - ({}), 'unixepoch', {})",
-                       kDayZero, HoursModifier(fuso));
+    return fmt::format(
+        "strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) - ({}), 'unixepoch', {})",
+        kDayZero, HoursModifier(fuso));
 }
 
 std::string LikePattern(std::string_view text) {

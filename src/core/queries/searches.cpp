@@ -38,19 +38,26 @@ Variant VariantOf(const SearchInput& in, int fuso) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number:
-            return {"ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160", InputField::First,
+            return {"ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160",
+                    InputField::First,
                     "cs.voo" + like,
                     in.order == NumberOrder::LocalDeparture ? localDeparture : "cs.voo, cs.eobt",
                     {ContainsPattern(in.text)}};
         case SearchKind::OriginDestination:
-            return {"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP", InputField::First,
-                    "cs.dep" + like + " AND cs.dest" + like, "cs.voo",
+            return {"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP",
+                    InputField::First,
+                    "cs.dep" + like + " AND cs.dest" + like,
+                    "cs.voo",
                     {LikePattern(in.text), LikePattern(in.text2)}};
         case SearchKind::Type:
-            return {"ERRO - Voce deve entrar com um tipo de aeronave. \nex: 733 B73 MD", InputField::First,
-                    "cs.tipo" + like, localDeparture, {ContainsPattern(in.text)}};
+            return {"ERRO - Voce deve entrar com um tipo de aeronave. \nex: 733 B73 MD",
+                    InputField::First,
+                    "cs.tipo" + like,
+                    localDeparture,
+                    {ContainsPattern(in.text)}};
         case SearchKind::Route:
-            return {nullptr, InputField::First, "cs.rota" + like, "cs.voo", {ContainsPattern(in.text)}};
+            return {
+                nullptr, InputField::First, "cs.rota" + like, "cs.voo", {ContainsPattern(in.text)}};
     }
     return {};
 }
@@ -60,8 +67,8 @@ Variant VariantOf(const SearchInput& in, int fuso) {
 std::optional<Refusal> CheckSearch(const SearchInput& input) {
     const Variant v = VariantOf(input, 0);
     if (v.refusal == nullptr) return std::nullopt;
-    const bool empty = input.text.empty() ||
-                       (input.kind == SearchKind::OriginDestination && input.text2.empty());
+    const bool empty =
+        input.text.empty() || (input.kind == SearchKind::OriginDestination && input.text2.empty());
     if (!empty) return std::nullopt;
     return Refusal{v.refusal, v.focus};
 }
@@ -84,6 +91,8 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso) {
 
 std::span<const GridColumn> FlightLayout() { return kFlightLayout; }
 
-std::string FoundText(std::size_t rows) { return fmt::format("Número de vôos encontrados: {}", rows); }
+std::string FoundText(std::size_t rows) {
+    return fmt::format("Número de vôos encontrados: {}", rows);
+}
 
 }  // namespace rpl

@@ -18,7 +18,8 @@ struct IniFile::Impl {
     CSimpleIniA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
 };
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
+IniFile::IniFile(std::filesystem::path path)
+    : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
     impl_->ini.SetSpaces(false);
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;
@@ -55,8 +56,10 @@ void IniFile::Save() const {
     out.reserve(text.size() + text.size() / 8);
     for (char c : text) {
         if (c == '\r') continue;
-        if (c == '\n') out += "\r\n";
-        else out.push_back(c);
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out.push_back(c);
     }
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     if (f == nullptr) throw Error("Unable to write to " + path_.string());

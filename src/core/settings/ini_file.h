@@ -11,7 +11,7 @@
 namespace rpl {
 
 class IniFile {
-public:
+  public:
     // Reads the file when it exists; a missing file is an empty one. Throws rpl::Error when an
     // existing file cannot be read.
     explicit IniFile(std::filesystem::path path);
@@ -25,7 +25,7 @@ public:
     // Writes the whole file back, every line ended by CR LF. Throws rpl::Error on failure.
     void Save() const;
 
-private:
+  private:
     struct Impl;
     std::filesystem::path path_;
     std::unique_ptr<Impl> impl_;

@@ -33,7 +33,8 @@ int StrToInt(std::string_view text) {
     throw Error("'" + std::string(text) + "' is not a valid integer value");
 }
 
-void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto, bool& condicao) {
+void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto,
+                  bool& condicao) {
     const IniFile ini(file);
     if (auto v = ini.Read(kSection, kNumero))
         if (auto n = ParseInt(*v)) numero = *n;
@@ -42,7 +43,8 @@ void LoadSettings(const std::filesystem::path& file, int& numero, std::string& t
         if (auto n = ParseInt(*v)) condicao = *n != 0;
 }
 
-void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto, bool condicao) {
+void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
+                  bool condicao) {
     IniFile ini(file);
     ini.Write(kSection, kNumero, std::to_string(numero));
     ini.Write(kSection, kTexto, texto);

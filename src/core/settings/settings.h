@@ -12,10 +12,12 @@ inline constexpr const char* kSettingsFileName = "rpl_zavok.ini";
 
 // Each argument holds its key's default on entry and keeps it when the file, the section or the
 // key is absent. A Numero that is no integer reads as the default, as does a Condição.
-void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto, bool& condicao);
+void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto,
+                  bool& condicao);
 
 // Writes the three keys in the order Numero, Texto, Condição, creating the file when absent.
-void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto, bool condicao);
+void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
+                  bool condicao);
 
 // Integer conversion with the error text the window shows: "'A' is not a valid integer value".
 int StrToInt(std::string_view text);

@@ -64,8 +64,10 @@ void ResultSet::setSortText(std::string_view text) {
     bool descending = false;
     if (const auto blank = text.rfind(' '); blank != std::string_view::npos) {
         const std::string_view dir = text.substr(blank + 1);
-        if (EqualsNoCase(dir, "DESC")) descending = true;
-        else if (!EqualsNoCase(dir, "ASC")) throw Error("Ordenação inválida: " + std::string(text));
+        if (EqualsNoCase(dir, "DESC"))
+            descending = true;
+        else if (!EqualsNoCase(dir, "ASC"))
+            throw Error("Ordenação inválida: " + std::string(text));
         name = text.substr(0, blank);
     }
     const int column = name.empty() ? -1 : columnIndex(name);

@@ -12,7 +12,7 @@
 namespace rpl {
 
 class ResultSet {
-public:
+  public:
     ResultSet() = default;
     explicit ResultSet(std::vector<std::string> columns);
 
@@ -40,7 +40,7 @@ public:
 
     void clear();
 
-private:
+  private:
     std::vector<std::string> columns_;
     std::string arena_;
     std::vector<std::uint64_t> cellEnd_;  // end offset of every cell, row-major

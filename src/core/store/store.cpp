@@ -21,9 +21,10 @@ namespace detail {
 // A prepared statement over the C interface: SQLiteCpp keeps the raw handle private, and the
 // bulk paths need text binds without copies into std::string.
 class Stmt {
-public:
+  public:
     Stmt(sqlite3* db, std::string_view sql) : db_(db) {
-        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
+        const int rc =
+            sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
     }
     Stmt(const Stmt&) = delete;
@@ -31,7 +32,8 @@ public:
     ~Stmt() { sqlite3_finalize(st_); }
 
     void BindText(int index, std::string_view text) {
-        Check(sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        Check(sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()),
+                                SQLITE_TRANSIENT));
     }
     void BindInt(int index, std::int64_t v) { Check(sqlite3_bind_int64(st_, index, v)); }
     void BindNull(int index) { Check(sqlite3_bind_null(st_, index)); }
@@ -41,9 +43,12 @@ public:
             std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::nullptr_t>) BindNull(index);
-                    else if constexpr (std::is_same_v<T, std::int64_t>) BindInt(index, v);
-                    else BindText(index, v);
+                    if constexpr (std::is_same_v<T, std::nullptr_t>)
+                        BindNull(index);
+                    else if constexpr (std::is_same_v<T, std::int64_t>)
+                        BindInt(index, v);
+                    else
+                        BindText(index, v);
                 },
                 params[i]);
         }
@@ -70,7 +75,7 @@ public:
     }
     std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
 
-private:
+  private:
     void Check(int rc) {
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db_));
     }
@@ -99,8 +104,9 @@ Store Store::Open(const std::filesystem::path& path) {
                                 "name IN ('cs', 'efetivacao')");
         check.executeStep();
         if (check.getColumn(0).getInt() != 2)
-            throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
-                                    path.string()));
+            throw Error(
+                fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
+                            path.string()));
         return Store(path, std::move(db));
     } catch (const SQLite::Exception& e) {
         throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
@@ -160,7 +166,8 @@ int Store::Execute(std::string_view sql, const Params& params) {
 
 void Store::ExecuteScript(std::string_view sql) {
     char* message = nullptr;
-    const int rc = sqlite3_exec(db_->getHandle(), std::string(sql).c_str(), nullptr, nullptr, &message);
+    const int rc =
+        sqlite3_exec(db_->getHandle(), std::string(sql).c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
@@ -186,7 +193,8 @@ void Store::Transaction::Commit() {
 }
 
 Store::Prepared::Prepared(Store& store, std::string_view sql)
-    : statement_(std::make_unique<detail::Stmt>(store.db_->getHandle(), sql)), db_(store.db_->getHandle()) {}
+    : statement_(std::make_unique<detail::Stmt>(store.db_->getHandle(), sql)),
+      db_(store.db_->getHandle()) {}
 Store::Prepared::Prepared(Prepared&&) noexcept = default;
 Store::Prepared::~Prepared() = default;
 

@@ -28,7 +28,7 @@ using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
 using Params = std::vector<Param>;
 
 class Store {
-public:
+  public:
     // The file name the window and the CLI look for beside the executable.
     static constexpr const char* kFileName = "cs.sss";
 
@@ -56,21 +56,21 @@ public:
 
     // One transaction around many writes: commits in Commit(), rolls back when left without it.
     class Transaction {
-    public:
+      public:
         explicit Transaction(Store& store);
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         ~Transaction();
         void Commit();
 
-    private:
+      private:
         Store& store_;
         bool open_ = true;
     };
 
     // A prepared statement run many times (bulk writes).
     class Prepared {
-    public:
+      public:
         Prepared(Store& store, std::string_view sql);
         Prepared(Prepared&&) noexcept;
         ~Prepared();
@@ -78,14 +78,14 @@ public:
         void Bind(int index, std::int64_t value);
         void BindNull(int index);
         int Run();  // executes, then resets for the next run
-    private:
+      private:
         std::unique_ptr<detail::Stmt> statement_;
         sqlite3* db_;
     };
 
     SQLite::Database& Database() { return *db_; }
 
-private:
+  private:
     Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db);
     std::filesystem::path path_;
     std::unique_ptr<SQLite::Database> db_;
@@ -94,7 +94,7 @@ private:
 // The loaded-flight count and the validity start, as the status bar shows them at start-up.
 std::int64_t CountFlights(const Store& store);
 std::string StoredValidity(const Store& store);
-std::string FlightCountText(std::int64_t count);        // "Total de Vôos carregados: N"
-std::string ValidityText(std::string_view validity);    // "Inicio de validade: X"
+std::string FlightCountText(std::int64_t count);      // "Total de Vôos carregados: N"
+std::string ValidityText(std::string_view validity);  // "Inicio de validade: X"
 
 }  // namespace rpl

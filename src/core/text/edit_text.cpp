@@ -7,7 +7,11 @@ std::string EditText(std::string_view s, std::size_t maxChars) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < s.size() && chars < maxChars; ++chars) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        std::size_t len = b < 0x80           ? 1
+                          : (b >> 5) == 0x6  ? 2
+                          : (b >> 4) == 0xE  ? 3
+                          : (b >> 3) == 0x1E ? 4
+                                             : 1;
         if (i + len > s.size()) len = s.size() - i;
         if (len == 1) {
             out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : static_cast<char>(b));

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "core/queries/searches.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::Flight;
+using testing::NewStore;
+using testing::TempDir;
+
+// "voo eobt|..." of each row, in the result's order.
+std::string Listing(const ResultSet& rs) {
+    std::string out;
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) {
+        if (r) out += " | ";
+        out += std::string(rs.value(r, "voo")) + " " + std::string(rs.value(r, "eobt"));
+    }
+    return out;
+}
+
+class Searches : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+};
+
+TEST_F(Searches, ProjectionShiftsDepartureAndArrivalAndWrapsAtMidnight) {
+    struct Case {
+        const char* eobt;
+        const char* eet;
+        int fuso;
+        const char* shownEobt;
+        const char* shownEet;
+        const char* chegada;
+    };
+    const Case cases[] = {
+        {"10:00", "01:30", 3, "07:00", "01:30", "08:30"},
+        {"10:00", "01:30", 0, "10:00", "01:30", "11:30"},
+        {"01:00", "00:45", 3, "22:00", "00:45", "22:45"},  // back over midnight
+        {"23:30", "01:00", 3, "20:30", "01:00", "21:30"},
+        {"23:30", "01:00", 0, "23:30", "01:00", "00:30"},   // arrival on the next day
+        {"22:00", "03:15", -3, "01:00", "03:15", "04:15"},  // ahead of UTC: forward over midnight
+        {"10:30", "00:00", 0, "10:30", "00:00", "10:30"},   // whole minutes, no rounding down
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.eobt) + "+" + c.eet + " fuso " + std::to_string(c.fuso));
+        store.Execute("DELETE FROM cs");
+        Flight f;
+        f.eobt = c.eobt;
+        f.eet = c.eet;
+        AddFlight(store, f);
+        const ResultSet rs = RunSearch(store, {SearchKind::Number, "GLO", {}}, c.fuso);
+        ASSERT_EQ(rs.rowCount(), 1u);
+        EXPECT_EQ(rs.value(0, "eobt"), c.shownEobt);
+        EXPECT_EQ(rs.value(0, "eet"), c.shownEet);
+        EXPECT_EQ(rs.value(0, "chegada"), c.chegada);
+    }
+}
+
+TEST_F(Searches, ConditionsAndOrdersOfTheFourVariants) {
+    auto add = [&](const char* voo, const char* dep, const char* dest, const char* eobt,
+                   const char* tipo, const char* rota) {
+        Flight f;
+        f.voo = voo;
+        f.dep = dep;
+        f.dest = dest;
+        f.eobt = eobt;
+        f.tipo = tipo;
+        f.rota = rota;
+        AddFlight(store, f);
+    };
+    add("TAM1757", "SBGR", "SBPA", "23:00", "A320/M", "UA310 UZ6");
+    add("GLO1757", "SBSP", "SBRJ", "02:00", "B738/M", "DCT UZ45");
+    add("GLO2000", "SBSP", "SBRJ", "12:00", "B737/M", "UA310");
+    add("AZU4000", "SBCT", "SBSP", "08:00", "E195/M", "UM540");
+
+    struct Case {
+        const char* what;
+        SearchInput input;
+        int fuso;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"number anywhere, any airline",
+         {SearchKind::Number, "1757", {}},
+         0,
+         "GLO1757 02:00 | TAM1757 23:00"},
+        // 02:00 UTC is 23:00 local, after 23:00 UTC (20:00 local)
+        {"number by local departure",
+         {SearchKind::Number, "1757", {}},
+         3,
+         "TAM1757 20:00 | GLO1757 23:00"},
+        {"number by flight number",
+         {SearchKind::Number, "7", {}, NumberOrder::FlightNumber},
+         3,
+         "GLO1757 23:00 | TAM1757 20:00"},
+        {"airline letters", {SearchKind::Number, "GLO", {}}, 0, "GLO1757 02:00 | GLO2000 12:00"},
+        {"lower case matches", {SearchKind::Number, "glo2", {}}, 0, "GLO2000 12:00"},
+        {"origin and destination by number",
+         {SearchKind::OriginDestination, "SBSP", "SBRJ"},
+         0,
+         "GLO1757 02:00 | GLO2000 12:00"},
+        {"three letters match nothing", {SearchKind::OriginDestination, "SBS", "SBRJ"}, 0, ""},
+        {"typed wildcard keeps its meaning",
+         {SearchKind::OriginDestination, "SB%", "SBSP"},
+         0,
+         "AZU4000 08:00"},
+        {"type by local departure",
+         {SearchKind::Type, "73", {}},
+         3,
+         "GLO2000 09:00 | GLO1757 23:00"},
+        {"route by number", {SearchKind::Route, "UA310", {}}, 0, "GLO2000 12:00 | TAM1757 23:00"},
+        {"empty route finds every flight",
+         {SearchKind::Route, "", {}},
+         0,
+         "AZU4000 08:00 | GLO1757 02:00 | GLO2000 12:00 | TAM1757 23:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(CheckSearch(c.input).has_value());
+        EXPECT_EQ(Listing(RunSearch(store, c.input, c.fuso)), c.expected);
+    }
+}
+
+TEST_F(Searches, UserTextIsDataNotStatementOrWildcard) {
+    Flight odd;
+    odd.voo = "O'B_1%";
+    odd.rota = "A_B";
+    AddFlight(store, odd);
+    Flight plain;
+    plain.voo = "OXB1";
+    plain.rota = "AXB";
+    AddFlight(store, plain);
+    struct Case {
+        SearchInput input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{SearchKind::Number, "O'B", {}}, "O'B_1% 10:00"},
+        {{SearchKind::Number, "B_", {}}, "O'B_1% 10:00"},  // "_" stands for itself
+        {{SearchKind::Route, "A_B", {}}, "O'B_1% 10:00"},
+        {{SearchKind::Number, "O%1", {}}, "O'B_1% 10:00 | OXB1 10:00"},  // "%" is the wildcard
+        {{SearchKind::Number, "'; DROP TABLE cs; --", {}}, ""},
+        {{SearchKind::Number, "\\", {}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.text);
+        EXPECT_EQ(Listing(RunSearch(store, c.input, 0)), c.expected);
+    }
+    EXPECT_EQ(CountFlights(store), 2);
+}
+
+TEST(SearchRefusals, EmptyInputIsRefusedWithItsMessage) {
+    struct Case {
+        SearchInput input;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{SearchKind::Number, "", {}},
+         "ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160"},
+        {{SearchKind::OriginDestination, "", "SBSP"},
+         "ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP"},
+        {{SearchKind::OriginDestination, "SBCT", ""},
+         "ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP"},
+        {{SearchKind::Type, "", {}},
+         "ERRO - Voce deve entrar com um tipo de aeronave. \nex: 733 B73 MD"},
+        {{SearchKind::Route, "", {}}, nullptr},
+        {{SearchKind::Number, " ", {}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = CheckSearch(c.input);
+        if (c.message == nullptr) {
+            EXPECT_FALSE(refusal.has_value());
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value()) << c.message;
+        EXPECT_EQ(refusal->message, c.message);
+        // the origin edit gets the focus also when only the destination is missing
+        EXPECT_EQ(refusal->focus, InputField::First);
+    }
+}
+
+TEST(SearchLayout, FourteenColumnsInTheirOrderAndWidths) {
+    std::string layout;
+    for (const auto& c : FlightLayout())
+        layout += std::string(c.field) + ":" + std::to_string(c.width) + " ";
+    EXPECT_EQ(
+        layout,
+        "dep:40 dest:40 eobt:45 eet:45 chegada:45 voo:65 tipo:45 dias:47 vel:40 fl:30 rota:265 "
+        "obs:265 desde:43 ate:43 ");
+    EXPECT_EQ(FoundText(12), "Número de vôos encontrados: 12");
+}
+
+}  // namespace
+}  // namespace rpl

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/error.h"
+#include "core/settings/settings.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::TempDir;
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Settings, FreshFileIsWrittenByteExactInWindows1252) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    SaveSettings(file, 2, "3", true);
+    EXPECT_EQ(ReadFile(file), "[Dados]\r\nNumero=2\r\nTexto=3\r\nCondi\xE7\xE3o=1\r\n");
+}
+
+TEST(Settings, ExistingFileIsUpdatedKeyByKeyKeepingTheRest) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    WriteFile(file,
+              "[Outra]\r\nchave=valor \xE9\r\n\r\n[Dados]\r\nNumero=7\r\nExtra=x\r\nTexto=1\r\n");
+    SaveSettings(file, 2, "5", true);
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("[Outra]\r\nchave=valor \xE9\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Numero=2\r\nExtra=x\r\nTexto=5\r\nCondi\xE7\xE3o=1\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Numero=7"), std::string::npos);
+}
+
+TEST(Settings, ReadingKeepsTheDefaultsOfWhatIsAbsent) {
+    struct Case {
+        const char* what;
+        const char* file;  // nullptr: no file
+        int numero;
+        std::string texto;
+        bool condicao;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 0, "", false},
+        {"no section", "[Outra]\r\nTexto=4\r\n", 0, "", false},
+        {"all keys", "[Dados]\r\nNumero=2\r\nTexto=3\r\nCondi\xE7\xE3o=1\r\n", 2, "3", true},
+        {"LF only, other case, blanks", "[dados]\nnumero = 2\ntexto = 9 \n", 2, "9", false},
+        {"bad numbers keep defaults", "[Dados]\r\nNumero=x\r\nTexto=A\r\nCondi\xE7\xE3o=sim\r\n", 0,
+         "A", false},
+        {"accented text", "[Dados]\r\nTexto=\xE9\r\n", 0, "é", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "rpl_zavok.ini";
+        if (c.file) WriteFile(file, c.file);
+        int numero = 0;
+        std::string texto;
+        bool condicao = false;
+        LoadSettings(file, numero, texto, condicao);
+        EXPECT_EQ(numero, c.numero);
+        EXPECT_EQ(texto, c.texto);
+        EXPECT_EQ(condicao, c.condicao);
+    }
+}
+
+TEST(Settings, UnwritableFileIsAnError) {
+    TempDir dir;
+    const auto file = dir / "sub" / "rpl_zavok.ini";  // the folder does not exist
+    EXPECT_THROW(SaveSettings(file, 2, "3", true), Error);
+}
+
+TEST(Settings, StrToIntAcceptsIntegersAndNamesWhatItRefuses) {
+    const std::pair<const char*, int> good[] = {
+        {"3", 3}, {"0", 0}, {"-2", -2}, {"+4", 4}, {" 7", 7}};
+    for (auto [text, value] : good) EXPECT_EQ(StrToInt(text), value) << text;
+    for (const char* bad : {"", "A", "3A", "++3", "3 ", "99999999999"}) {
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(bad) + "' is not a valid integer value");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rpl

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/error.h"
+#include "core/store/store.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::NewStore;
+using testing::TempDir;
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Store, OpenRefusesWhatIsNoFlightStoreAndLeavesItAlone) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file at all
+        const char* expected;
+    };
+    std::string garbage(8192, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 131 + 7) % 256);
+    const Case cases[] = {
+        {"missing", "", "não encontrado"},
+        {"text file", "[Dados]\r\nTexto=3\r\n", "file is not a database"},
+        {"random bytes", garbage, "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto path = dir / "cs.sss";
+        if (!c.bytes.empty()) WriteFile(path, c.bytes);
+        try {
+            Store::Open(path);
+            FAIL() << "opened";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+        if (c.bytes.empty())
+            EXPECT_FALSE(std::filesystem::exists(path)) << "the store was created";
+        else
+            EXPECT_EQ(ReadFile(path), c.bytes) << "the file was changed";
+    }
+}
+
+TEST(Store, OpenRefusesSqliteFileWithoutFlightTables) {
+    TempDir dir;
+    const auto path = dir / "cs.sss";
+    Store::Create(path);
+    {
+        Store s = Store::Open(path);
+        s.ExecuteScript("DROP TABLE efetivacao");
+    }
+    EXPECT_THROW(Store::Open(path), Error);
+}
+
+TEST(Store, CreateRefusesExistingFile) {
+    TempDir dir;
+    const auto path = dir / "cs.sss";
+    WriteFile(path, "keep me");
+    EXPECT_THROW(Store::Create(path), Error);
+    EXPECT_EQ(ReadFile(path), "keep me");
+}
+
+TEST(Store, LinhaRunsFromOneAgainAfterTheTableIsEmptied) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    for (int i = 0; i < 3; ++i) AddFlight(s, {});
+    s.Execute("DELETE FROM cs");
+    for (int i = 0; i < 4; ++i) AddFlight(s, {});
+    const ResultSet rows = s.Query("SELECT linha FROM cs ORDER BY linha");
+    ASSERT_EQ(rows.rowCount(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows.value(i, 0), std::to_string(i + 1));
+}
+
+TEST(Store, StatusTextsOfEmptyAndFilledStore) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    EXPECT_EQ(FlightCountText(CountFlights(s)), "Total de Vôos carregados: 0");
+    EXPECT_EQ(ValidityText(StoredValidity(s)), "Inicio de validade: ");
+    AddFlight(s, {});
+    AddFlight(s, {});
+    s.Execute("INSERT INTO efetivacao VALUES (?)", {std::string("12Out201")});
+    EXPECT_EQ(FlightCountText(CountFlights(s)), "Total de Vôos carregados: 2");
+    EXPECT_EQ(ValidityText(StoredValidity(s)), "Inicio de validade: 12Out201");
+}
+
+TEST(Store, EngineErrorsCarryTheEngineText) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    try {
+        s.Query("SELECT destino, count(origem) FROM cs");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("no such column"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Store, TransactionRollsBackWhenNotCommitted) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    AddFlight(s, {});
+    try {
+        Store::Transaction t(s);
+        s.Execute("DELETE FROM cs");
+        Store::Prepared insert(s, "INSERT INTO cs (voo) VALUES (?)");
+        insert.Bind(1, std::string_view("X"));
+        insert.Run();
+        throw Error("stop");
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(CountFlights(s), 1);
+    EXPECT_EQ(s.QueryText("SELECT voo FROM cs"), "GLO1001");
+}
+
+}  // namespace
+}  // namespace rpl

@@ -1,0 +1,66 @@
+// Test helpers: a temporary folder and a fresh store with a few flights in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/store/store.h"
+
+namespace rpl::testing {
+
+// A folder of its own, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("rpl_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// One flight as the import stores it; times are "hh:mm" and go in on day zero.
+struct Flight {
+    std::string voo = "GLO1001";
+    std::string dep = "SBRJ";
+    std::string dest = "SBSP";
+    std::string eobt = "10:00";
+    std::string eet = "01:00";
+    std::string tipo = "B738/M";
+    std::string rota = "DCT NAXOP UZ45 VUKIK DCT";
+    std::string dias = "1234500";
+    std::string obs = "EQPT/SDFGIKRWXY";
+    std::string desde = "151017";
+    std::string ate = "UFN   ";
+    std::string vel = "N0448";
+    std::string fl = "300";
+};
+
+inline void AddFlight(Store& store, const Flight& f) {
+    store.Execute(
+        "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {f.desde, f.ate, f.dias, f.voo, f.tipo, f.dep, "1899-12-30 " + f.eobt + ":00", f.vel, f.fl,
+         f.rota, f.dest, "1899-12-30 " + f.eet + ":00", f.obs});
+}
+
+inline Store NewStore(const std::filesystem::path& path) {
+    Store::Create(path);
+    return Store::Open(path);
+}
+
+}  // namespace rpl::testing
