@@ -1,4 +1,5 @@
 // voo, od, tipo, rota: the four searches, with the window's edit rules and messages.
+#include <memory>
 #include <ostream>
 
 #include "cli/cli.h"
@@ -19,37 +20,40 @@ int Search(Context& ctx, SearchInput input) {
 }  // namespace
 
 void AddSearchCommands(CLI::App& app, Context& ctx) {
-    // Owned by the app's callbacks for the whole run.
-    static std::string text, text2, order;
+    // The options' values live as long as the callbacks that read them.
+    struct Options {
+        std::string text, text2, order;
+    };
+    auto o = std::make_shared<Options>();
 
     auto* voo = app.add_subcommand("voo", "voos cujo número contém o texto");
-    voo->add_option("TEXT", text, "parte do número do voo")->required();
-    voo->add_option("--ordem", order, "ordem: horario (padrão) ou voo")
+    voo->add_option("TEXT", o->text, "parte do número do voo")->required();
+    voo->add_option("--ordem", o->order, "ordem: horario (padrão) ou voo")
         ->check(CLI::IsMember({"horario", "voo"}));
-    SetAction(voo, ctx, [&ctx] {
-        return Search(ctx,
-                      {SearchKind::Number, EditText(text, kFlightNumberMax), std::string(),
-                       order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture});
+    SetAction(voo, ctx, [&ctx, o] {
+        return Search(
+            ctx, {SearchKind::Number, EditText(o->text, kFlightNumberMax), std::string(),
+                  o->order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture});
     });
 
     auto* od = app.add_subcommand("od", "voos de uma origem a um destino");
-    od->add_option("ORIGIN", text, "ICAO de origem")->required();
-    od->add_option("DEST", text2, "ICAO de destino")->required();
-    SetAction(od, ctx, [&ctx] {
-        return Search(ctx, {SearchKind::OriginDestination, EditText(text, kIcaoMax),
-                            EditText(text2, kIcaoMax)});
+    od->add_option("ORIGIN", o->text, "ICAO de origem")->required();
+    od->add_option("DEST", o->text2, "ICAO de destino")->required();
+    SetAction(od, ctx, [&ctx, o] {
+        return Search(ctx, {SearchKind::OriginDestination, EditText(o->text, kIcaoMax),
+                            EditText(o->text2, kIcaoMax)});
     });
 
     auto* tipo = app.add_subcommand("tipo", "voos cujo tipo de aeronave contém o texto");
-    tipo->add_option("TEXT", text, "parte do tipo da aeronave")->required();
-    SetAction(tipo, ctx, [&ctx] {
-        return Search(ctx, {SearchKind::Type, EditText(text, kAircraftTypeMax), {}});
+    tipo->add_option("TEXT", o->text, "parte do tipo da aeronave")->required();
+    SetAction(tipo, ctx, [&ctx, o] {
+        return Search(ctx, {SearchKind::Type, EditText(o->text, kAircraftTypeMax), {}});
     });
 
     auto* rota = app.add_subcommand("rota", "voos cuja rota contém o texto (vazio: todos)");
-    rota->add_option("TEXT", text, "parte da rota");
-    SetAction(rota, ctx, [&ctx] {
-        return Search(ctx, {SearchKind::Route, EditText(text, kRouteMax), {}});
+    rota->add_option("TEXT", o->text, "parte da rota");
+    SetAction(rota, ctx, [&ctx, o] {
+        return Search(ctx, {SearchKind::Route, EditText(o->text, kRouteMax), {}});
     });
 }
 

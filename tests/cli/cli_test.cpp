@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "support/test_store.h"
+
+namespace rpl::cli {
+namespace {
+
+using rpl::testing::AddFlight;
+using rpl::testing::Flight;
+using rpl::testing::TempDir;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+  protected:
+    TempDir dir;
+
+    Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "rpl_zavok-cli");
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        const int status =
+            cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
+        return {status, out.str(), err.str()};
+    }
+
+    Store Created() {
+        EXPECT_EQ(Run({"criar"}).status, kDone);
+        return Store::Open(dir / "cs.sss");
+    }
+};
+
+constexpr const char* kHeader =
+    "dep\tdest\teobt\teet\tchegada\tvoo\ttipo\tdias\tvel\tfl\trota\tobs\tdesde\tate\n";
+
+TEST_F(Cli, CriarMakesTheStoreBesideTheProgramAndRefusesAnExistingOne) {
+    EXPECT_EQ(Run({"criar"}).status, kDone);
+    EXPECT_NO_THROW(Store::Open(dir / "cs.sss"));
+    const Outcome again = Run({"criar"});
+    EXPECT_EQ(again.status, kFailed);
+    EXPECT_NE(again.err.find("já existe"), std::string::npos) << again.err;
+}
+
+TEST_F(Cli, InfoPrintsTheStatusBarTexts) {
+    Store s = Created();
+    AddFlight(s, {});
+    s.Execute("INSERT INTO efetivacao VALUES ('12Out201')");
+    const Outcome o = Run({"info"});
+    EXPECT_EQ(o.status, kDone);
+    EXPECT_EQ(o.out, "Total de Vôos carregados: 1\nInicio de validade: 12Out201\n");
+}
+
+TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
+    Store s = Created();
+    Flight f;
+    f.obs = "a\tb\\c\nd";
+    AddFlight(s, f);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::string row =
+        "SBRJ\tSBSP\t07:00\t01:00\t08:00\tGLO1001\tB738/M\t1234500\tN0448\t300\tDCT NAXOP UZ45 "
+        "VUKIK "
+        "DCT\ta\\tb\\\\c\\nd\t151017\tUFN   \n";
+    const std::string rowUtc =
+        "SBRJ\tSBSP\t10:00\t01:00\t11:00\tGLO1001\tB738/M\t1234500\tN0448\t300\tDCT NAXOP UZ45 "
+        "VUKIK "
+        "DCT\ta\\tb\\\\c\\nd\t151017\tUFN   \n";
+    const Case cases[] = {
+        {{"--fuso", "3", "voo", "glo1001"},
+         kDone,
+         kHeader + row,
+         "Número de vôos encontrados: 1\n"},
+        {{"voo", "1001", "--ordem", "voo"},
+         kDone,
+         kHeader + rowUtc,
+         "Número de vôos encontrados: 1\n"},
+        {{"od", "sbrj", "sbsp"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
+        {{"tipo", "738"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
+        {{"rota"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
+        {{"rota", "UZ99"}, kNothingFound, kHeader, "Não foram encontrados resultados\n"},
+        // the edit keeps 7 characters: "GLO10019" is searched as "GLO1001"
+        {{"voo", "GLO10019"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
+        {{"od", "", "SBSP"},
+         kRefused,
+         "",
+         "ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP\n"},
+        {{"voo", ""},
+         kRefused,
+         "",
+         "ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160\n"},
+        {{"voo", "1", "--ordem", "hora"}, kRefused, "", ""},
+        {{"nada"}, kRefused, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.out, c.out);
+        if (!c.err.empty())
+            EXPECT_EQ(o.err, c.err);
+        else
+            EXPECT_FALSE(o.err.empty());
+    }
+}
+
+TEST_F(Cli, FusoComesFromTheSettingsBesideTheProgram) {
+    Store s = Created();
+    AddFlight(s, {});
+    std::ofstream(dir / "rpl_zavok.ini", std::ios::binary) << "[Dados]\r\nTexto=3\r\n";
+    EXPECT_NE(Run({"voo", "GLO"}).out.find("\t07:00\t"), std::string::npos);
+    EXPECT_NE(Run({"--fuso", "0", "voo", "GLO"}).out.find("\t10:00\t"), std::string::npos);
+    std::ofstream(dir / "rpl_zavok.ini", std::ios::binary) << "[Dados]\r\nTexto=A\r\n";
+    const Outcome bad = Run({"voo", "GLO"});
+    EXPECT_EQ(bad.status, kFailed);
+    EXPECT_EQ(bad.err, "'A' is not a valid integer value\n");
+}
+
+TEST_F(Cli, StoreProblemsAreErrors) {
+    const Outcome missing = Run({"info"});
+    EXPECT_EQ(missing.status, kFailed);
+    EXPECT_NE(missing.err.find("não encontrado"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "cs.sss"));
+    std::ofstream(dir / "other.sss") << "not a database";
+    const Outcome bad = Run({"--base", (dir / "other.sss").string(), "voo", "GLO"});
+    EXPECT_EQ(bad.status, kFailed);
+    EXPECT_NE(bad.err.find("file is not a database"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace rpl::cli
