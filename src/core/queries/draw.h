@@ -1,0 +1,40 @@
+// The random flight draw: one flight of cs drawn uniformly, optionally among the flights whose
+// number begins with an airline code. Every draw ends after one query for the pick.
+#pragma once
+
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+// The source of the draw; tests pass one with a fixed seed.
+using DrawRandom = std::mt19937_64;
+// A generator seeded afresh from the system's entropy and the clock.
+DrawRandom SeededDrawRandom();
+
+inline constexpr const char* kDrawFilterNote =
+    "Sorteio com filtro da empresa pode demorar um pouco...";
+inline constexpr const char* kUnknownAirlineText = "Codigo de empresa não encontrado";
+
+struct DrawOutcome {
+    // The drawn flight in the columns of FlightColumnsSql (shown with FlightLayout()); no row
+    // when cs holds none.
+    ResultSet rows;
+    // Label10 after the draw: "." without airline code, the filter note with one.
+    std::string label;
+    // "Codigo de empresa não encontrado", focus to Edit10 (InputField::First), when the code
+    // begins no flight number; rows then hold a flight drawn among all.
+    std::optional<Refusal> message;
+};
+
+// Draws one flight: among all of cs when `airline` is empty, else among the flights whose voo
+// begins with it ("%" keeps its pattern meaning, "_" stands for itself).
+DrawOutcome RunDraw(const Store& store, std::string_view airline, int fuso, DrawRandom& random);
+
+}  // namespace rpl

@@ -1,0 +1,51 @@
+// The aerodrome timetable: the refusals of the build, FillHora (each flight's time at the
+// aerodrome written into cs.hora), the timetable query with its weekday and airline/type
+// filters, and the grid layout of its result.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+// The items of radiogroup1, by index: a weekday (its digit in dias is index + 1) or all days.
+enum class TimetableDay : int { Seg = 0, Ter, Qua, Qui, Sex, Sab, Dom, All };
+
+// "SEG" … "DOM", "ALL", in the order of the indexes.
+std::span<const char* const> TimetableDayItems();
+// The item of that text ("SEG" … "ALL", exact), or nothing.
+std::optional<TimetableDay> TimetableDayFromText(std::string_view text);
+
+struct TimetableInput {
+    std::string code;     // Edit4: the aerodrome
+    std::string airline;  // Edit9: part of the airline code, applied only with All
+    std::string type;     // Edit8: part of the aircraft type, applied only with All
+    TimetableDay day = TimetableDay::All;
+};
+
+inline constexpr const char* kNoAerodromeText =
+    "ERRO - Voce deve com ICAO da localidade.\nex: SBCT  SBSP  SBEG";
+inline constexpr const char* kUnknownAerodromeText = "Localizador não existe";
+
+// The refusal of the build (empty code, or a code that is no flight's destination), or nothing
+// when the build may run. Both refusals put the focus in Edit4 (InputField::First).
+std::optional<Refusal> CheckTimetable(const Store& store, const TimetableInput& input);
+
+// Writes into hora, for every flight from or to `code`, its time there: eobt when it departs
+// from the code (also when it returns there), else eobt + eet. No other row is touched.
+void FillHora(Store& store, std::string_view code);
+
+// The timetable of the aerodrome from the hora that FillHora left: Horario (local hora), dep,
+// dest, voo, tipo, rota, vel, fl, obs, dias, desde, ate, eobt (local), eet; by Horario.
+ResultSet RunTimetable(const Store& store, const TimetableInput& input, int fuso);
+
+// The fourteen grid columns of the timetable.
+std::span<const GridColumn> TimetableLayout();
+
+}  // namespace rpl
