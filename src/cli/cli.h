@@ -54,6 +54,7 @@ std::string EscapeTsv(std::string_view value);
 // The command groups.
 void AddStoreCommands(CLI::App& app, Context& ctx);   // criar, info
 void AddSearchCommands(CLI::App& app, Context& ctx);  // voo, od, tipo, rota
+void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

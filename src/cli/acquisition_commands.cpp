@@ -1,0 +1,110 @@
+// importar, carregar, baixar: the maintenance of the carrier files and of the flights in cs.
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/download.h"
+#include "core/acquisition/single_load.h"
+
+namespace rpl::cli {
+namespace {
+
+int Failed(Context& ctx, const ImportFailed& e) {
+    ctx.err << e.file() << ": " << e.what() << '\n';
+    return kFailed;
+}
+
+int Importar(Context& ctx, const std::string& folder) {
+    Store store = ctx.OpenStore();
+    BulkImportResult result;
+    try {
+        result = BulkImport(store, folder);
+    } catch (const ImportFailed& e) {
+        return Failed(ctx, e);
+    }
+    ctx.out << "arquivo\tguarda\tvoos\tdescartadas\n";
+    for (const CarrierFileResult& f : result.files) {
+        ctx.out << f.name << '\t' << (f.guard == GuardMode::kGuarded ? "sim" : "não") << '\t'
+                << f.rows << '\t' << f.dropped << '\n';
+        if (f.dropped)
+            ctx.err << f.name << ": " << f.dropped
+                    << " linha(s) descartada(s); a primeira: " << f.firstDropped << '\n';
+    }
+    ctx.out << "total\t\t" << result.rows << '\t' << result.dropped << '\n';
+    ctx.out.flush();
+    ctx.err << FlightCountText(result.rows) << '\n' << ValidityText(result.validity) << '\n';
+    return kDone;
+}
+
+int Carregar(Context& ctx, const std::string& folder) {
+    Store store = ctx.OpenStore();
+    SingleLoadResult result;
+    try {
+        result = SingleLoad(store, folder);
+    } catch (const ImportFailed& e) {
+        return Failed(ctx, e);
+    }
+    ctx.out << "arquivo\tvoos\n"
+            << EscapeTsv(result.file.filename().string()) << '\t' << result.rows << '\n';
+    ctx.out.flush();
+    ctx.err << FlightCountText(CountFlights(store)) << '\n';
+    return kDone;
+}
+
+void WriteDownloads(std::ostream& out, const DownloadResult& result) {
+    out << "arquivo\tsituacao\thttp\tbytes\terro\n";
+    for (const FileDownload& f : result.files)
+        out << f.name << '\t' << (f.stored ? "gravado" : "falhou") << '\t' << f.httpStatus << '\t'
+            << f.bytes << '\t' << EscapeTsv(f.error) << '\n';
+    out.flush();
+}
+
+int Baixar(Context& ctx, const std::string& server, const std::string& folder) {
+    DownloadOptions options;
+    options.server = server;
+    options.folder = folder;
+    const auto progress = [&ctx](const FileProgress& p) {
+        if (p.done == 0) ctx.err << p.index << '/' << p.count << ' ' << p.name << std::endl;
+    };
+    DownloadResult result;
+    try {
+        result = DownloadCarrierFiles(options, progress);
+    } catch (const DownloadInterrupted& e) {
+        WriteDownloads(ctx.out, e.result());
+        ctx.err << e.what() << '\n';
+        return kFailed;
+    }
+    WriteDownloads(ctx.out, result);
+    ctx.err << result.Stored() << " de " << kCarrierCount << " arquivos gravados em " << folder
+            << '\n';
+    return result.Failed() == 0 ? kDone : kFailed;
+}
+
+}  // namespace
+
+void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
+    // The options' values live as long as the callbacks that read them.
+    struct Options {
+        std::string folder = std::string(kRplFolder);
+        std::string server = std::string(kDefaultServer);
+    };
+    auto o = std::make_shared<Options>();
+
+    auto* importar = app.add_subcommand(
+        "importar", "importação completa: substitui os voos pelos dos 33 arquivos da pasta");
+    importar->add_option("--pasta", o->folder, "a pasta dos arquivos das companhias");
+    SetAction(importar, ctx, [&ctx, o] { return Importar(ctx, o->folder); });
+
+    auto* carregar = app.add_subcommand(
+        "carregar", "acrescenta os voos do arquivo vrg-cs.txt da pasta aos que já estão no banco");
+    carregar->add_option("--pasta", o->folder, "a pasta dos arquivos das companhias");
+    SetAction(carregar, ctx, [&ctx, o] { return Carregar(ctx, o->folder); });
+
+    auto* baixar = app.add_subcommand("baixar", "baixa os 33 arquivos das companhias do servidor");
+    baixar->add_option("--servidor", o->server, "o endereço do servidor (http:// ou https://)");
+    baixar->add_option("--pasta", o->folder, "a pasta onde os arquivos são gravados");
+    SetAction(baixar, ctx, [&ctx, o] { return Baixar(ctx, o->server, o->folder); });
+}
+
+}  // namespace rpl::cli

@@ -1,0 +1,54 @@
+#include "core/acquisition/bulk_import.h"
+
+#include "core/acquisition/carrier_file.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+void StoreValidity(Store& store, std::string_view validity) {
+    const Param text{std::string(validity)};
+    if (store.Execute("UPDATE efetivacao SET efetivacao = ? WHERE rowid = "
+                      "(SELECT rowid FROM efetivacao ORDER BY rowid LIMIT 1)",
+                      {text}) == 0)
+        store.Execute("INSERT INTO efetivacao (efetivacao) VALUES (?)", {text});
+}
+
+BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
+                            const ProgressCallback& progress) {
+    BulkImportResult result;
+    std::string current;
+    try {
+        Store::Transaction transaction(store);
+        store.Execute("DELETE FROM cs");
+        int index = 0;
+        for (const Carrier& carrier : ImportList()) {
+            ++index;
+            current = carrier.name;
+            FileProgress where{index, kCarrierCount, carrier.name, 0};
+            if (progress) progress(where);
+            LineTick tick;
+            if (progress)
+                tick = [&](std::uint64_t lines) {
+                    where.done = lines;
+                    progress(where);
+                };
+            const CarrierFileImport file = ImportCarrierFile(
+                store, FindCarrierFile(folder, carrier.name), carrier.guard, tick);
+            result.files.push_back({std::string(carrier.name), carrier.guard, file.rows,
+                                    file.dropped, file.firstDropped});
+            result.rows += file.rows;
+            result.dropped += file.dropped;
+        }
+        current = kValiditySource;
+        result.validity = ReadValidityStart(FindCarrierFile(folder, kValiditySource));
+        StoreValidity(store, result.validity);
+        transaction.Commit();
+    } catch (const ImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ImportFailed(e.what(), current);
+    }
+    return result;
+}
+
+}  // namespace rpl

@@ -1,0 +1,65 @@
+// The bulk import: replaces every flight of cs by the flight lines of the 33 carrier files of
+// the folder, in import order with their guard modes, and records the validity start of the
+// VRG file in efetivacao. It is one transaction: a failure leaves the earlier flights and
+// validity as they were.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/acquisition/carrier_set.h"
+#include "core/error.h"
+
+namespace rpl {
+
+class Store;
+
+// Where a long job stands: file index of count (from 1) and its name; lines read in it (import)
+// or bytes received (download). Called at the start of each file and now and then within it.
+struct FileProgress {
+    int index = 0;
+    int count = 0;
+    std::string_view name;
+    std::uint64_t done = 0;
+};
+using ProgressCallback = std::function<void(const FileProgress&)>;
+
+struct CarrierFileResult {
+    std::string name;
+    GuardMode guard = GuardMode::kUnguarded;
+    std::int64_t rows = 0;     // rows stored
+    std::int64_t dropped = 0;  // lines dropped (guarded files only)
+    std::string firstDropped;  // why the first of them was dropped
+};
+
+struct BulkImportResult {
+    std::vector<CarrierFileResult> files;  // in import order
+    std::string validity;                  // what efetivacao now holds
+    std::int64_t rows = 0;
+    std::int64_t dropped = 0;
+};
+
+// A failure of an import: its text is the one the error box shows; the file says where.
+class ImportFailed : public Error {
+  public:
+    ImportFailed(const std::string& message, std::string file)
+        : Error(message), file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string file_;
+};
+
+// Imports the carrier files of folder (the rpl folder). Throws ImportFailed; cs and efetivacao
+// are then unchanged.
+BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
+                            const ProgressCallback& progress = {});
+
+// Writes the validity start into the first row of efetivacao, adding the row when there is none.
+void StoreValidity(Store& store, std::string_view validity);
+
+}  // namespace rpl

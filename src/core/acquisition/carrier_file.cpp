@@ -1,0 +1,396 @@
+#include "core/acquisition/carrier_file.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/error.h"
+#include "core/store/store.h"
+#include "core/text/cp1252.h"
+
+namespace rpl {
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+constexpr char kCtrlZ = 26;
+constexpr std::uint64_t kTickLines = 4096;
+
+// The longest validity text kept: real ones are 8 to 10 characters; this stops a garbled
+// header from filling the status bar.
+constexpr std::size_t kValidityMax = 32;
+
+void AppendWithoutCr(std::string& out, std::string_view part) {
+    for (;;) {
+        const auto cr = part.find('\r');
+        out.append(part.substr(0, cr));
+        if (cr == std::string_view::npos) return;
+        part.remove_prefix(cr + 1);
+    }
+}
+
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int error) {
+    std::error_code ec;
+    switch (error) {
+        case ENOENT: {
+            const auto folder = path.parent_path();
+            if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+                throw Error(std::string(kInvalidFilename));
+            throw Error(std::string(kFileNotFound));
+        }
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case EINVAL:
+            throw Error(std::string(kInvalidFilename));
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            throw Error(std::string(kFileAccessDenied));
+        default:
+            throw Error(std::strerror(error));
+    }
+}
+
+// Cuts characters from..from+width-1 (counted from 1); what lies past the end is not there.
+std::string_view Cut(std::string_view line, std::size_t from, std::size_t width) {
+    if (from - 1 >= line.size()) return {};
+    return line.substr(from - 1, width);
+}
+
+void AssignText(std::string& out, std::string_view bytes) {
+    if (IsAscii(bytes))
+        out.assign(bytes);
+    else
+        out = Cp1252ToUtf8(bytes);
+}
+
+// One number of a time: blanks around it allowed, at least one digit, nothing else.
+bool TimeNumber(std::string_view chars, int& value) {
+    while (!chars.empty() && chars.front() == ' ') chars.remove_prefix(1);
+    while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
+    if (chars.empty()) return false;
+    value = 0;
+    for (char c : chars) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Writes "1899-12-30 HH:MM:00" into out; false when the characters are no time.
+bool TimeInto(std::string_view hours, std::string_view minutes, std::string& out) {
+    int h = 0;
+    int m = 0;
+    if (!TimeNumber(hours, h) || !TimeNumber(minutes, m) || h > 23 || m > 59) return false;
+    char text[] = "1899-12-30 00:00:00";
+    text[11] = static_cast<char>('0' + h / 10);
+    text[12] = static_cast<char>('0' + h % 10);
+    text[14] = static_cast<char>('0' + m / 10);
+    text[15] = static_cast<char>('0' + m % 10);
+    out.assign(text, sizeof text - 1);
+    return true;
+}
+
+std::string TimeFailure(std::string_view hours, std::string_view minutes) {
+    std::string formed;
+    formed.append(hours).append(":").append(minutes);
+    return fmt::format("'{}' is not a valid time", Cp1252ToUtf8(formed));
+}
+
+struct Field {
+    std::string RplFlight::*member;
+    std::size_t from;
+    std::size_t width;
+};
+
+constexpr std::array<Field, 11> kTextFields = {{
+    {&RplFlight::desde, 4, 6},
+    {&RplFlight::ate, 11, 6},
+    {&RplFlight::dias, 18, 7},
+    {&RplFlight::voo, 26, 7},
+    {&RplFlight::tipo, 34, 6},
+    {&RplFlight::dep, 41, 4},
+    {&RplFlight::vel, 50, 5},
+    {&RplFlight::fl, 56, 3},
+    {&RplFlight::rota, 60, 36},
+    {&RplFlight::dest, 96, 4},
+    {&RplFlight::obs, 105, 35},
+}};
+
+enum class Parsed { kNoFlight, kFlight, kBadEobt, kBadEet };
+
+// The parse without exceptions, so that a guarded file full of bad lines stays cheap.
+Parsed ParseInto(std::string_view line, RplFlight& f) {
+    if (!IsFlightLine(line)) return Parsed::kNoFlight;
+    if (!TimeInto(Cut(line, 45, 2), Cut(line, 47, 2), f.eobt)) return Parsed::kBadEobt;
+    if (!TimeInto(Cut(line, 100, 2), Cut(line, 102, 2), f.eet)) return Parsed::kBadEet;
+    for (const Field& field : kTextFields)
+        AssignText(f.*field.member, Cut(line, field.from, field.width));
+    return Parsed::kFlight;
+}
+
+std::string FailureOf(std::string_view line, Parsed parsed) {
+    return parsed == Parsed::kBadEobt ? TimeFailure(Cut(line, 45, 2), Cut(line, 47, 2))
+                                      : TimeFailure(Cut(line, 100, 2), Cut(line, 102, 2));
+}
+
+// All of one file or nothing; nests inside the caller's transaction when there is one.
+class Savepoint {
+  public:
+    explicit Savepoint(Store& store) : store_(store) {
+        store_.ExecuteScript("SAVEPOINT carrier_file");
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint() {
+        if (!open_) return;
+        try {
+            store_.ExecuteScript("ROLLBACK TO carrier_file; RELEASE carrier_file");
+        } catch (...) {
+            // The engine may have rolled back already (a full disk, an I/O error).
+        }
+    }
+    void Release() {
+        store_.ExecuteScript("RELEASE carrier_file");
+        open_ = false;
+    }
+
+  private:
+    Store& store_;
+    bool open_ = true;
+};
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t len = b < 0x80           ? 1
+                                : (b >> 5) == 0x6  ? 2
+                                : (b >> 4) == 0xE  ? 3
+                                : (b >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+LineReader::LineReader(const std::filesystem::path& path) {
+    if (path.empty()) throw Error(std::string(kInvalidFilename));
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) ThrowOpenError(path, errno);
+    struct stat info {};
+    if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw Error(std::string(kFileAccessDenied));
+    }
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // our own buffer is the only one
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+}
+
+LineReader::~LineReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool LineReader::Fill() {
+    pos_ = 0;
+    end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+    if (end_ == 0 && std::ferror(file_)) throw Error(std::string(kDiskReadError));
+    return end_ != 0;
+}
+
+bool LineReader::Next(std::string_view& line) {
+    if (done_) return false;
+    if (pos_ == end_ && !Fill()) {
+        done_ = true;
+        return false;
+    }
+    if (buffer_[pos_] == kCtrlZ) {
+        done_ = true;
+        return false;
+    }
+    bool spilled = false;
+    spill_.clear();
+    for (;;) {
+        const char* start = buffer_.get() + pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+        if (lf) {
+            std::string_view part(start, static_cast<std::size_t>(lf - start));
+            pos_ += part.size() + 1;
+            if (!spilled) {
+                if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
+                if (part.find('\r') == std::string_view::npos) {
+                    line = part;
+                    return true;
+                }
+            }
+            AppendWithoutCr(spill_, part);
+            line = spill_;
+            return true;
+        }
+        AppendWithoutCr(spill_, std::string_view(start, end_ - pos_));
+        spilled = true;
+        pos_ = end_;
+        if (!Fill()) {
+            done_ = true;
+            line = spill_;
+            return true;
+        }
+    }
+}
+
+bool IsFlightLine(std::string_view line) {
+    if (line.size() < 4) return false;
+    const char c = line[3];
+    if (c == '0' || c == '1' || c == '2') return true;
+    if (line.size() < 9) return false;
+    return std::all_of(line.begin() + 3, line.begin() + 9,
+                       [](char d) { return d >= '0' && d <= '9'; });
+}
+
+std::string ConvertTime(std::string_view hours, std::string_view minutes) {
+    std::string out;
+    if (!TimeInto(hours, minutes, out)) throw Error(TimeFailure(hours, minutes));
+    return out;
+}
+
+bool ParseFlightLine(std::string_view line, RplFlight& flight) {
+    const Parsed parsed = ParseInto(line, flight);
+    if (parsed == Parsed::kBadEobt || parsed == Parsed::kBadEet)
+        throw Error(FailureOf(line, parsed));
+    return parsed == Parsed::kFlight;
+}
+
+std::optional<RplFlight> ParseFlightLine(std::string_view line) {
+    RplFlight flight;
+    if (!ParseFlightLine(line, flight)) return std::nullopt;
+    return flight;
+}
+
+CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
+                                    const LineTick& tick) {
+    LineReader reader(path);
+    Savepoint savepoint(store);
+    Store::Prepared insert(store,
+                           "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "
+                           "dest, eet, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    CarrierFileImport result;
+    RplFlight f;
+    std::string_view line;
+    std::uint64_t lines = 0;
+    while (reader.Next(line)) {
+        if (tick && ++lines % kTickLines == 0) tick(lines);
+        const Parsed parsed = ParseInto(line, f);
+        if (parsed == Parsed::kNoFlight) continue;
+        if (parsed != Parsed::kFlight) {
+            if (mode == GuardMode::kUnguarded) throw Error(FailureOf(line, parsed));
+            if (result.dropped++ == 0) result.firstDropped = FailureOf(line, parsed);
+            continue;
+        }
+        insert.Bind(1, f.desde);
+        insert.Bind(2, f.ate);
+        insert.Bind(3, f.dias);
+        insert.Bind(4, f.voo);
+        insert.Bind(5, f.tipo);
+        insert.Bind(6, f.dep);
+        insert.Bind(7, f.eobt);
+        insert.Bind(8, f.vel);
+        insert.Bind(9, f.fl);
+        insert.Bind(10, f.rota);
+        insert.Bind(11, f.dest);
+        insert.Bind(12, f.eet);
+        insert.Bind(13, f.obs);
+        insert.Run();
+        ++result.rows;
+    }
+    savepoint.Release();
+    return result;
+}
+
+std::string ReadValidityStart(const std::filesystem::path& path) {
+    static constexpr std::array<std::string_view, 3> kMarkers = {
+        "INICIO DE VALIDADE:",
+        "IN\xCD"
+        "CIO DE VALIDADE:",  // Windows-1252
+        "IN\xC3\x8D"
+        "CIO DE VALIDADE:",  // UTF-8
+    };
+    constexpr std::size_t kLongest = 20;
+
+    LineReader reader(path);
+    std::string_view line;
+    std::string window;  // the tail of the joined text so far, then the current line
+    std::size_t found = std::string::npos;
+    std::size_t marker = 0;
+    while (found == std::string::npos && reader.Next(line)) {
+        window.append(line);
+        for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+            const auto at = window.find(kMarkers[i]);
+            if (at < found) {
+                found = at;
+                marker = i;
+            }
+        }
+        if (found == std::string::npos && window.size() >= kLongest)
+            window.erase(0, window.size() - (kLongest - 1));
+    }
+    if (found == std::string::npos) return {};
+
+    // The marker always ends within the last line read, so what follows it is that line's.
+    std::string_view rest = std::string_view(window).substr(found + kMarkers[marker].size());
+    bool passedOver = false;
+    std::string value;
+    for (;;) {
+        if (!passedOver && !rest.empty()) {
+            rest.remove_prefix(1);
+            passedOver = true;
+        }
+        if (passedOver && !rest.empty()) {
+            std::size_t n = 0;
+            while (n < rest.size() && n < kValidityMax && !IsBlank(rest[n])) ++n;
+            value.assign(rest.substr(0, n));
+            break;
+        }
+        if (!reader.Next(line)) break;
+        window.assign(line);
+        rest = window;
+    }
+    if (marker == 2 && IsValidUtf8(value)) return value;
+    return Cp1252ToUtf8(value);
+}
+
+std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::string_view name) {
+    std::filesystem::path exact = folder / name;
+    std::error_code ec;
+    if (std::filesystem::exists(exact, ec) || !std::filesystem::is_directory(folder, ec))
+        return exact;
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    const auto same = [&](const std::string& other) {
+        return other.size() == name.size() &&
+               std::equal(other.begin(), other.end(), name.begin(),
+                          [&](char a, char b) { return lower(a) == lower(b); });
+    };
+    std::vector<std::filesystem::path> matches;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (same(it->path().filename().string())) matches.push_back(it->path());
+    if (matches.empty()) return exact;
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+}  // namespace rpl

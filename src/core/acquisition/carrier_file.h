@@ -1,0 +1,101 @@
+// Carrier files (RPL): the line reader, the flight line and its layout, the time fields,
+// ImportCarrierFile (one file into cs) and ReadValidityStart (the validity text of the header).
+// Bytes are Windows-1252; each field is cut by byte position, then converted to UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/acquisition/carrier_set.h"
+
+namespace rpl {
+
+class Store;
+
+// What the user sees when a carrier file cannot be opened.
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kInvalidFilename = "Invalid filename";  // no such folder
+inline constexpr std::string_view kFileAccessDenied = "File access denied";
+inline constexpr std::string_view kDiskReadError = "Disk read error";
+
+// Reads a carrier file line by line, streaming it through one buffer. A line ends at LF or
+// CR LF and any other CR is dropped; a Ctrl+Z where a line begins ends the file; the last
+// line needs no line end; a line is read whole whatever its length.
+class LineReader {
+  public:
+    // Opens the file; throws rpl::Error with the open error's text.
+    explicit LineReader(const std::filesystem::path& path);
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader();
+
+    // The next line without its line end; false at the end of the file. The view lasts until
+    // the next call.
+    bool Next(std::string_view& line);
+
+  private:
+    bool Fill();
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool done_ = false;
+    std::string spill_;  // a line that crosses the end of the buffer, or one with a lone CR
+};
+
+// A flight line: at least 4 characters and a 4th character of "0", "1" or "2", or characters
+// 4 to 9 all digits (day-first dates from the 30th and 31st).
+bool IsFlightLine(std::string_view line);
+
+// The day zero of stored times.
+inline constexpr std::string_view kDayZero = "1899-12-30";
+
+// The flight of one flight line, in the order of the columns of cs. Texts are untrimmed;
+// eobt and eet are "1899-12-30 HH:MM:00".
+struct RplFlight {
+    std::string desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs;
+};
+
+// Converts the two hour and two minute characters of a time field; throws rpl::Error
+// "'hh:mm' is not a valid time" (the characters as given, with the colon between them).
+std::string ConvertTime(std::string_view hours, std::string_view minutes);
+
+// No flight when the line is no flight line; throws the time failure (eobt before eet).
+// Positions past the end of a short line yield nothing.
+std::optional<RplFlight> ParseFlightLine(std::string_view line);
+// The same into an existing flight, reusing its strings; false when no flight line.
+bool ParseFlightLine(std::string_view line, RplFlight& flight);
+
+struct CarrierFileImport {
+    std::int64_t rows = 0;     // rows stored
+    std::int64_t dropped = 0;  // flight lines dropped in guarded mode
+    std::string firstDropped;  // the failure of the first of them
+};
+
+// Called every few thousand lines with the count read so far, so a window can keep painting.
+using LineTick = std::function<void(std::uint64_t lines)>;
+
+// Appends a row to cs for every flight line of the file, in line order. Either every row of
+// the file is stored or none: on a failure nothing of this file stays. Guarded mode drops a
+// line whose time does not convert; a store failure ends the import in both modes.
+CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
+                                    const LineTick& tick = {});
+
+// The validity start of the header: after "INICIO DE VALIDADE:" (with or without the accent,
+// Windows-1252 or UTF-8) one character is passed over and the text runs to the first blank
+// or the end of that line. Lines are joined, so the marker and its value may be split over
+// two lines. Empty when there is no marker.
+std::string ReadValidityStart(const std::filesystem::path& path);
+
+// The path of a file in a folder, its name matched without regard to letter case. When the
+// folder or the file is missing, folder / name, so that opening it gives the open error.
+std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace rpl

@@ -1,0 +1,69 @@
+// The download of the carrier files: the 33 files in download order, each fetched from
+// server + "/rpl/Companhias/" + name and stored as folder/name. A file is written under a
+// temporary name and renamed over the old one only when it arrived whole with an HTTP 2xx
+// status, so a failed fetch never destroys the file already there.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/carrier_set.h"
+#include "core/error.h"
+
+namespace rpl {
+
+// The message when the server cannot be reached; the sequence ends there.
+inline constexpr std::string_view kNoConnection =
+    "ERRO - Você deve estar conectado a internet para esta opção";
+
+struct DownloadOptions {
+    std::string server = std::string(kDefaultServer);  // http:// or https://, no path needed
+    std::filesystem::path folder = std::string(kRplFolder);
+    long connectTimeoutSeconds = 20;
+    // A transfer slower than this many bytes per second for that many seconds is given up.
+    long lowSpeedBytes = 64;
+    long lowSpeedSeconds = 30;
+    long totalTimeoutSeconds = 600;  // one file, from start to end
+    std::uint64_t maxFileBytes = std::uint64_t{64} << 20;
+};
+
+struct FileDownload {
+    std::string name;
+    bool stored = false;  // the new file replaced the old one
+    long httpStatus = 0;  // 0 when no answer came
+    std::uint64_t bytes = 0;
+    std::string error;  // why it was not stored
+};
+
+struct DownloadResult {
+    std::vector<FileDownload> files;  // in download order, as far as the sequence went
+    int Stored() const;
+    int Failed() const;
+};
+
+// The sequence ended early: the server cannot be reached (kNoConnection), or the folder cannot
+// be written. result() holds the files tried before.
+class DownloadInterrupted : public Error {
+  public:
+    DownloadInterrupted(const std::string& message, DownloadResult result)
+        : Error(message), result_(std::move(result)) {}
+    const DownloadResult& result() const { return result_; }
+
+  private:
+    DownloadResult result_;
+};
+
+// The URL of one carrier file on the server.
+std::string CarrierUrl(std::string_view server, std::string_view name);
+
+// Fetches every carrier file; a file that fails is reported and the sequence goes on.
+// Throws rpl::Error for a server address that is not http or https, DownloadInterrupted as
+// above. Progress: file i of 33, then bytes received.
+DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
+                                    const ProgressCallback& progress = {});
+
+}  // namespace rpl

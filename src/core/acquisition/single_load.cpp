@@ -1,0 +1,31 @@
+#include "core/acquisition/single_load.h"
+
+#include "core/acquisition/carrier_file.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
+                            const ProgressCallback& progress) {
+    SingleLoadResult result;
+    result.file = FindCarrierFile(folder, kSingleLoadFile);
+    const std::string name = result.file.filename().string();
+    try {
+        FileProgress where{1, 1, name, 0};
+        if (progress) progress(where);
+        LineTick tick;
+        if (progress)
+            tick = [&](std::uint64_t lines) {
+                where.done = lines;
+                progress(where);
+            };
+        Store::Transaction transaction(store);
+        result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded, tick).rows;
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        throw ImportFailed(e.what(), name);
+    }
+    return result;
+}
+
+}  // namespace rpl
