@@ -1,0 +1,66 @@
+// montar, exportar, estatisticas: the timetable build, the timetable file, the figures.
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "core/output/statistics.h"
+#include "core/output/timetable_build.h"
+#include "core/output/timetable_export.h"
+#include "core/text/cp1252.h"
+
+namespace rpl::cli {
+
+void AddOutputCommands(CLI::App& app, Context& ctx) {
+    auto* montar = app.add_subcommand(
+        "montar", "monta a tabela horária de todos os aeródromos de chegada em timetable");
+    SetAction(montar, ctx, [&ctx] {
+        Store store = ctx.OpenStore();
+        const TimetableBuild b = BuildAllTimetables(store, ctx.Fuso());
+        if (b.aerodromes == 0) {
+            ctx.err << kNoResultsText << '\n';
+            return kNothingFound;
+        }
+        ctx.out << AerodromeCountText(b.aerodromes) << '\n'
+                << b.rowsAppended << " linhas acrescentadas a timetable\n";
+        return kDone;
+    });
+
+    struct Options {
+        std::string file;
+    };
+    auto o = std::make_shared<Options>();
+    auto* exportar = app.add_subcommand(
+        "exportar", "as instruções INSERT de timetable (saída padrão, ou o arquivo)");
+    exportar->add_option("--saida", o->file, "o arquivo a gravar (Windows-1252, CR LF)");
+    SetAction(exportar, ctx, [&ctx, o] {
+        const Store store = ctx.OpenStore();
+        const auto lines = ExportTimetable(store);
+        if (!o->file.empty()) {
+            std::string memo;
+            for (const auto& line : lines) memo += line + "\n";
+            SaveTimetableFile(o->file, memo);
+        } else {
+            // The same bytes as the saved file, so a redirect makes the same file.
+            for (const auto& line : lines) ctx.out << Utf8ToCp1252(line) << "\r\n";
+            ctx.out.flush();
+        }
+        ctx.err << ExportedText(lines.size()) << '\n';
+        return kDone;
+    });
+
+    auto* estatisticas =
+        app.add_subcommand("estatisticas", "voos por aeródromo de chegada, e quantos aeródromos");
+    SetAction(estatisticas, ctx, [&ctx] {
+        const Store store = ctx.OpenStore();
+        static constexpr GridColumn kLayout[] = {{"dest", 40}, {"voos", 40}};
+        const ResultSet rows = FlightsPerAerodrome(store);
+        const int status = WriteResult(ctx.out, rows, kLayout);
+        if (rows.empty())
+            ctx.err << kNoResultsText << '\n';
+        else
+            ctx.err << ArrivalAerodromes(store).rowCount() << '\n';
+        return status;
+    });
+}
+
+}  // namespace rpl::cli
