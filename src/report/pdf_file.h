@@ -1,0 +1,15 @@
+// The printed timetable written as a PDF file, for callers without a window (the CLI).
+#pragma once
+
+#include <filesystem>
+
+#include "core/store/result_set.h"
+
+namespace rpl::report {
+
+// Writes the report of `rows` to `file`. A process without a QGuiApplication gets one for the
+// time of the call, on the "offscreen" platform unless QT_QPA_PLATFORM names another, so no
+// display is needed. Throws rpl::Error when the file cannot be written.
+void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file);
+
+}  // namespace rpl::report

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtGui/QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/error.h"
+#include "report/pdf_file.h"
+#include "report/timetable_report.h"
+#include "support/report_rows.h"
+#include "support/test_store.h"
+
+namespace rpl::report {
+namespace {
+
+using rpl::testing::PdfPageCount;
+using rpl::testing::PlainTimetable;
+using rpl::testing::TempDir;
+using rpl::testing::TimetableColumns;
+using rpl::testing::WithCell;
+
+constexpr double kTolerance = 1e-6;
+
+class Report : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::unique_ptr<QPdfWriter> writer = NewWriter("report.pdf");
+
+    std::unique_ptr<QPdfWriter> NewWriter(const std::string& name) {
+        auto w = std::make_unique<QPdfWriter>(QString::fromStdString((dir / name).string()));
+        TimetableReport::SetUpPage(*w);
+        return w;
+    }
+    // Millimetres from one line of the 8 point detail font to the next, on the PDF.
+    double DetailPitch() const {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(8);
+        return QFontMetricsF(font, writer.get()).lineSpacing() / (writer->logicalDpiY() / 25.4);
+    }
+    std::vector<std::size_t> BandCounts(const TimetableReport& report) {
+        std::vector<std::size_t> counts;
+        for (const auto& page : report.Paginate(*writer)) counts.push_back(page.bands.size());
+        return counts;
+    }
+    // The texts of the bands of `page` that stand at `left`, in order.
+    std::vector<PlacedText> FieldTexts(const TimetableReport& report, std::size_t page,
+                                       double left) {
+        const auto pages = report.Paginate(*writer);
+        std::vector<PlacedText> out;
+        for (const auto& t : report.Texts(*writer, pages.at(page)))
+            if (std::abs(t.left - left) < kTolerance && t.points == 8.0) out.push_back(t);
+        return out;
+    }
+};
+
+TEST_F(Report, PlainRowsFillPagesUnderTheTitleBandThenWholePages) {
+    struct Case {
+        std::size_t rows;
+        std::vector<std::size_t> bands;  // per page
+    };
+    const Case cases[] = {
+        {0, {1}},  // one blank band under the title
+        {1, {1}},        {55, {55}},         {56, {55, 1}},
+        {120, {55, 65}}, {121, {55, 65, 1}}, {186, {55, 65, 65, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows");
+        const ResultSet rows = PlainTimetable(c.rows);
+        const TimetableReport report(&rows);
+        EXPECT_EQ(BandCounts(report), c.bands);
+
+        const auto pages = report.Paginate(*writer);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_EQ(pages[p].titleBand, p == 0) << "page " << p;
+            double top = p == 0 ? kTitleBandHeight : 0.0;
+            for (const auto& band : pages[p].bands) {
+                EXPECT_NEAR(band.top, top, kTolerance);
+                EXPECT_NEAR(band.height, kDetailBandHeight, kTolerance) << "row " << band.row;
+                top += band.height;
+            }
+            EXPECT_LE(top, kPrintableHeight + kTolerance);
+        }
+
+        auto pdf = NewWriter("plain.pdf");
+        ASSERT_TRUE(report.Print(*pdf));
+        pdf.reset();
+        EXPECT_EQ(PdfPageCount(dir / "plain.pdf"), static_cast<int>(c.bands.size()));
+    }
+}
+
+TEST_F(Report, OneLineOfTheDetailFontFitsTheBand) {
+    EXPECT_GT(DetailPitch(), 2.0);
+    EXPECT_LT(DetailPitch(), kDetailBandHeight);
+}
+
+TEST_F(Report, RowsPrintInTheResultsCurrentOrder) {
+    ResultSet rows = PlainTimetable(3);
+    rows.setSortText("voo DESC");
+    const TimetableReport report(&rows);
+    const auto voos = FieldTexts(report, 0, 11.11);
+    ASSERT_EQ(voos.size(), 3u);
+    EXPECT_EQ(voos[0].text, "GLO1002");
+    EXPECT_EQ(voos[2].text, "GLO1000");
+}
+
+TEST_F(Report, TitleBandHoldsTheRuleAndTheHeadingsAtTheirPlaces) {
+    const ResultSet rows = PlainTimetable(1);
+    const TimetableReport report(&rows);
+    const auto pages = report.Paginate(*writer);
+    const auto texts = report.Texts(*writer, pages.at(0));
+    struct Case {
+        const char* text;
+        double left;
+        double top;
+    };
+    const Case cases[] = {
+        {"____________________________________________________________________________________"
+         "________________",
+         1.06, 28.84},
+        {"HORA", 0.79, 33.87},
+        {"VOO", 11.64, 33.87},
+        {"DEP", 23.28, 33.87},
+        {"DEST", 33.87, 33.87},
+        {"tipo", 44.45, 33.87},
+        {"ROTA", 52.92, 33.87},
+        {"Velo", 124.88, 33.87},
+        {"FL", 141.82, 33.87},
+        {"FREQ", 156.63, 33.87},
+        {"EET", 175.68, 33.87},
+    };
+    for (const auto& c : cases) {
+        const auto it = std::find_if(texts.begin(), texts.end(),
+                                     [&](const PlacedText& t) { return t.text == c.text; });
+        ASSERT_NE(it, texts.end()) << c.text;
+        EXPECT_NEAR(it->left, c.left, kTolerance) << c.text;
+        EXPECT_NEAR(it->top, c.top, kTolerance) << c.text;
+        EXPECT_EQ(it->points, 10.0) << c.text;
+    }
+    // The second page has no title band and no headings.
+    const ResultSet many = PlainTimetable(60);
+    const TimetableReport longer(&many);
+    const auto second = longer.Texts(*writer, longer.Paginate(*writer).at(1));
+    for (const auto& t : second) EXPECT_EQ(t.points, 8.0) << t.text;
+}
+
+TEST_F(Report, FieldsFindTheirColumnsByNameWithoutRegardToCase) {
+    struct Field {
+        double left;
+        const char* text;  // of row 0
+    };
+    const Field fields[] = {
+        {0.00, "00:00"},   {11.11, "GLO1000"}, {24.08, "SBCT"},
+        {34.13, "SBSP"},   {42.33, "B738/M"},  {52.92, "DCT NAXOP UZ45 VUKIK DCT"},
+        {124.88, "N0448"}, {142.61, "300"},    {156.63, "1234567"},
+        {175.68, "01:10"},
+    };
+    std::vector<std::string> upper;
+    for (auto c : TimetableColumns()) {
+        for (auto& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        upper.push_back(c);
+    }
+    for (const auto& columns : {TimetableColumns(), upper}) {
+        SCOPED_TRACE(columns.front());
+        const ResultSet rows = PlainTimetable(1, columns);
+        const TimetableReport report(&rows);
+        for (const auto& f : fields) {
+            const auto texts = FieldTexts(report, 0, f.left);
+            ASSERT_EQ(texts.size(), 1u) << f.left;
+            EXPECT_EQ(texts[0].text, f.text) << f.left;
+            EXPECT_NEAR(texts[0].top, kTitleBandHeight, kTolerance) << f.left;
+            EXPECT_EQ(texts[0].lines, 1) << f.left;
+        }
+    }
+}
+
+TEST_F(Report, MissingColumnPrintsNothing) {
+    // A flight search result has no horario: the HORA column stays empty.
+    std::vector<std::string> columns = TimetableColumns();
+    columns.erase(columns.begin());
+    columns.push_back("chegada");
+    const ResultSet rows = PlainTimetable(2, columns);
+    const TimetableReport report(&rows);
+    EXPECT_TRUE(FieldTexts(report, 0, 0.00).empty());
+    EXPECT_EQ(FieldTexts(report, 0, 11.11).size(), 2u);
+    EXPECT_EQ(BandCounts(report), std::vector<std::size_t>{2});
+
+    const ResultSet none;  // no columns at all
+    const TimetableReport blank(&none);
+    const auto pages = blank.Paginate(*writer);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(blank.Texts(*writer, pages[0]).size(), 11u) << "only the rule and the headings";
+}
+
+TEST_F(Report, ResultWithoutRowsPrintsOnePageWithTheTitleBand) {
+    const ResultSet rows = PlainTimetable(0);
+    const TimetableReport report(&rows);
+    const auto pages = report.Paginate(*writer);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].titleBand);
+    ASSERT_EQ(pages[0].bands.size(), 1u);
+    EXPECT_EQ(pages[0].bands[0].row, TimetableReport::kBlankRow);
+    for (const auto& t : report.Texts(*writer, pages[0])) EXPECT_EQ(t.points, 10.0) << t.text;
+    ASSERT_TRUE(report.Print(*writer));
+    writer.reset();
+    EXPECT_EQ(PdfPageCount(dir / "report.pdf"), 1);
+}
+
+TEST_F(Report, GrowingFieldsPushTheBandTallerAndTheOthersKeepTheirBox) {
+    struct Case {
+        const char* column;
+        std::string text;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"voo", "GLO1001 GLO1002 GLO1003", true},
+        {"dep", "SBCT SBSP SBRJ", true},
+        {"dest", "SBCT SBSP SBRJ", true},
+        {"tipo", "B738/M A320/M E195/M", true},
+        {"voo", "GLO1001GLO1002GLO1003", true},  // no blank: breaks inside the word
+        {"rota", std::string(150, 'X') + " DCT NAXOP UZ45 VUKIK DCT DCT NAXOP UZ45", false},
+        {"Horario", "00:00 00:01 00:02 00:03", false},
+        {"vel", "N0448 N0448 N0448 N0448", false},
+        {"eet", "01:10 01:10 01:10", false},
+    };
+    const ResultSet plain = PlainTimetable(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " '" + c.text + "'");
+        const ResultSet rows = WithCell(plain, 1, c.column, c.text);
+        const TimetableReport report(&rows);
+        const auto pages = report.Paginate(*writer);
+        ASSERT_EQ(pages.size(), 1u);
+        const auto& bands = pages[0].bands;
+        ASSERT_EQ(bands.size(), 3u);
+        EXPECT_NEAR(bands[0].height, kDetailBandHeight, kTolerance);
+        EXPECT_NEAR(bands[2].height, kDetailBandHeight, kTolerance);
+        EXPECT_NEAR(bands[2].top, bands[1].top + bands[1].height, kTolerance)
+            << "the next band follows the grown one";
+
+        const auto texts = report.Texts(*writer, pages[0]);
+        const auto it = std::find_if(texts.begin(), texts.end(),
+                                     [&](const PlacedText& t) { return t.text == c.text; });
+        ASSERT_NE(it, texts.end());
+        EXPECT_NEAR(it->top, bands[1].top, kTolerance);
+        if (c.grows) {
+            EXPECT_GE(it->lines, 2);
+            EXPECT_GT(bands[1].height, kDetailBandHeight);
+            // The band is exactly as tall as the lines of its field.
+            EXPECT_NEAR(it->height, bands[1].height, kTolerance);
+            EXPECT_NEAR(bands[1].height, it->lines * DetailPitch(), kTolerance);
+        } else {
+            EXPECT_NEAR(bands[1].height, kDetailBandHeight, kTolerance);
+            EXPECT_EQ(it->lines, 1) << "only what fits its box whole";
+            EXPECT_LE(it->height, kDetailBandHeight + kTolerance);
+        }
+    }
+}
+
+TEST_F(Report, GrownBandsLeaveRoomForFewerBandsOnThePage) {
+    const ResultSet rows =
+        WithCell(PlainTimetable(121), 0, "voo", "GLO1001 GLO1002 GLO1003 GLO1004");
+    const TimetableReport report(&rows);
+    const auto pages = report.Paginate(*writer);
+    ASSERT_GE(pages.size(), 2u);
+    const double grown = pages[0].bands[0].height;
+    ASSERT_GT(grown, 2 * kDetailBandHeight);
+    const auto expected =
+        1 + static_cast<std::size_t>(
+                std::floor((kPrintableHeight - kTitleBandHeight - grown) / kDetailBandHeight));
+    EXPECT_EQ(pages[0].bands.size(), expected);
+    EXPECT_LT(pages[0].bands.size(), 55u);
+    EXPECT_EQ(pages[1].bands.front().row, expected) << "the rows go on where page 1 ended";
+    EXPECT_NEAR(pages[1].bands.front().top, 0.0, kTolerance);
+}
+
+TEST(Banner, IsCompiledInAsAGrayscalePictureOf700By100) {
+    const QImage banner(QString::fromLatin1(kBannerResource));
+    ASSERT_FALSE(banner.isNull());
+    EXPECT_EQ(banner.width(), 700);
+    EXPECT_EQ(banner.height(), 100);
+    EXPECT_TRUE(banner.isGrayscale());
+}
+
+TEST(ReportLayout, FieldsAndHeadingsStandWhereTheirColumnsAre) {
+    ASSERT_EQ(DetailFields().size(), 10u);
+    ASSERT_EQ(Headings().size(), 10u);
+    int growing = 0;
+    for (const auto& f : DetailFields()) {
+        EXPECT_LE(f.left + f.width, kBandWidth + kTolerance) << f.column;
+        growing += f.grows;
+    }
+    EXPECT_EQ(growing, 4) << "voo, dep, dest and tipo";
+}
+
+TEST(ReportPdf, WritesTheFileAndRefusesAnUnwritablePath) {
+    TempDir dir;
+    const ResultSet rows = PlainTimetable(121);
+    WriteReportPdf(rows, dir / "t.pdf");
+    EXPECT_EQ(PdfPageCount(dir / "t.pdf"), 3);
+    EXPECT_THROW(WriteReportPdf(rows, dir / "no such folder" / "t.pdf"), rpl::Error);
+}
+
+}  // namespace
+}  // namespace rpl::report
