@@ -89,6 +89,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     app.require_subcommand(1);
     AddStoreCommands(app, ctx);
     AddSearchCommands(app, ctx);
+    AddTimetableCommands(app, ctx);
     AddAcquisitionCommands(app, ctx);
     try {
         app.parse(argc, argv);

@@ -54,6 +54,7 @@ std::string EscapeTsv(std::string_view value);
 // The command groups.
 void AddStoreCommands(CLI::App& app, Context& ctx);   // criar, info
 void AddSearchCommands(CLI::App& app, Context& ctx);  // voo, od, tipo, rota
+void AddTimetableCommands(CLI::App& app, Context& ctx);  // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
 
 // Runs the tool; yields the exit status.

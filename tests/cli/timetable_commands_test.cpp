@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "support/test_store.h"
+
+namespace rpl::cli {
+namespace {
+
+using rpl::testing::AddFlight;
+using rpl::testing::Flight;
+using rpl::testing::TempDir;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class TimetableCli : public ::testing::Test {
+  protected:
+    TempDir dir;
+
+    Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "rpl_zavok-cli");
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        const int status =
+            cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
+        return {status, out.str(), err.str()};
+    }
+
+    Store Created() {
+        Store::Create(dir / "cs.sss");
+        return Store::Open(dir / "cs.sss");
+    }
+
+    static void Add(Store& s, const char* voo, const char* dep, const char* dest, const char* eobt,
+                    const char* dias = "1234500") {
+        Flight f;
+        f.voo = voo;
+        f.dep = dep;
+        f.dest = dest;
+        f.eobt = eobt;
+        f.eet = "01:30";
+        f.dias = dias;
+        AddFlight(s, f);
+    }
+};
+
+constexpr const char* kTimetableHeader =
+    "Horario\tvoo\tdep\tdest\ttipo\trota\tvel\tfl\teobt\teet\tdias\tobs\tdesde\tate\n";
+constexpr const char* kFlightHeader =
+    "dep\tdest\teobt\teet\tchegada\tvoo\ttipo\tdias\tvel\tfl\trota\tobs\tdesde\tate\n";
+
+// "voo|Horario" of every row of the tab-separated output, header left out.
+std::string Rows(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, rows;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        if (!rows.empty()) rows += " ";
+        rows += line.substr(first + 1, second - first - 1) + "|" + line.substr(0, first);
+    }
+    return rows;
+}
+
+TEST_F(TimetableCli, TimetablePrintsTheRowsAndRefusesAsTheWindowDoes) {
+    Store s = Created();
+    Add(s, "GLO1001", "SBCT", "SBSP", "10:00", "1000000");  // leaves SBCT: 07:00 local
+    Add(s, "TAM3001", "SBGR", "SBCT", "23:30", "0000007");  // arrives 01:00 UTC: 22:00 local
+    Add(s, "GLO1002", "SBSP", "SBCT", "20:29", "1000000");  // arrives 21:59 UTC: 18:59 local
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string rows;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"timetable", "sbct"},
+         kDone,
+         "GLO1001|07:00 GLO1002|18:59 TAM3001|22:00",
+         "Número de vôos encontrados: 3\n"},
+        {{"timetable", "SBCT", "--dia", "seg", "--empresa", "TAM"},
+         kDone,
+         "GLO1001|07:00 GLO1002|18:59",
+         "Número de vôos encontrados: 2\n"},
+        {{"timetable", "SBCT", "--empresa", "tam"},
+         kDone,
+         "TAM3001|22:00",
+         "Número de vôos encontrados: 1\n"},
+        {{"timetable", "SBCT", "--empresa", "GLO", "--tipo", "A320"},
+         kNothingFound,
+         "",
+         "Não foram encontrados resultados\n"},
+        {{"timetable", "SBCT", "--dia", "SAB"},
+         kNothingFound,
+         "",
+         "Não foram encontrados resultados\n"},
+        {{"timetable"},
+         kRefused,
+         "",
+         "ERRO - Voce deve com ICAO da localidade.\nex: SBCT  SBSP  SBEG\n"},
+        {{"timetable", "SB"}, kRefused, "", "Localizador não existe\n"},
+        {{"timetable", "SBGR"}, kRefused, "", "Localizador não existe\n"},  // only a departure
+        {{"timetable", "SBCT", "--dia", "SEGUNDA"}, kRefused, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"--fuso", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, c.status);
+        if (c.status == kRefused) {
+            EXPECT_EQ(o.out, "");
+        } else {
+            EXPECT_EQ(o.out.substr(0, o.out.find('\n') + 1), kTimetableHeader);
+            EXPECT_EQ(Rows(o.out), c.rows);
+        }
+        if (!c.err.empty())
+            EXPECT_EQ(o.err, c.err);
+        else
+            EXPECT_FALSE(o.err.empty());
+    }
+}
+
+TEST_F(TimetableCli, RefusalOfAnEmptyCodeNeedsNoStore) {
+    const Outcome o = Run({"timetable"});
+    EXPECT_EQ(o.status, kRefused);
+    EXPECT_EQ(o.err, "ERRO - Voce deve com ICAO da localidade.\nex: SBCT  SBSP  SBEG\n");
+    EXPECT_EQ(Run({"timetable", "SBCT"}).status, kFailed) << "no store";
+}
+
+TEST_F(TimetableCli, PdfWritesTheReport) {
+    Store s = Created();
+    for (int i = 0; i < 121; ++i)
+        Add(s, "GLO1001", i % 2 ? "SBCT" : "SBSP", i % 2 ? "SBSP" : "SBCT", "10:00");
+    const auto file = dir / "quadro.pdf";
+    const Outcome o = Run({"timetable", "SBCT", "--pdf", file.string()});
+#ifdef RPL_CLI_PDF
+    EXPECT_EQ(o.status, kDone) << o.err;
+    EXPECT_EQ(o.out, "") << "the rows go to the file";
+    EXPECT_EQ(o.err, "Número de vôos encontrados: 121\n");
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    int pages = 0;
+    for (auto at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3);
+
+    const Outcome bad = Run({"timetable", "SBCT", "--pdf", (dir / "none" / "q.pdf").string()});
+    EXPECT_EQ(bad.status, kFailed);
+    EXPECT_FALSE(bad.err.empty());
+#else
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_FALSE(std::filesystem::exists(file));
+#endif
+}
+
+TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
+    Store s = Created();
+    const Outcome empty = Run({"sorteio"});
+    EXPECT_EQ(empty.status, kNothingFound);
+    EXPECT_EQ(empty.out, kFlightHeader);
+
+    Add(s, "GLO1001", "SBCT", "SBSP", "10:00");
+    const Outcome one = Run({"--fuso", "3", "sorteio"});
+    EXPECT_EQ(one.status, kDone);
+    EXPECT_EQ(one.out, std::string(kFlightHeader) +
+                           "SBCT\tSBSP\t07:00\t01:30\t08:30\tGLO1001\tB738/M\t1234500\tN0448\t300\t"
+                           "DCT NAXOP UZ45 VUKIK DCT\tEQPT/SDFGIKRWXY\t151017\tUFN   \n");
+    EXPECT_EQ(one.err, "");
+
+    const Outcome airline = Run({"sorteio", "--empresa", "glo"});
+    EXPECT_EQ(airline.status, kDone);
+    EXPECT_NE(airline.out.find("\tGLO1001\t"), std::string::npos);
+    EXPECT_EQ(airline.err, "");
+
+    const Outcome unknown = Run({"sorteio", "--empresa", "TAM"});
+    EXPECT_EQ(unknown.status, kDone) << "a flight of any airline is still shown";
+    EXPECT_EQ(unknown.err, "Codigo de empresa não encontrado\n");
+    EXPECT_NE(unknown.out.find("\tGLO1001\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rpl::cli
