@@ -14,6 +14,17 @@ namespace rpl {
 namespace {
 // A short lock by another process waits instead of failing at once.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Readers in other processes keep seeing the last committed flights while an import writes,
+// and a killed import leaves the store as it was. The mode stays with the file.
+void UseWriteAheadLog(SQLite::Database& db) {
+    try {
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("PRAGMA synchronous = NORMAL");
+    } catch (const SQLite::Exception&) {
+        // A read-only file keeps its mode; reading works all the same.
+    }
+}
 }  // namespace
 
 namespace detail {
@@ -122,6 +133,7 @@ void Store::Create(const std::filesystem::path& path) {
         SQLite::Transaction t(db);
         db.exec(kSchemaSql);
         t.commit();
+        UseWriteAheadLog(db);
     } catch (const SQLite::Exception& e) {
         std::filesystem::remove(path, ec);
         throw Error(fmt::format("Não foi possível criar {}: {}", path.string(), e.what()));
