@@ -1,0 +1,591 @@
+// The carrier file reader: line ends, the flight line and its layout, times, the validity text,
+// and the per-file import.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/acquisition/carrier_file.h"
+#include "core/error.h"
+#include "core/store/store.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::NewStore;
+using testing::TempDir;
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// A flight line laid out as the published files are; each field padded to its width.
+struct Line {
+    std::string desde = "151017", ate = "UFN", dias = "1234500", voo = "GLO1001", tipo = "B738/M",
+                dep = "SBRJ", eobt = "0820", vel = "N0448", fl = "300",
+                rota = "DCT NAXOP UZ45 VUKIK DCT", dest = "SBSP", eet = "0052",
+                obs = "EQPT/SDFGIKRWXY";
+
+    std::string Text() const {
+        return "   " + Pad(desde, 6) + " " + Pad(ate, 6) + " " + Pad(dias, 7) + " " + Pad(voo, 7) +
+               " " + Pad(tipo, 6) + " " + Pad(dep, 4) + Pad(eobt, 4) + " " + Pad(vel, 5) + " " +
+               Pad(fl, 3) + " " + Pad(rota, 36) + Pad(dest, 4) + Pad(eet, 4) + " " + Pad(obs, 35);
+    }
+};
+
+std::vector<std::string> ReadLines(const std::filesystem::path& p) {
+    LineReader reader(p);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    return lines;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(LineReader, LineEndsCtrlZAndTheLastLine) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"last line without line end", "a\r\nb", {"a", "b"}},
+        {"a lone CR is dropped", "a\rb\r\n", {"ab"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+        {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+        {"Ctrl+Z where a line begins ends the file",
+         "a\r\n\x1a"
+         "b\r\nc\r\n",
+         {"a"}},
+        {"Ctrl+Z as the first byte",
+         "\x1a"
+         "a\r\n",
+         {}},
+        {"Ctrl+Z inside a line stays",
+         "a\x1a"
+         "b\r\nc",
+         {"a\x1a"
+          "b",
+          "c"}},
+        {"NUL bytes stay",
+         std::string("a\0b\r\n\0", 6),
+         {std::string("a\0b", 3), std::string(1, '\0')}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "f.txt", c.bytes);
+        EXPECT_EQ(ReadLines(dir / "f.txt"), c.lines);
+    }
+}
+
+TEST(LineReader, ReadsLongLinesWholeAndLineEndsAcrossItsBuffer) {
+    TempDir dir;
+    // Lengths around the reader's buffer, so a CR LF, a lone CR or an LF falls on its edge.
+    for (std::size_t length : {262142u, 262143u, 262144u, 262145u, 1u << 20, (3u << 20) + 7}) {
+        SCOPED_TRACE(length);
+        const std::string big(length, 'x');
+        WriteFile(dir / "f.txt", big + "\r\n" + big.substr(0, 10) + "\r" + "y\r\n" + big + "\nz");
+        const auto lines = ReadLines(dir / "f.txt");
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], big);
+        EXPECT_EQ(lines[1], big.substr(0, 10) + "y");
+        EXPECT_EQ(lines[2], big);
+        EXPECT_EQ(lines[3], "z");
+    }
+}
+
+TEST(LineReader, OpenErrorsGiveTheTextsTheUserSees) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "rpl" / "GLO-CS.TXT");
+    WriteFile(dir / "plain", "x");
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", dir / "rpl" / "TAM-CS.TXT", "File not found"},
+        {"missing folder", dir / "nothing" / "TAM-CS.TXT", "Invalid filename"},
+        {"a file where the folder should be", dir / "plain" / "TAM-CS.TXT", "Invalid filename"},
+        {"a folder where the file should be", dir / "rpl" / "GLO-CS.TXT", "File access denied"},
+        {"empty path", "", "Invalid filename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf([&] { LineReader reader(c.path); }), c.message);
+    }
+}
+
+TEST(FlightLine, TheTestLooksAtTheFourthCharacterOrSixDigits) {
+    const std::string good = Line{}.Text();
+    struct Case {
+        const char* what;
+        std::string line;
+        bool flight;
+    };
+    const Case cases[] = {
+        {"published line", good, true},
+        {"4th character 0", "   0", true},
+        {"4th character 1", "   1xxxxxx", true},
+        {"4th character 2", "   2", true},
+        {"4th character 3 alone", "   3", false},
+        {"4th character 3, rest of the layout fine",
+         "   3" + good.substr(4, 2) + "x" + good.substr(7), false},
+        {"day-first date from the 31st", "   311017 UFN", true},
+        {"day-first date from the 30th", "   301017", true},
+        {"a 3 and five digits cut short", "   30101", false},
+        {"a 3 and a blank among the digits", "   3010 7", false},
+        {"letter", "   A51017", false},
+        {"blank (continuation line)", std::string(104, ' ') + "PBN/A1B1D1O1S2", false},
+        {"empty", "", false},
+        {"three characters", "   ", false},
+        {"page header", "CIA: GLO   INICIO DE VALIDADE: 12Out2017", false},
+        {"column heading", "   VALIDO VALIDO DIAS OP  IDENT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsFlightLine(c.line), c.flight);
+        if (!c.flight) {
+            EXPECT_EQ(ParseFlightLine(c.line), std::nullopt);
+        }
+    }
+}
+
+TEST(FlightLine, TakesTheThirteenRangesUntrimmed) {
+    Line l;
+    l.voo = "TAM32";
+    l.ate = "UFN";
+    l.rota = " UZ37 VUREP ";
+    l.obs = "RMK/ OPERA\xC7\xC3O ";  // Windows-1252
+    const auto f = ParseFlightLine(l.Text());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->desde, "151017");
+    EXPECT_EQ(f->ate, "UFN   ");
+    EXPECT_EQ(f->dias, "1234500");
+    EXPECT_EQ(f->voo, "TAM32  ");
+    EXPECT_EQ(f->tipo, "B738/M");
+    EXPECT_EQ(f->dep, "SBRJ");
+    EXPECT_EQ(f->eobt, "1899-12-30 08:20:00");
+    EXPECT_EQ(f->vel, "N0448");
+    EXPECT_EQ(f->fl, "300");
+    EXPECT_EQ(f->rota, Pad(" UZ37 VUREP ", 36));
+    EXPECT_EQ(f->dest, "SBSP");
+    EXPECT_EQ(f->eet, "1899-12-30 00:52:00");
+    EXPECT_EQ(f->obs, Pad("RMK/ OPERA\u00C7\u00C3O ", 35 + 2));  // two 2-byte characters
+}
+
+TEST(FlightLine, CharactersBetweenAndAfterTheRangesAreNotRead) {
+    std::string line = Line{}.Text();
+    for (std::size_t pos : {1, 2, 3, 10, 17, 25, 33, 40, 49, 55, 59, 104}) line[pos - 1] = '#';
+    const auto plain = ParseFlightLine(Line{}.Text());
+    const auto marked = ParseFlightLine(line + std::string(61, '@'));  // 200 characters
+    ASSERT_TRUE(plain && marked);
+    EXPECT_EQ(marked->desde, plain->desde);
+    EXPECT_EQ(marked->ate, plain->ate);
+    EXPECT_EQ(marked->voo, plain->voo);
+    EXPECT_EQ(marked->eobt, plain->eobt);
+    EXPECT_EQ(marked->rota, plain->rota);
+    EXPECT_EQ(marked->eet, plain->eet);
+    EXPECT_EQ(marked->obs, plain->obs);
+}
+
+TEST(FlightLine, ShortLinesYieldNothingPastTheirEnd) {
+    const std::string full = Line{}.Text();
+    struct Case {
+        std::size_t length;
+        const char* failure;  // nullptr: a flight
+        std::string obs;
+        std::string dest;
+    };
+    const Case cases[] = {
+        {139, nullptr, Pad("EQPT/SDFGIKRWXY", 35), "SBSP"},
+        {134, nullptr, Pad("EQPT/SDFGIKRWXY", 30), "SBSP"},
+        {106, nullptr, "EQ", "SBSP"},
+        {103, nullptr, "", "SBSP"},
+        {102, nullptr, "", "SBSP"},  // one minute digit: 00:05
+        {101, "'00:' is not a valid time", "", ""},
+        {97, "':' is not a valid time", "", ""},
+        {47, "':' is not a valid time", "", ""},  // eobt 08:02, no eet at all
+        {46, "'08:' is not a valid time", "", ""},
+        {44, "':' is not a valid time", "", ""},
+        {9, "':' is not a valid time", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string line = full.substr(0, c.length);
+        if (c.failure) {
+            EXPECT_EQ(ErrorOf([&] { ParseFlightLine(line); }), c.failure);
+            continue;
+        }
+        const auto f = ParseFlightLine(line);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->obs, c.obs);
+        EXPECT_EQ(f->dest, c.dest);
+    }
+}
+
+TEST(FlightLine, TimeConversion) {
+    struct Case {
+        const char* chars;   // the four characters of the field
+        const char* stored;  // nullptr: a failure
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"0930", "1899-12-30 09:30:00", nullptr},
+        {" 5 0", "1899-12-30 05:00:00", nullptr},
+        {"0000", "1899-12-30 00:00:00", nullptr},
+        {"2359", "1899-12-30 23:59:00", nullptr},
+        {"0145", "1899-12-30 01:45:00", nullptr},
+        {"9 30", "1899-12-30 09:30:00", nullptr},
+        {"0 5 ", "1899-12-30 00:05:00", nullptr},
+        {"2400", nullptr, "'24:00' is not a valid time"},
+        {"    ", nullptr, "'  :  ' is not a valid time"},
+        {"0960", nullptr, "'09:60' is not a valid time"},
+        {"  30", nullptr, "'  :30' is not a valid time"},
+        {"09  ", nullptr, "'09:  ' is not a valid time"},
+        {"AB12", nullptr, "'AB:12' is not a valid time"},
+        {"-100", nullptr, "'-1:00' is not a valid time"},
+        {"1:30", nullptr, "'1::30' is not a valid time"},
+        {"\xC7"
+         "030",
+         nullptr, "'\u00C70:30' is not a valid time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chars);
+        const std::string_view chars(c.chars);
+        if (c.stored) {
+            EXPECT_EQ(ConvertTime(chars.substr(0, 2), chars.substr(2)), c.stored);
+            Line l;
+            l.eobt = c.chars;
+            l.eet = c.chars;
+            const auto f = ParseFlightLine(l.Text());
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->eobt, c.stored);
+            EXPECT_EQ(f->eet, c.stored);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { ConvertTime(chars.substr(0, 2), chars.substr(2)); }),
+                      c.failure);
+            Line bad_eobt;
+            bad_eobt.eobt = c.chars;
+            EXPECT_EQ(ErrorOf([&] { ParseFlightLine(bad_eobt.Text()); }), c.failure);
+            Line bad_eet;
+            bad_eet.eet = c.chars;
+            EXPECT_EQ(ErrorOf([&] { ParseFlightLine(bad_eet.Text()); }), c.failure);
+        }
+    }
+}
+
+TEST(FlightLine, EobtFailsBeforeEet) {
+    Line l;
+    l.eobt = "2500";
+    l.eet = "9999";
+    EXPECT_EQ(ErrorOf([&] { ParseFlightLine(l.Text()); }), "'25:00' is not a valid time");
+}
+
+TEST(ValidityStart, TakesTheTextAfterThePassedOverCharacter) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string validity;
+    };
+    const Case cases[] = {
+        {"marker, one blank, 8 characters", "CIA: GLO   INICIO DE VALIDADE: 12Out201   PAG.: 1\r\n",
+         "12Out201"},
+        {"published: accent in UTF-8, 9 characters",
+         "\r\nCIA: GLO  IN\xC3\x8D"
+         "CIO DE VALIDADE: 12Out2017    PAG.: 1\r\n",
+         "12Out2017"},
+        {"accent in Windows-1252",
+         "CIA: GLO  IN\xCD"
+         "CIO DE VALIDADE: 22out.2026 PAG.: 1\r\n",
+         "22out.2026"},
+        {"value ends with its line", "INICIO DE VALIDADE: 01/03/26\r\nNEXT", "01/03/26"},
+        {"marker ends a line, the value begins the next",
+         "CIA: VRG INICIO DE VALIDADE:\r\nX12345678 PAG.\r\n", "12345678"},
+        {"marker ends a line, the next begins with a blank", "INICIO DE VALIDADE:\r\n 01/03/26\r\n",
+         "01/03/26"},
+        {"the passed-over character ends a line", "INICIO DE VALIDADE: \r\n01/03/26 x\r\n",
+         "01/03/26"},
+        {"an empty line between", "INICIO DE VALIDADE:\r\n\r\n 01/03/26\r\n", "01/03/26"},
+        {"marker split over two lines", "INICIO DE VA\r\nLIDADE: 01/03/26\r\n", "01/03/26"},
+        {"the first marker counts",
+         "INICIO DE VALIDADE: 01/03/26\r\nINICIO DE VALIDADE: 02/04/27\r\n", "01/03/26"},
+        {"Windows-1252 value", "INICIO DE VALIDADE: 01MAR\xC7 x", "01MAR\u00C7"},
+        {"no marker", "CIA: GLO  PAG.: 1\r\n   151017 UFN    1234500 GLO1001\r\n", ""},
+        {"letter case counts", "inicio de validade: 01/03/26\r\n", ""},
+        {"marker at the end of the file", "INICIO DE VALIDADE:", ""},
+        {"only the passed-over character", "INICIO DE VALIDADE: ", ""},
+        {"a blank right after it", "INICIO DE VALIDADE:  01/03/26", ""},
+        {"short value at the end", "INICIO DE VALIDADE: 01/0", "01/0"},
+        {"empty file", "", ""},
+        {"a garbled header is cut", "INICIO DE VALIDADE: " + std::string(100, 'X'),
+         std::string(32, 'X')},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "VRG-CS.TXT", c.bytes);
+        EXPECT_EQ(ReadValidityStart(dir / "VRG-CS.TXT"), c.validity);
+    }
+    EXPECT_EQ(ErrorOf([&] { ReadValidityStart(dir / "NONE-CS.TXT"); }), "File not found");
+}
+
+class ImportFile : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+
+    std::vector<std::string> Voos() {
+        const ResultSet rows = store.Query("SELECT voo FROM cs ORDER BY linha");
+        std::vector<std::string> voos;
+        for (std::size_t r = 0; r < rows.rowCount(); ++r) voos.emplace_back(rows.value(r, 0));
+        return voos;
+    }
+
+    std::filesystem::path Write(const std::vector<std::string>& lines,
+                                const std::string& end = "\r\n") {
+        std::string bytes;
+        for (const auto& l : lines) bytes += l + end;
+        WriteFile(dir / "GLO-CS.TXT", bytes);
+        return dir / "GLO-CS.TXT";
+    }
+};
+
+Line Voo(const char* voo) {
+    Line l;
+    l.voo = voo;
+    return l;
+}
+
+TEST_F(ImportFile, StoresEveryFlightLineInOrderWithItsThirteenColumns) {
+    Line accented = Voo("GLO1003");
+    accented.obs = "RMK/F\xC9RIAS";
+    const auto path =
+        Write({"CIA: GLO   INICIO DE VALIDADE: 12Out2017", "", Voo("GLO1001").Text(),
+               std::string(104, ' ') + "PBN/A1B1D1O1S2", Voo("GLO1002").Text(), accented.Text()});
+    const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kUnguarded);
+    EXPECT_EQ(result.rows, 3);
+    EXPECT_EQ(result.dropped, 0);
+    EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001", "GLO1002", "GLO1003"}));
+    const ResultSet row = store.Query(
+        "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs, hora "
+        "FROM cs WHERE voo = 'GLO1003'");
+    ASSERT_EQ(row.rowCount(), 1u);
+    const std::vector<std::string> expected = {"3",
+                                               "151017",
+                                               "UFN   ",
+                                               "1234500",
+                                               "GLO1003",
+                                               "B738/M",
+                                               "SBRJ",
+                                               "1899-12-30 08:20:00",
+                                               "N0448",
+                                               "300",
+                                               Pad("DCT NAXOP UZ45 VUKIK DCT", 36),
+                                               "SBSP",
+                                               "1899-12-30 00:52:00",
+                                               Pad("RMK/F\u00C9RIAS", 36),
+                                               ""};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(row.value(0, i), expected[i]) << i;
+}
+
+TEST_F(ImportFile, AFlightLineLongerThanItsLayoutIsStoredAsItsFirst139Characters) {
+    const std::string line = Voo("GLO1001").Text();
+    const auto path = Write({line + std::string(1 << 20, 'x'), line.substr(0, 139)});
+    EXPECT_EQ(ImportCarrierFile(store, path, GuardMode::kUnguarded).rows, 2);
+    EXPECT_EQ(store.QueryInt(
+                  "SELECT count(DISTINCT desde || ate || dias || voo || tipo || dep || eobt || "
+                  "vel || fl || rota || dest || eet || obs) FROM cs"),
+              1);
+}
+
+TEST_F(ImportFile, TheLastLineWithoutLineEndIsStored) {
+    const std::string bytes = Voo("GLO1001").Text() + "\r\n" + Voo("GLO1002").Text();
+    WriteFile(dir / "GLO-CS.TXT", bytes);
+    EXPECT_EQ(ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kUnguarded).rows, 2);
+    EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001", "GLO1002"}));
+}
+
+TEST_F(ImportFile, FilesWithoutFlightsAddNothing) {
+    std::string garbage(4096, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        if (i % 7) garbage[i] = static_cast<char>((i * 37 + 11) % 256);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"headers only", "\r\n   Planos de Voo Repetitivos\r\nCIA: GLO\r\n-----\r\n"},
+        {"NUL bytes", std::string(1000, '\0')},
+        {"Ctrl+Z before the flights", "\x1a" + Voo("GLO1001").Text()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "GLO-CS.TXT", c.bytes);
+        EXPECT_EQ(ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kUnguarded).rows, 0);
+    }
+    EXPECT_EQ(CountFlights(store), 0);
+}
+
+TEST_F(ImportFile, GarbageIsDroppedWhenGuardedAndRefusedWhole) {
+    // Lines whose 4th byte is a digit but whose times are noise.
+    std::string garbage;
+    for (int i = 0; i < 3000; ++i) {
+        garbage += std::string("   ") + static_cast<char>('0' + i % 3);
+        for (int k = 0; k < 20 + i % 150; ++k) {
+            const char c = static_cast<char>((i * 131 + k * 17) % 256);
+            garbage += (c == '\n' || c == '\r' || c == 26) ? 'Z' : c;
+        }
+        garbage += (i % 5) ? "\r\n" : "\n";
+    }
+    WriteFile(dir / "GLO-CS.TXT", garbage + Voo("GLO1001").Text());
+    AddFlight(store, {});
+    const CarrierFileImport guarded =
+        ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kGuarded);
+    EXPECT_EQ(guarded.rows, 1);
+    EXPECT_GT(guarded.dropped, 2900);
+    EXPECT_NE(guarded.firstDropped.find("is not a valid time"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] {
+                  ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kUnguarded);
+              }).find("is not a valid time"),
+              std::string::npos);
+    EXPECT_EQ(CountFlights(store), 2);  // the earlier flight and the guarded file's one
+}
+
+TEST_F(ImportFile, GuardedDropsABadLineAndStoresTheNext) {
+    Line bad = Voo("GLO1002");
+    bad.eet = "01X5";
+    const auto path = Write({Voo("GLO1001").Text(), bad.Text(), Voo("GLO1003").Text()});
+    const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kGuarded);
+    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(result.dropped, 1);
+    EXPECT_EQ(result.firstDropped, "'01:X5' is not a valid time");
+    EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001", "GLO1003"}));
+}
+
+TEST_F(ImportFile, UnguardedFailsAtABadLineAndStoresNothingOfTheFile) {
+    AddFlight(store, {});
+    Line bad = Voo("GLO1002");
+    bad.eobt = "2400";
+    const auto path = Write({Voo("GLO1001").Text(), bad.Text(), Voo("GLO1003").Text()});
+    EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, path, GuardMode::kUnguarded); }),
+              "'24:00' is not a valid time");
+    EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001"}));  // only the flight from before
+    EXPECT_EQ(store.QueryText("SELECT dep FROM cs"), "SBRJ");
+}
+
+TEST_F(ImportFile, OpenErrorsEndTheImportInBothModes) {
+    for (GuardMode mode : {GuardMode::kUnguarded, GuardMode::kGuarded}) {
+        EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, dir / "rpl" / "GLO-CS.TXT", mode); }),
+                  "Invalid filename");
+        std::filesystem::create_directories(dir / "rpl");
+        EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, dir / "rpl" / "GLO-CS.TXT", mode); }),
+                  "File not found");
+        std::filesystem::remove_all(dir / "rpl");
+    }
+}
+
+TEST_F(ImportFile, AStoreThatRefusesRowsEndsEvenAGuardedImport) {
+    const auto path = Write({Voo("GLO1001").Text(), Voo("GLO1002").Text()});
+    store.Execute("PRAGMA query_only = 1");
+    EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, path, GuardMode::kGuarded); }),
+              "attempt to write a readonly database");
+    store.Execute("PRAGMA query_only = 0");
+    EXPECT_EQ(CountFlights(store), 0);
+}
+
+TEST_F(ImportFile, ReportsProgressEveryFewThousandLines) {
+    std::vector<std::string> lines(10000, Voo("GLO1001").Text());
+    const auto path = Write(lines);
+    std::vector<std::uint64_t> ticks;
+    ImportCarrierFile(store, path, GuardMode::kGuarded,
+                      [&](std::uint64_t n) { ticks.push_back(n); });
+    EXPECT_EQ(ticks, (std::vector<std::uint64_t>{4096, 8192}));
+    EXPECT_EQ(CountFlights(store), 10000);
+}
+
+TEST(FindCarrierFile, MatchesTheNameWithoutRegardToLetterCase) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "rpl");
+    WriteFile(dir / "rpl" / "VRG-CS.TXT", "x");
+    WriteFile(dir / "rpl" / "glo-cs.txt", "x");
+    WriteFile(dir / "rpl" / "Tam-Cs.Txt", "x");
+    WriteFile(dir / "rpl" / ".vrg-cs.txt.1234.part", "x");
+    EXPECT_EQ(FindCarrierFile(dir / "rpl", "vrg-cs.txt"), dir / "rpl" / "VRG-CS.TXT");
+    EXPECT_EQ(FindCarrierFile(dir / "rpl", "GLO-CS.TXT"), dir / "rpl" / "glo-cs.txt");
+    EXPECT_EQ(FindCarrierFile(dir / "rpl", "TAM-CS.TXT"), dir / "rpl" / "Tam-Cs.Txt");
+    EXPECT_EQ(FindCarrierFile(dir / "rpl", "ONE-CS.TXT"), dir / "rpl" / "ONE-CS.TXT");
+    EXPECT_EQ(FindCarrierFile(dir / "none", "ONE-CS.TXT"), dir / "none" / "ONE-CS.TXT");
+    // The exact name wins when both spellings are there.
+    WriteFile(dir / "rpl" / "vrg-cs.txt", "x");
+    EXPECT_EQ(FindCarrierFile(dir / "rpl", "vrg-cs.txt"), dir / "rpl" / "vrg-cs.txt");
+}
+
+// The published file, when this clone sits beside the shared folder that holds it.
+const std::filesystem::path kRealFile =
+    std::filesystem::path(RPL_FIXTURES) / ".." / ".." / ".." / "shared" / "real" / "Cia_GLO_CS.txt";
+
+class RealCarrierFile : public ::testing::Test {
+  public:
+    void TestBody() override {
+        std::size_t lines = 0, flights = 0;
+        LineReader reader(kRealFile);
+        std::string_view line;
+        RplFlight f;
+        while (reader.Next(line)) {
+            ++lines;
+            if (!IsFlightLine(line)) continue;
+            ++flights;
+            bool parsed = false;
+            EXPECT_NO_THROW(parsed = ParseFlightLine(line, f)) << line;
+            EXPECT_TRUE(parsed) << line;
+            EXPECT_EQ(f.voo.substr(0, 3), "GLO") << line;
+            EXPECT_EQ(f.dep.size(), 4u) << line;
+            EXPECT_EQ(f.dest.size(), 4u) << line;
+            EXPECT_EQ(f.obs.size(), 30u) << line;
+        }
+        EXPECT_EQ(lines, 3435u);
+        EXPECT_EQ(flights, 1818u);
+        EXPECT_EQ(ReadValidityStart(kRealFile), "12Out2017");
+
+        TempDir dir;
+        Store store = NewStore(dir / "cs.sss");
+        EXPECT_EQ(ImportCarrierFile(store, kRealFile, GuardMode::kUnguarded).rows, 1818);
+        EXPECT_EQ(
+            store.QueryInt("SELECT count(*) FROM cs WHERE eobt NOT LIKE '1899-12-30 __:__:00'"), 0);
+    }
+};
+
+const bool kRealFileRegistered = [] {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kRealFile, ec))
+        ::testing::RegisterTest("RealCarrierFile", "ReadsEveryFlightLine", nullptr, nullptr,
+                                __FILE__, __LINE__,
+                                []() -> ::testing::Test* { return new RealCarrierFile; });
+    return true;
+}();
+
+}  // namespace
+}  // namespace rpl
