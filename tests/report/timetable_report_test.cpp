@@ -4,6 +4,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPdfWriter>
+#include <QtPrintSupport/QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,25 @@ TEST_F(Report, GrownBandsLeaveRoomForFewerBandsOnThePage) {
     EXPECT_LT(pages[0].bands.size(), 55u);
     EXPECT_EQ(pages[1].bands.front().row, expected) << "the rows go on where page 1 ended";
     EXPECT_NEAR(pages[1].bands.front().top, 0.0, kTolerance);
+}
+
+TEST(ReportPrinter, ThePrintersPagesAreTheSame) {
+    // The preview and the printer paint on a QPrinter: the same routine, the same pages.
+    TempDir dir;
+    const ResultSet rows = PlainTimetable(121);
+    const TimetableReport report(&rows);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "printer.pdf").string()));
+    TimetableReport::SetUpPage(printer);
+    std::vector<std::size_t> counts;
+    for (const auto& page : report.Paginate(printer)) counts.push_back(page.bands.size());
+    EXPECT_EQ(counts, (std::vector<std::size_t>{55, 65, 1}));
+    ASSERT_TRUE(report.Print(printer));
+    EXPECT_EQ(PdfPageCount(dir / "printer.pdf"), 3);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Millimeter).left(), 10.0, 1e-3);
 }
 
 TEST(Banner, IsCompiledInAsAGrayscalePictureOf700By100) {
