@@ -91,6 +91,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     AddSearchCommands(app, ctx);
     AddTimetableCommands(app, ctx);
     AddAcquisitionCommands(app, ctx);
+    AddOutputCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

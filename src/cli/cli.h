@@ -56,6 +56,7 @@ void AddStoreCommands(CLI::App& app, Context& ctx);   // criar, info
 void AddSearchCommands(CLI::App& app, Context& ctx);  // voo, od, tipo, rota
 void AddTimetableCommands(CLI::App& app, Context& ctx);  // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
+void AddOutputCommands(CLI::App& app, Context& ctx);  // montar, exportar, estatisticas
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
