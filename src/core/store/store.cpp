@@ -140,6 +140,14 @@ void Store::Create(const std::filesystem::path& path) {
     }
 }
 
+void Store::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_->getHandle(), milliseconds);
+}
+
+void Store::SetMaxPageCount(std::int64_t pages) {
+    ExecuteScript("PRAGMA max_page_count = " + std::to_string(pages));
+}
+
 ResultSet Store::Query(std::string_view sql, const Params& params) const {
     detail::Stmt st(db_->getHandle(), sql);
     st.BindAll(params);

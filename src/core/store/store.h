@@ -44,6 +44,11 @@ class Store {
 
     const std::filesystem::path& path() const { return path_; }
 
+    // How long a statement waits for another process's lock before it fails (5 s at open).
+    void SetBusyTimeout(int milliseconds);
+    // Caps the file's size in pages of this connection (a full disk, for tests).
+    void SetMaxPageCount(std::int64_t pages);
+
     // Runs a statement and holds its whole result.
     ResultSet Query(std::string_view sql, const Params& params = {}) const;
     // The first column of the first row as text; empty when there is no row.

@@ -1,0 +1,166 @@
+// The store under stress: another process's lock, a full disk, an import killed midway, and a
+// second process searching while an import runs. Nothing may be lost or half written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/carrier_set.h"
+#include "core/error.h"
+#include "core/queries/searches.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::NewStore;
+using testing::TempDir;
+
+// A flight line of the carrier layout.
+std::string Line(int n, const char* dep, const char* dest) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "   010126 UFN    1234500 TST%04d B738/M %s%02d%02d N0448 300 %-36s%s0100 %-35s",
+                  n % 10000, dep, (n / 60) % 24, n % 60, "DCT UZ45 DCT", dest, "EQPT/S");
+    return buf;
+}
+
+// A carrier set of `lines` flights in all, most of them in the GLO file.
+void WriteCarrierSet(const std::filesystem::path& folder, int lines, const char* dest) {
+    std::filesystem::create_directories(folder);
+    for (const auto& carrier : ImportList()) {
+        std::ofstream out(folder / std::string(carrier.name), std::ios::binary);
+        if (carrier.name == kValiditySource) out << "CIA: VRG   INICIO DE VALIDADE: 01jan2026\r\n";
+        const int count = carrier.name == "GLO-CS.TXT" ? lines - 32 : 1;
+        for (int i = 0; i < count; ++i) out << Line(i, "SBRJ", dest) << "\r\n";
+    }
+}
+
+std::int64_t Flights(const std::filesystem::path& store) {
+    return CountFlights(Store::Open(store));
+}
+
+class FaultStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store = dir / "cs.sss";
+        Store s = NewStore(store);
+        for (int i = 0; i < 10; ++i) AddFlight(s, {});
+    }
+    TempDir dir;
+    std::filesystem::path store;
+};
+
+TEST_F(FaultStore, ShortLockWaitsAndLongLockFailsWithAClearMessage) {
+    WriteCarrierSet(dir / "rpl", 100, "SBSP");
+    for (bool longLock : {false, true}) {
+        SCOPED_TRACE(longLock ? "long lock" : "short lock");
+        const pid_t holder = fork();
+        if (holder == 0) {
+            Store other = Store::Open(store);
+            other.ExecuteScript("BEGIN IMMEDIATE");
+            std::this_thread::sleep_for(std::chrono::milliseconds(longLock ? 3000 : 300));
+            other.ExecuteScript("COMMIT");
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the lock is taken
+        Store s = Store::Open(store);
+        const std::int64_t before = CountFlights(s);
+        s.SetBusyTimeout(1500);
+        if (longLock) {
+            try {
+                BulkImport(s, dir / "rpl");
+                ADD_FAILURE() << "imported through another process's lock";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(CountFlights(s), before);
+        } else {
+            EXPECT_NO_THROW(BulkImport(s, dir / "rpl"));
+            EXPECT_EQ(CountFlights(s), 100);
+        }
+        waitpid(holder, nullptr, 0);
+    }
+}
+
+TEST_F(FaultStore, FullDiskFailsTheImportAndKeepsTheEarlierFlights) {
+    WriteCarrierSet(dir / "rpl", 20000, "SBSP");
+    Store s = Store::Open(store);
+    const std::int64_t pages = s.QueryInt("PRAGMA page_count");
+    s.SetMaxPageCount(pages + 50);
+    try {
+        BulkImport(s, dir / "rpl");
+        FAIL() << "the import fitted in 50 pages";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("full"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(CountFlights(s), 10);
+    EXPECT_EQ(s.QueryText("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(FaultStore, KilledImportLeavesAllOldOrAllNewFlights) {
+    constexpr int kNew = 60000;
+    WriteCarrierSet(dir / "rpl", kNew, "SBSP");
+    for (int delayMs : {5, 40, 120, 300, 800}) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        const pid_t importer = fork();
+        if (importer == 0) {
+            try {
+                Store s = Store::Open(store);
+                BulkImport(s, dir / "rpl");
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(importer, SIGKILL);
+        waitpid(importer, nullptr, 0);
+        Store s = Store::Open(store);
+        EXPECT_EQ(s.QueryText("PRAGMA integrity_check"), "ok");
+        const std::int64_t n = CountFlights(s);
+        EXPECT_TRUE(n == 10 || n == kNew) << n << " flights";
+        if (n == kNew) {  // the import got through: start from the old set again
+            s.Execute("DELETE FROM cs");
+            for (int i = 0; i < 10; ++i) AddFlight(s, {});
+        }
+    }
+}
+
+TEST_F(FaultStore, SearchesInAnotherProcessSeeOldOrNewSetNeverAMix) {
+    constexpr int kNew = 60000;
+    WriteCarrierSet(dir / "rpl", kNew, "SBSP");
+    const pid_t importer = fork();
+    if (importer == 0) {
+        try {
+            Store s = Store::Open(store);
+            for (int i = 0; i < 3; ++i) BulkImport(s, dir / "rpl");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    Store reader = Store::Open(store);
+    int searches = 0, sawNew = 0;
+    int status = 0;
+    while (waitpid(importer, &status, WNOHANG) == 0 && searches < 5000) {
+        const ResultSet rows =
+            RunSearch(reader, {SearchKind::OriginDestination, "SBRJ", "SBSP"}, 0);
+        ++searches;
+        ASSERT_TRUE(rows.rowCount() == 10 || rows.rowCount() == kNew) << rows.rowCount() << " rows";
+        sawNew += rows.rowCount() == kNew;
+    }
+    if (searches >= 5000) waitpid(importer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the import failed";
+    EXPECT_GT(searches, 1);
+    EXPECT_EQ(CountFlights(reader), kNew);
+}
+
+}  // namespace
+}  // namespace rpl
