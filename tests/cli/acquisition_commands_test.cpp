@@ -1,0 +1,261 @@
+// importar, carregar and baixar, run in-process with their streams captured.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "core/acquisition/carrier_set.h"
+#include "support/test_store.h"
+
+#ifdef RPL_HAVE_HTTPLIB
+#include <httplib.h>
+#endif
+
+namespace rpl::cli {
+namespace {
+
+using rpl::testing::AddFlight;
+using rpl::testing::TempDir;
+
+const std::filesystem::path kSample =
+    std::filesystem::path(RPL_FIXTURES) / ".." / ".." / "data" / "sample" / "rpl";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class Acquisition : public ::testing::Test {
+  protected:
+    TempDir dir;
+
+    Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "rpl_zavok-cli");
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        const int status =
+            cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
+        return {status, out.str(), err.str()};
+    }
+
+    Store Created() {
+        EXPECT_EQ(Run({"criar"}).status, kDone);
+        return Store::Open(dir / "cs.sss");
+    }
+
+    // A copy of the sample set that a test may spoil.
+    std::filesystem::path Copy() {
+        const auto copy = dir / "rpl";
+        std::filesystem::copy(kSample, copy);
+        return copy;
+    }
+};
+
+TEST_F(Acquisition, ImportarPrintsTheRowsOfEachFileAndTheTotal) {
+    Store store = Created();
+    const Outcome o = Run({"importar", "--pasta", kSample.string()});
+    EXPECT_EQ(o.status, kDone) << o.err;
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 35u);
+    EXPECT_EQ(lines[0], "arquivo\tguarda\tvoos\tdescartadas");
+    int index = 0;
+    for (const Carrier& c : ImportList()) {
+        ++index;
+        const std::string prefix = std::string(c.name) + (index <= 8 ? "\tnão\t" : "\tsim\t");
+        EXPECT_EQ(lines[index].substr(0, prefix.size()), prefix);
+        EXPECT_EQ(lines[index].substr(lines[index].size() - 2), "\t0");
+    }
+    const std::int64_t count = CountFlights(store);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(lines[34], "total\t\t" + std::to_string(count) + "\t0");
+    EXPECT_EQ(o.err, FlightCountText(count) + "\nInicio de validade: 01/03/26\n");
+    EXPECT_EQ(Run({"info"}).out, FlightCountText(count) + "\nInicio de validade: 01/03/26\n");
+}
+
+TEST_F(Acquisition, ImportarReportsTheLinesAGuardedFileDropped) {
+    Created();
+    const auto rpl = Copy();
+    std::ofstream(rpl / "GLO-CS.TXT", std::ios::binary | std::ios::app)
+        << "\r\n   010326 UFN    1234567 GLO9999 B738/M SBGR2400 N0450 300 DCT"
+        << std::string(33, ' ') << "SBRJ0045 EQPT/SDFGIRWY";
+    const Outcome o = Run({"importar", "--pasta", rpl.string()});
+    EXPECT_EQ(o.status, kDone);
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 35u);
+    EXPECT_EQ(lines[21].substr(0, 15), "GLO-CS.TXT\tsim\t");
+    EXPECT_EQ(lines[21].substr(lines[21].size() - 2), "\t1");
+    EXPECT_EQ(lines[34].substr(lines[34].size() - 2), "\t1");
+    EXPECT_NE(
+        o.err.find(
+            "GLO-CS.TXT: 1 linha(s) descartada(s); a primeira: '24:00' is not a valid time\n"),
+        std::string::npos)
+        << o.err;
+}
+
+TEST_F(Acquisition, ImportarFailuresNameTheFileAndKeepTheStore) {
+    Store store = Created();
+    AddFlight(store, {});
+    const auto rpl = Copy();
+    std::ofstream(rpl / "FLB-CS.TXT", std::ios::binary | std::ios::app)
+        << "\r\n   010326 UFN    1234567 FLB9999 AT72/M SBGR0 :0 N0270 190";
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"importar", "--pasta", (dir / "nothing").string()}, "BET-CS.TXT: Invalid filename\n"},
+        {{"importar", "--pasta", rpl.string()}, "FLB-CS.TXT: '0 ::0' is not a valid time\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, kFailed);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(CountFlights(store), 1);
+    }
+}
+
+TEST_F(Acquisition, ImportarWithoutAStoreFails) {
+    const Outcome o = Run({"importar", "--pasta", kSample.string()});
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_NE(o.err.find("não encontrado"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "cs.sss"));
+}
+
+TEST_F(Acquisition, ImportarReadsRplInTheWorkingFolderByDefault) {
+    Store store = Created();
+    Copy();
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const Outcome o = Run({"importar"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(o.status, kDone) << o.err;
+    EXPECT_GT(CountFlights(store), 0);
+}
+
+TEST_F(Acquisition, CarregarAppendsTheVrgFile) {
+    Store store = Created();
+    ASSERT_EQ(Run({"importar", "--pasta", kSample.string()}).status, kDone);
+    const std::int64_t all = CountFlights(store);
+    const std::int64_t vrg = store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'VRG%'");
+    const Outcome o = Run({"carregar", "--pasta", kSample.string()});
+    EXPECT_EQ(o.status, kDone) << o.err;
+    EXPECT_EQ(o.out, "arquivo\tvoos\nVRG-CS.TXT\t" + std::to_string(vrg) + "\n");
+    EXPECT_EQ(o.err, FlightCountText(all + vrg) + "\n");
+    EXPECT_EQ(CountFlights(store), all + vrg);
+}
+
+TEST_F(Acquisition, CarregarWithoutTheFileFails) {
+    Store store = Created();
+    std::filesystem::create_directories(dir / "rpl");
+    const Outcome o = Run({"carregar", "--pasta", (dir / "rpl").string()});
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_EQ(o.err, "vrg-cs.txt: File not found\n");
+    EXPECT_EQ(CountFlights(store), 0);
+}
+
+TEST_F(Acquisition, BaixarFromAnUnreachableServer) {
+    const Outcome o =
+        Run({"baixar", "--servidor", "http://127.0.0.1:" + std::to_string(ClosedPort()), "--pasta",
+             (dir / "rpl").string()});
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_EQ(o.err,
+              "1/33 ACA-CS.TXT\nERRO - Você deve estar conectado a internet para esta opção\n");
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "arquivo\tsituacao\thttp\tbytes\terro");
+    EXPECT_EQ(lines[1].substr(0, 22), "ACA-CS.TXT\tfalhou\t0\t0\t");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "rpl"));
+}
+
+TEST_F(Acquisition, BaixarRefusesAServerThatIsNotHttp) {
+    const Outcome o =
+        Run({"baixar", "--servidor", "ftp://127.0.0.1", "--pasta", (dir / "rpl").string()});
+    EXPECT_EQ(o.status, kFailed);
+    EXPECT_NE(o.err.find("Endereço de servidor inválido"), std::string::npos) << o.err;
+}
+
+TEST_F(Acquisition, UnknownOptionsAreUsageErrors) {
+    EXPECT_EQ(Run({"importar", "--servidor", "x"}).status, kRefused);
+    EXPECT_EQ(Run({"baixar", "extra"}).status, kRefused);
+}
+
+#ifdef RPL_HAVE_HTTPLIB
+
+TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
+    httplib::Server server;
+    server.Get(R"(/rpl/Companhias/([^/]+))",
+               [](const httplib::Request& req, httplib::Response& res) {
+                   const std::string name = req.matches[1].str();
+                   if (name == "TAM-CS.TXT")
+                       res.status = 404;
+                   else
+                       res.set_content("flights of " + name, "text/plain");
+               });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const Outcome o = Run({"baixar", "--servidor", "http://127.0.0.1:" + std::to_string(port),
+                           "--pasta", (dir / "rpl").string()});
+    server.stop();
+    thread.join();
+
+    EXPECT_EQ(o.status, kFailed);  // one file failed
+    const auto progress = Lines(o.err);
+    ASSERT_EQ(progress.size(), 34u);
+    int i = 0;
+    for (const Carrier* c : DownloadList()) {
+        EXPECT_EQ(progress[i], std::to_string(i + 1) + "/33 " + std::string(c->name));
+        ++i;
+    }
+    EXPECT_EQ(progress[33], "32 de 33 arquivos gravados em " + (dir / "rpl").string());
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 34u);
+    EXPECT_EQ(lines[1], "ACA-CS.TXT\tgravado\t200\t21\t");
+    EXPECT_EQ(lines[32].substr(0, 22), "TAM-CS.TXT\tfalhou\t404\t");
+    EXPECT_EQ(lines[32].substr(lines[32].size() - 9), "\tHTTP 404");
+    EXPECT_EQ(ReadFile(dir / "rpl" / "VRG-CS.TXT"), "flights of VRG-CS.TXT");
+    EXPECT_FALSE(std::filesystem::exists(dir / "rpl" / "TAM-CS.TXT"));
+}
+
+#endif
+
+}  // namespace
+}  // namespace rpl::cli
