@@ -115,6 +115,17 @@ TEST(LineReader, ReadsLongLinesWholeAndLineEndsAcrossItsBuffer) {
     }
 }
 
+TEST(LineReader, CutsLongLinesToWhatIsKeptAndReadsOnAfterThem) {
+    TempDir dir;
+    const std::string big(600000, 'x');
+    WriteFile(dir / "f.txt", "abc\rdefgh\r\n" + big + "\r\nshort\r\n" + big + "tail");
+    LineReader reader(dir / "f.txt", 5);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "xxxxx", "short", "xxxxx"}));
+}
+
 TEST(LineReader, OpenErrorsGiveTheTextsTheUserSees) {
     TempDir dir;
     std::filesystem::create_directories(dir / "rpl" / "GLO-CS.TXT");

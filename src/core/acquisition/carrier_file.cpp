@@ -185,7 +185,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-LineReader::LineReader(const std::filesystem::path& path) {
+LineReader::LineReader(const std::filesystem::path& path, std::size_t keep) : keep_(keep) {
     if (path.empty()) throw Error(std::string(kInvalidFilename));
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
@@ -232,15 +232,17 @@ bool LineReader::Next(std::string_view& line) {
             if (!spilled) {
                 if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
                 if (part.find('\r') == std::string_view::npos) {
-                    line = part;
+                    line = part.substr(0, keep_);
                     return true;
                 }
             }
             AppendWithoutCr(spill_, part);
+            if (spill_.size() > keep_) spill_.resize(keep_);
             line = spill_;
             return true;
         }
         AppendWithoutCr(spill_, std::string_view(start, end_ - pos_));
+        if (spill_.size() > keep_) spill_.resize(keep_);
         spilled = true;
         pos_ = end_;
         if (!Fill()) {
@@ -281,7 +283,8 @@ std::optional<RplFlight> ParseFlightLine(std::string_view line) {
 
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick) {
-    LineReader reader(path);
+    // Nothing past the layout is read, so a huge line costs no memory.
+    LineReader reader(path, kFlightLineLength);
     Savepoint savepoint(store);
     Store::Prepared insert(store,
                            "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "

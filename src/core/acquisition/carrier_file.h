@@ -29,8 +29,9 @@ inline constexpr std::string_view kDiskReadError = "Disk read error";
 // line needs no line end; a line is read whole whatever its length.
 class LineReader {
   public:
-    // Opens the file; throws rpl::Error with the open error's text.
-    explicit LineReader(const std::filesystem::path& path);
+    // Opens the file; throws rpl::Error with the open error's text. Lines longer than keep
+    // are read whole but yielded cut to their first keep characters.
+    explicit LineReader(const std::filesystem::path& path, std::size_t keep = std::string::npos);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
     ~LineReader();
@@ -47,12 +48,16 @@ class LineReader {
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool done_ = false;
+    std::size_t keep_;
     std::string spill_;  // a line that crosses the end of the buffer, or one with a lone CR
 };
 
 // A flight line: at least 4 characters and a 4th character of "0", "1" or "2", or characters
 // 4 to 9 all digits (day-first dates from the 30th and 31st).
 bool IsFlightLine(std::string_view line);
+
+// A flight line is read as a layout of this many characters.
+inline constexpr std::size_t kFlightLineLength = 139;
 
 // The day zero of stored times.
 inline constexpr std::string_view kDayZero = "1899-12-30";
