@@ -6,6 +6,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
+#include "core/settings/settings.h"
 
 namespace rpl::cli {
 namespace {
@@ -87,7 +88,7 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
     // The options' values live as long as the callbacks that read them.
     struct Options {
         std::string folder = std::string(kRplFolder);
-        std::string server = std::string(kDefaultServer);
+        std::string server;  // empty: the setting, else the authority's server
     };
     auto o = std::make_shared<Options>();
 
@@ -102,9 +103,18 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
     SetAction(carregar, ctx, [&ctx, o] { return Carregar(ctx, o->folder); });
 
     auto* baixar = app.add_subcommand("baixar", "baixa os 33 arquivos das companhias do servidor");
-    baixar->add_option("--servidor", o->server, "o endereço do servidor (http:// ou https://)");
+    baixar->add_option(
+        "--servidor", o->server,
+        "o endereço do servidor (http:// ou https://); padrão: chave Servidor da seção "
+        "Download de rpl_zavok.ini, senão o servidor da autoridade");
     baixar->add_option("--pasta", o->folder, "a pasta onde os arquivos são gravados");
-    SetAction(baixar, ctx, [&ctx, o] { return Baixar(ctx, o->server, o->folder); });
+    SetAction(baixar, ctx, [&ctx, o] {
+        const std::string server =
+            o->server.empty()
+                ? LoadServerSetting(ctx.programDir / kSettingsFileName, kDefaultServer)
+                : o->server;
+        return Baixar(ctx, server, o->folder);
+    });
 }
 
 }  // namespace rpl::cli

@@ -73,6 +73,16 @@ TEST(Settings, ReadingKeepsTheDefaultsOfWhatIsAbsent) {
     }
 }
 
+TEST(Settings, ServerComesFromItsOwnSectionElseTheDefault) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    EXPECT_EQ(LoadServerSetting(file, "http://www.cgna.gov.br"), "http://www.cgna.gov.br");
+    WriteFile(file, "[Dados]\r\nTexto=3\r\n[Download]\r\nServidor=http://127.0.0.1:8080\r\n");
+    EXPECT_EQ(LoadServerSetting(file, "http://www.cgna.gov.br"), "http://127.0.0.1:8080");
+    SaveSettings(file, 2, "4", true);  // saving the offset keeps the server
+    EXPECT_EQ(LoadServerSetting(file, "x"), "http://127.0.0.1:8080");
+}
+
 TEST(Settings, UnwritableFileIsAnError) {
     TempDir dir;
     const auto file = dir / "sub" / "rpl_zavok.ini";  // the folder does not exist

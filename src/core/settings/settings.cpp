@@ -43,6 +43,12 @@ void LoadSettings(const std::filesystem::path& file, int& numero, std::string& t
         if (auto n = ParseInt(*v)) condicao = *n != 0;
 }
 
+std::string LoadServerSetting(const std::filesystem::path& file, std::string_view fallback) {
+    const IniFile ini(file);
+    if (auto v = ini.Read("Download", "Servidor"); v && !v->empty()) return *v;
+    return std::string(fallback);
+}
+
 void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
                   bool condicao) {
     IniFile ini(file);

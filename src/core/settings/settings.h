@@ -19,6 +19,10 @@ void LoadSettings(const std::filesystem::path& file, int& numero, std::string& t
 void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
                   bool condicao);
 
+// The download server's base URL: key "Servidor" of section "Download", else `fallback`.
+// A section of its own, so the three keys of "Dados" stay as they are.
+std::string LoadServerSetting(const std::filesystem::path& file, std::string_view fallback);
+
 // Integer conversion with the error text the window shows: "'A' is not a valid integer value".
 int StrToInt(std::string_view text);
 
