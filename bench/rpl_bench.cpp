@@ -1,0 +1,294 @@
+// rpl_bench: the core calls that bench/run times, each in a process of its own so that its peak
+// memory can be read, plus the statement capture that lets the sqlite3 program run the same SQL.
+//
+//   rpl_bench capture STORE WORK...              the statements of one run of WORK, as JSON
+//   rpl_bench query STORE K WORK...              WORK once to warm up, then K times; seconds each
+//   rpl_bench import-after STORE FOLDER          the bulk import with the indexes built after it
+//   rpl_bench build STORE                        the timetable build of every aerodrome
+//   rpl_bench build-limit STORE                  the same rows from one INSERT ... SELECT
+//   rpl_bench build-check STORE                  both builds, compared row by row
+//   rpl_bench export STORE FILE                  the timetable file of what `timetable` holds
+//   rpl_bench all-flights STORE                  the empty route search into a ResultSet
+//
+// WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO
+// Every command takes --fuso N (default 3). Results are "key=value" lines on stdout.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SQLiteCpp/Database.h>
+#include <fmt/format.h>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/carrier_file.h"
+#include "core/acquisition/carrier_set.h"
+#include "core/output/timetable_build.h"
+#include "core/output/timetable_export.h"
+#include "core/queries/projection.h"
+#include "core/queries/searches.h"
+#include "core/queries/timetable.h"
+#include "core/store/store.h"
+#include "sql_capture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using rpl::Store;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+sqlite3* Handle(Store& store) { return store.Database().getHandle(); }
+
+struct Args {
+    std::vector<std::string> words;
+    int fuso = 3;
+};
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view w = argv[i];
+        if (w == "--fuso" && i + 1 < argc)
+            a.fuso = std::atoi(argv[++i]);
+        else
+            a.words.emplace_back(w);
+    }
+    return a;
+}
+
+// One request of the window, as the core runs it; yields the rows it shows.
+using Work = std::function<std::size_t(Store&)>;
+
+Work MakeWork(const std::vector<std::string>& w, std::size_t at, int fuso) {
+    auto need = [&](std::size_t n) {
+        if (w.size() < at + 1 + n) throw std::runtime_error("missing argument for " + w[at]);
+    };
+    if (w.size() <= at) throw std::runtime_error("missing work");
+    const std::string& kind = w[at];
+    auto search = [fuso](rpl::SearchInput input) -> Work {
+        return [input, fuso](Store& s) { return rpl::RunSearch(s, input, fuso).rowCount(); };
+    };
+    if (kind == "voo") {
+        need(1);
+        return search({rpl::SearchKind::Number, w[at + 1], {}, rpl::NumberOrder::LocalDeparture});
+    }
+    if (kind == "od") {
+        need(2);
+        return search({rpl::SearchKind::OriginDestination, w[at + 1], w[at + 2]});
+    }
+    if (kind == "tipo") {
+        need(1);
+        return search({rpl::SearchKind::Type, w[at + 1], {}});
+    }
+    if (kind == "rota") {
+        need(1);
+        return search({rpl::SearchKind::Route, w[at + 1], {}});
+    }
+    if (kind == "timetable") {
+        need(1);
+        const rpl::TimetableInput input{w[at + 1], {}, {}, rpl::TimetableDay::All};
+        // What the timetable page runs for one click: the check, FillHora, the query.
+        return [input, fuso](Store& s) -> std::size_t {
+            if (rpl::CheckTimetable(s, input)) throw std::runtime_error("timetable refused");
+            rpl::FillHora(s, input.code);
+            return rpl::RunTimetable(s, input, fuso).rowCount();
+        };
+    }
+    throw std::runtime_error("unknown work " + kind);
+}
+
+std::string Json(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x20) {
+            out += fmt::format("\\u{:04x}", c);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out + "\"";
+}
+
+int Capture(const Args& a) {
+    Store store = Store::Open(a.words.at(1));
+    const Work work = MakeWork(a.words, 2, a.fuso);
+    std::vector<rpl::bench::CapturedStatement> statements;
+    std::size_t rows = 0;
+    {
+        rpl::bench::SqlCapture capture(Handle(store));
+        rows = work(store);
+        statements = capture.statements();
+    }
+    std::string out = "{\"rows\": " + std::to_string(rows) + ", \"statements\": [";
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        out += i ? ", " : "";
+        out += "{\"sql\": " + Json(statements[i].sql) + ", \"params\": [";
+        for (std::size_t p = 0; p < statements[i].params.size(); ++p)
+            out += (p ? ", [" : "[") + Json(statements[i].params[p].first) + ", " +
+                   Json(statements[i].params[p].second) + "]";
+        out += "]}";
+    }
+    out += "]}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+int Query(const Args& a) {
+    Store store = Store::Open(a.words.at(1));
+    const int k = std::atoi(a.words.at(2).c_str());
+    const Work work = MakeWork(a.words, 3, a.fuso);
+    const std::size_t rows = work(store);  // warm-up, as the peer's first run
+    const auto start = Clock::now();
+    for (int i = 0; i < k; ++i) work(store);
+    std::printf("rows=%zu\nseconds=%.9f\n", rows, Since(start) / k);
+    return 0;
+}
+
+// The import as BulkImport runs it, but with the indexes of cs dropped for the load and built
+// again after it, inside the same transaction.
+int ImportAfter(const Args& a) {
+    Store store = Store::Open(a.words.at(1));
+    const std::filesystem::path folder = a.words.at(2);
+    const auto start = Clock::now();
+    Store::Transaction transaction(store);
+    const rpl::ResultSet indexes = store.Query(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'cs' AND sql IS "
+        "NOT NULL");
+    for (std::size_t i = 0; i < indexes.rowCount(); ++i)
+        store.ExecuteScript(fmt::format("DROP INDEX \"{}\"", indexes.value(i, 0)));
+    store.Execute("DELETE FROM cs");
+    std::int64_t rows = 0;
+    for (const rpl::Carrier& carrier : rpl::ImportList())
+        rows +=
+            rpl::ImportCarrierFile(store, rpl::FindCarrierFile(folder, carrier.name), carrier.guard)
+                .rows;
+    const double loaded = Since(start);
+    for (std::size_t i = 0; i < indexes.rowCount(); ++i)
+        store.ExecuteScript(std::string(indexes.value(i, 1)));
+    rpl::StoreValidity(store,
+                       rpl::ReadValidityStart(rpl::FindCarrierFile(folder, rpl::kValiditySource)));
+    transaction.Commit();
+    std::printf("rows=%lld\nseconds=%.6f\nload=%.6f\n", static_cast<long long>(rows), Since(start),
+                loaded);
+    return 0;
+}
+
+// The rows of the timetable build from one set-based statement: every flight at its departure
+// where that aerodrome is some flight's destination, and at its arrival where it only arrives;
+// by aerodrome, local time and stored order.
+std::string BuildLimitSql(int fuso) {
+    const std::string when = fmt::format("'{:+d} hours'", -fuso);
+    return fmt::format(
+        "INSERT INTO timetable (localidade, horario, voo, dep, dest, tipo, rota, vel, fl, eobt, "
+        "eet, dias, obs, desde, ate) "
+        "SELECT x, '1899-12-30 ' || strftime('%H:%M', t, {0}) || ':00' AS h, voo, dep, dest, "
+        "tipo, rota, vel, fl, '1899-12-30 ' || strftime('%H:%M', eobt, {0}) || ':00', "
+        "'1899-12-30 ' || strftime('%H:%M', eet) || ':00', dias, obs, desde, ate FROM ("
+        "  SELECT dep AS x, eobt AS t, * FROM cs "
+        "  WHERE dep IN (SELECT dest FROM cs WHERE length(dest) >= 4) "
+        "  UNION ALL "
+        "  SELECT dest AS x, {1} AS t, * FROM cs "
+        "  WHERE length(dest) >= 4 AND (dep IS NULL OR dep <> dest)) "
+        "ORDER BY x COLLATE NOCASE, h, linha",
+        when, rpl::ArrivalValueSql());
+}
+
+void EmptyTimetable(Store& store) { store.Execute("DELETE FROM timetable"); }
+
+std::size_t RunLimit(Store& store, int fuso) {
+    Store::Transaction t(store);
+    const auto rows = static_cast<std::size_t>(store.Execute(BuildLimitSql(fuso)));
+    t.Commit();
+    return rows;
+}
+
+int Build(const Args& a, bool limit) {
+    Store store = Store::Open(a.words.at(1));
+    EmptyTimetable(store);
+    const auto start = Clock::now();
+    std::size_t rows = 0;
+    if (limit) {
+        rows = RunLimit(store, a.fuso);
+    } else {
+        rows = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
+    }
+    std::printf("rows=%zu\nseconds=%.6f\n", rows, Since(start));
+    return 0;
+}
+
+int BuildCheck(const Args& a) {
+    Store store = Store::Open(a.words.at(1));
+    EmptyTimetable(store);
+    const std::size_t ours = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
+    store.ExecuteScript(
+        "DROP TABLE IF EXISTS temp.built; CREATE TEMP TABLE built AS SELECT rowid AS r, * FROM "
+        "timetable");
+    EmptyTimetable(store);
+    const std::size_t limit = RunLimit(store, a.fuso);
+    const std::int64_t differ = store.QueryInt(
+        "SELECT count(*) FROM temp.built b LEFT JOIN timetable t ON t.rowid = b.r WHERE "
+        "t.rowid IS NULL OR b.localidade IS NOT t.localidade OR b.horario IS NOT t.horario OR "
+        "b.voo IS NOT t.voo OR b.dep IS NOT t.dep OR b.dest IS NOT t.dest OR b.tipo IS NOT "
+        "t.tipo OR b.rota IS NOT t.rota OR b.vel IS NOT t.vel OR b.fl IS NOT t.fl OR b.eobt IS "
+        "NOT t.eobt OR b.eet IS NOT t.eet OR b.dias IS NOT t.dias OR b.obs IS NOT t.obs OR "
+        "b.desde IS NOT t.desde OR b.ate IS NOT t.ate");
+    std::printf("rows=%zu\nlimit_rows=%zu\ndiffer=%lld\n", ours, limit,
+                static_cast<long long>(differ));
+    return differ == 0 && ours == limit ? 0 : 1;
+}
+
+// What `exportar --saida FILE` does: every row of `timetable` as a statement, saved as the file.
+int Export(const Args& a) {
+    const Store store = Store::Open(a.words.at(1));
+    const auto start = Clock::now();
+    const std::vector<std::string> lines = rpl::ExportTimetable(store);
+    std::string memo;
+    for (const auto& line : lines) memo += line + "\n";
+    rpl::SaveTimetableFile(a.words.at(2), memo);
+    std::printf("rows=%zu\nseconds=%.6f\n", lines.size(), Since(start));
+    return 0;
+}
+
+int AllFlights(const Args& a) {
+    const Store store = Store::Open(a.words.at(1));
+    const auto start = Clock::now();
+    const rpl::ResultSet rows = rpl::RunSearch(store, {rpl::SearchKind::Route, "", {}}, a.fuso);
+    std::printf("rows=%zu\nseconds=%.6f\n", rows.rowCount(), Since(start));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Args a = Parse(argc, argv);
+    try {
+        if (a.words.size() >= 2) {
+            const std::string& command = a.words[0];
+            if (command == "capture") return Capture(a);
+            if (command == "query") return Query(a);
+            if (command == "import-after") return ImportAfter(a);
+            if (command == "build") return Build(a, false);
+            if (command == "build-limit") return Build(a, true);
+            if (command == "build-check") return BuildCheck(a);
+            if (command == "export") return Export(a);
+            if (command == "all-flights") return AllFlights(a);
+        }
+        std::fprintf(stderr, "usage: see the head of bench/rpl_bench.cpp\n");
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rpl_bench: %s\n", e.what());
+        return 1;
+    }
+}
