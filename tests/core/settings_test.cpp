@@ -41,6 +41,22 @@ TEST(Settings, ExistingFileIsUpdatedKeyByKeyKeepingTheRest) {
     EXPECT_EQ(text.find("Numero=7"), std::string::npos);
 }
 
+TEST(Settings, ACarriageReturnInsideAnotherSectionsNameSurvivesTheSave) {
+    // Found by the fuzzer: dropping that CR on saving turned "[D\rados]" into a second
+    // "[Dados]", whose keys then shadowed the ones just written.
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    WriteFile(file, "[Dados]\r\nTexto=1\r\n[D\rados]\nNumero=7\nCondi\xE7\xE3o=0\n");
+    SaveSettings(file, 2, "5", true);
+    int numero = 0;
+    std::string texto;
+    bool condicao = false;
+    LoadSettings(file, numero, texto, condicao);
+    EXPECT_EQ(numero, 2);
+    EXPECT_EQ(texto, "5");
+    EXPECT_TRUE(condicao);
+}
+
 TEST(Settings, ReadingKeepsTheDefaultsOfWhatIsAbsent) {
     struct Case {
         const char* what;

@@ -54,8 +54,9 @@ void IniFile::Save() const {
         throw Error("Unable to write to " + path_.string());
     std::string out;
     out.reserve(text.size() + text.size() / 8);
+    // Only the writer's own line ends change: a CR inside a name is part of it, and dropping
+    // it could merge that section into another one.
     for (char c : text) {
-        if (c == '\r') continue;
         if (c == '\n')
             out += "\r\n";
         else
