@@ -162,5 +162,29 @@ TEST_F(FaultStore, SearchesInAnotherProcessSeeOldOrNewSetNeverAMix) {
     EXPECT_EQ(CountFlights(reader), kNew);
 }
 
+TEST(FaultStoreFile, TruncatedStoreFailsWithTheEnginesTextAndIsLeftAlone) {
+    TempDir dir;
+    const auto path = dir / "cs.sss";
+    {
+        Store s = NewStore(path);
+        Store::Transaction t(s);
+        for (int i = 0; i < 3000; ++i) AddFlight(s, {});
+        t.Commit();
+        s.ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size / 2);
+    std::string message;
+    try {
+        Store s = Store::Open(path);
+        CountFlights(s);
+        RunSearch(s, {SearchKind::Route, "", {}}, 0);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("malformed"), std::string::npos) << message;
+    EXPECT_EQ(std::filesystem::file_size(path), size / 2);
+}
+
 }  // namespace
 }  // namespace rpl
