@@ -1,6 +1,7 @@
 #include "core/acquisition/bulk_import.h"
 
 #include "core/acquisition/carrier_file.h"
+#include "core/store/result_set.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -19,6 +20,14 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
     std::string current;
     try {
         Store::Transaction transaction(store);
+        // Indexes built once over the new rows cost half of keeping them up to date row by row,
+        // and an empty table without indexes is cleared at once. Their definitions come from
+        // the store itself, so the schema stays written in one place.
+        const ResultSet indexes = store.Query(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'cs' AND sql "
+            "IS NOT NULL");
+        for (std::size_t i = 0; i < indexes.rowCount(); ++i)
+            store.ExecuteScript("DROP INDEX \"" + std::string(indexes.value(i, 0)) + "\"");
         store.Execute("DELETE FROM cs");
         int index = 0;
         for (const Carrier& carrier : ImportList()) {
@@ -42,6 +51,8 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
         current = kValiditySource;
         result.validity = ReadValidityStart(FindCarrierFile(folder, kValiditySource));
         StoreValidity(store, result.validity);
+        for (std::size_t i = 0; i < indexes.rowCount(); ++i)
+            store.ExecuteScript(indexes.value(i, 1));
         transaction.Commit();
     } catch (const ImportFailed&) {
         throw;
