@@ -195,7 +195,11 @@ void Store::ExecuteScript(std::string_view sql) {
     }
 }
 
-Store::Transaction::Transaction(Store& store) : store_(store) { store_.ExecuteScript("BEGIN"); }
+// IMMEDIATE: take the write lock first (waiting out another writer), so a read at the start of
+// the transaction cannot leave it holding a snapshot that another writer made stale.
+Store::Transaction::Transaction(Store& store) : store_(store) {
+    store_.ExecuteScript("BEGIN IMMEDIATE");
+}
 
 Store::Transaction::~Transaction() {
     if (open_) {
