@@ -9,9 +9,11 @@
 //   rpl_bench build-check STORE                  both builds, compared row by row
 //   rpl_bench export STORE FILE                  the timetable file of what `timetable` holds
 //   rpl_bench all-flights STORE                  the empty route search into a ResultSet
+//   rpl_bench info STORE [--max-linha]           the start-up's count and validity
 //
 // WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO
-// Every command takes --fuso N (default 3). Results are "key=value" lines on stdout.
+// Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
+// before the work. Results are "key=value" lines on stdout.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -50,6 +52,7 @@ sqlite3* Handle(Store& store) { return store.Database().getHandle(); }
 
 struct Args {
     std::vector<std::string> words;
+    std::vector<std::string> pragmas;  // --pragma "threads = 4": tried on the connection first
     int fuso = 3;
 };
 
@@ -59,10 +62,18 @@ Args Parse(int argc, char** argv) {
         const std::string_view w = argv[i];
         if (w == "--fuso" && i + 1 < argc)
             a.fuso = std::atoi(argv[++i]);
+        else if (w == "--pragma" && i + 1 < argc)
+            a.pragmas.emplace_back(argv[++i]);
         else
             a.words.emplace_back(w);
     }
     return a;
+}
+
+Store OpenStore(const Args& a) {
+    Store store = Store::Open(a.words.at(1));
+    for (const std::string& pragma : a.pragmas) store.ExecuteScript("PRAGMA " + pragma);
+    return store;
 }
 
 // One request of the window, as the core runs it; yields the rows it shows.
@@ -122,7 +133,7 @@ std::string Json(std::string_view s) {
 }
 
 int Capture(const Args& a) {
-    Store store = Store::Open(a.words.at(1));
+    Store store = OpenStore(a);
     const Work work = MakeWork(a.words, 2, a.fuso);
     std::vector<rpl::bench::CapturedStatement> statements;
     std::size_t rows = 0;
@@ -146,7 +157,7 @@ int Capture(const Args& a) {
 }
 
 int Query(const Args& a) {
-    Store store = Store::Open(a.words.at(1));
+    Store store = OpenStore(a);
     const int k = std::atoi(a.words.at(2).c_str());
     const Work work = MakeWork(a.words, 3, a.fuso);
     const std::size_t rows = work(store);  // warm-up, as the peer's first run
@@ -156,11 +167,69 @@ int Query(const Args& a) {
     return 0;
 }
 
+// ImportCarrierFile's loop with the values bound in place (SQLITE_STATIC) instead of copied.
+std::int64_t ImportStaticBinds(Store& store, const std::filesystem::path& path,
+                               rpl::GuardMode mode) {
+    sqlite3* db = Handle(store);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "
+                           "dest, eet, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    rpl::LineReader reader(path);
+    rpl::RplFlight f;
+    std::string_view line;
+    std::int64_t rows = 0;
+    const std::string* fields[] = {&f.desde, &f.ate, &f.dias, &f.voo,  &f.tipo, &f.dep, &f.eobt,
+                                   &f.vel,   &f.fl,  &f.rota, &f.dest, &f.eet,  &f.obs};
+    while (reader.Next(line)) {
+        try {
+            if (!rpl::ParseFlightLine(line, f)) continue;
+        } catch (const rpl::Error&) {
+            if (mode == rpl::GuardMode::kUnguarded) throw;
+            continue;
+        }
+        for (int i = 0; i < 13; ++i)
+            sqlite3_bind_text(st, i + 1, fields[i]->data(), static_cast<int>(fields[i]->size()),
+                              SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
 // The import as BulkImport runs it, but with the indexes of cs dropped for the load and built
-// again after it, inside the same transaction.
+// again after it, inside the same transaction. Options try further changes of the import:
+//   --static-binds   bind the parsed values in place instead of copying them
+//   --cache-kib N    PRAGMA cache_size = -N for the import
+//   --threads N      PRAGMA threads = N (helper threads of the index sort)
+//   --sync-normal    PRAGMA synchronous = NORMAL (no sync of the log at commit)
 int ImportAfter(const Args& a) {
-    Store store = Store::Open(a.words.at(1));
+    bool staticBinds = false;
+    bool syncNormal = false;
+    int cacheKib = 0;
+    int threads = 0;
+    for (std::size_t i = 3; i < a.words.size(); ++i) {
+        const std::string& w = a.words[i];
+        if (w == "--static-binds")
+            staticBinds = true;
+        else if (w == "--sync-normal")
+            syncNormal = true;
+        else if (w == "--cache-kib" && i + 1 < a.words.size())
+            cacheKib = std::stoi(a.words[++i]);
+        else if (w == "--threads" && i + 1 < a.words.size())
+            threads = std::stoi(a.words[++i]);
+        else
+            throw std::runtime_error("unknown option " + w);
+    }
+    Store store = OpenStore(a);
     const std::filesystem::path folder = a.words.at(2);
+    if (cacheKib) store.ExecuteScript(fmt::format("PRAGMA cache_size = -{}", cacheKib));
+    if (threads) store.ExecuteScript(fmt::format("PRAGMA threads = {}", threads));
+    if (syncNormal) store.ExecuteScript("PRAGMA synchronous = NORMAL");
     const auto start = Clock::now();
     Store::Transaction transaction(store);
     const rpl::ResultSet indexes = store.Query(
@@ -170,18 +239,20 @@ int ImportAfter(const Args& a) {
         store.ExecuteScript(fmt::format("DROP INDEX \"{}\"", indexes.value(i, 0)));
     store.Execute("DELETE FROM cs");
     std::int64_t rows = 0;
-    for (const rpl::Carrier& carrier : rpl::ImportList())
-        rows +=
-            rpl::ImportCarrierFile(store, rpl::FindCarrierFile(folder, carrier.name), carrier.guard)
-                .rows;
+    for (const rpl::Carrier& carrier : rpl::ImportList()) {
+        const auto path = rpl::FindCarrierFile(folder, carrier.name);
+        rows += staticBinds ? ImportStaticBinds(store, path, carrier.guard)
+                            : rpl::ImportCarrierFile(store, path, carrier.guard).rows;
+    }
     const double loaded = Since(start);
     for (std::size_t i = 0; i < indexes.rowCount(); ++i)
         store.ExecuteScript(std::string(indexes.value(i, 1)));
+    const double indexed = Since(start);
     rpl::StoreValidity(store,
                        rpl::ReadValidityStart(rpl::FindCarrierFile(folder, rpl::kValiditySource)));
     transaction.Commit();
-    std::printf("rows=%lld\nseconds=%.6f\nload=%.6f\n", static_cast<long long>(rows), Since(start),
-                loaded);
+    std::printf("rows=%lld\nseconds=%.6f\nload=%.6f\nindexes=%.6f\n", static_cast<long long>(rows),
+                Since(start), loaded, indexed - loaded);
     return 0;
 }
 
@@ -215,7 +286,7 @@ std::size_t RunLimit(Store& store, int fuso) {
 }
 
 int Build(const Args& a, bool limit) {
-    Store store = Store::Open(a.words.at(1));
+    Store store = OpenStore(a);
     EmptyTimetable(store);
     const auto start = Clock::now();
     std::size_t rows = 0;
@@ -229,7 +300,7 @@ int Build(const Args& a, bool limit) {
 }
 
 int BuildCheck(const Args& a) {
-    Store store = Store::Open(a.words.at(1));
+    Store store = OpenStore(a);
     EmptyTimetable(store);
     const std::size_t ours = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
     store.ExecuteScript(
@@ -251,7 +322,7 @@ int BuildCheck(const Args& a) {
 
 // What `exportar --saida FILE` does: every row of `timetable` as a statement, saved as the file.
 int Export(const Args& a) {
-    const Store store = Store::Open(a.words.at(1));
+    const Store store = OpenStore(a);
     const auto start = Clock::now();
     const std::vector<std::string> lines = rpl::ExportTimetable(store);
     std::string memo;
@@ -261,11 +332,54 @@ int Export(const Args& a) {
     return 0;
 }
 
+// The empty route search: the whole ResultSet, then the same statement stepped by the engine
+// alone, with the time its first row takes (what a grid filling as rows come would wait for).
 int AllFlights(const Args& a) {
-    const Store store = Store::Open(a.words.at(1));
+    Store store = OpenStore(a);
+    const rpl::SearchInput input{rpl::SearchKind::Route, "", {}};
+    auto start = Clock::now();
+    std::size_t rows = rpl::RunSearch(store, input, a.fuso).rowCount();
+    const double whole = Since(start);
+
+    std::string sql;
+    {
+        rpl::bench::SqlCapture capture(Handle(store));
+        rpl::RunSearch(store, {rpl::SearchKind::Route, "\x01", {}}, a.fuso);  // finds nothing
+        sql = capture.statements().at(0).sql;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(Handle(store), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(Handle(store)));
+    const std::string pattern = rpl::ContainsPattern("");
+    sqlite3_bind_text(st, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+    start = Clock::now();
+    double first = 0;
+    std::size_t stepped = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (stepped++ == 0) first = Since(start);
+        for (int i = 0; i < columns; ++i) sqlite3_column_text(st, i);
+    }
+    const double engine = Since(start);
+    sqlite3_finalize(st);
+    if (stepped != rows) throw std::runtime_error("the engine alone found other rows");
+    std::printf("rows=%zu\nseconds=%.6f\nengine=%.6f\nfirst_row=%.6f\n", rows, whole, engine,
+                first);
+    return 0;
+}
+
+// What the status bar needs at start-up (the CLI's info without its libraries): open the store,
+// count the flights, read the validity. --max-linha counts by the highest linha instead, which
+// equals the count while linha runs 1..N.
+int Info(const Args& a) {
+    const bool maxLinha = a.words.size() > 2 && a.words[2] == "--max-linha";
     const auto start = Clock::now();
-    const rpl::ResultSet rows = rpl::RunSearch(store, {rpl::SearchKind::Route, "", {}}, a.fuso);
-    std::printf("rows=%zu\nseconds=%.6f\n", rows.rowCount(), Since(start));
+    const Store store = OpenStore(a);
+    const std::int64_t count =
+        maxLinha ? store.QueryInt("SELECT max(linha) FROM cs") : rpl::CountFlights(store);
+    const std::string validity = rpl::StoredValidity(store);
+    std::printf("%s\n%s\nseconds=%.6f\n", rpl::FlightCountText(count).c_str(),
+                rpl::ValidityText(validity).c_str(), Since(start));
     return 0;
 }
 
@@ -284,6 +398,7 @@ int main(int argc, char** argv) {
             if (command == "build-check") return BuildCheck(a);
             if (command == "export") return Export(a);
             if (command == "all-flights") return AllFlights(a);
+            if (command == "info") return Info(a);
         }
         std::fprintf(stderr, "usage: see the head of bench/rpl_bench.cpp\n");
         return 2;
