@@ -100,6 +100,9 @@ void TForm1::BuildWindow() {
     PageControl1->setGeometry(0, 0, kClientWidth, kPagesHeight);
     PageControl1->setUsesScrollButtons(false);
     // Tabs as low as the design's, so the controls of a page fit in the 70 pixels.
+    // A click on a tab takes the focus, so a page that moves no focus keeps it there rather
+    // than on one of its edits.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 19px; }"));
     TabSheet1 = new NumberPage(*this);
     TabSheet2 = new OriginDestinationPage(*this);
