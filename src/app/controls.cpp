@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QValidator>
 
@@ -24,6 +25,26 @@ class UpperCaseValidator : public QValidator {
         if (upper.size() == input.size()) input = upper;
         pos = std::min<int>(pos, input.size());
         return Acceptable;
+    }
+};
+
+// Fonts differ from machine to machine; a text that would run past the label's right end is
+// condensed to fit rather than cut.
+class FittingLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (text().isEmpty()) return;
+        QFont face = font();
+        const int needed = fontMetrics().horizontalAdvance(text());
+        if (needed > width()) face.setStretch(std::max(70, 100 * width() / needed));
+        QPainter painter(this);
+        painter.setFont(face);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, text());
     }
 };
 
@@ -82,6 +103,8 @@ RadioGroup::RadioGroup(QWidget* parent, const char* name, QRect place, const QSt
     const int rows = (items.size() + columns - 1) / columns;
     for (int i = 0; i < items.size(); ++i) {
         auto* item = new QRadioButton(items[i], this);
+        // Four columns in 185 pixels: the text sits close to its circle.
+        item->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
         group_.addButton(item, i);
         grid->addWidget(item, i % rows, i / rows);
     }
@@ -97,7 +120,7 @@ QRadioButton* RadioGroup::Item(int index) const {
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FittingLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setGeometry(left, top, kPageWidth - left,

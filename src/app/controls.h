@@ -62,13 +62,14 @@ class RadioGroup : public QGroupBox {
     QButtonGroup group_;
 };
 
-// A label at (left, top), as wide as the page from there, so a longer text set later is never
-// cut; it lets clicks through to whatever lies under it.
+// A label at (left, top), as wide as the page from there, so a longer text set later is not
+// cut: a text wider than that is drawn in a narrower face. It lets clicks through to whatever
+// lies under it.
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text);
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& text);
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, QRect place, const QString& caption);
 
-// The width every page has for its controls.
-inline constexpr int kPageWidth = 614;
+// The width of a page at the window's size as it opens.
+inline constexpr int kPageWidth = 618;
 
 }  // namespace rpl::app
