@@ -267,8 +267,8 @@ TEST_F(WindowTest, ErrorBoundaryShowsTheTextAndStopsThere) {
 
 TEST(RecordingDialogs, SaveAnswersComeFromTheQueueThenCancel) {
     RecordingDialogs dialogs;
-    dialogs.saveAnswers.push_back("/tmp/x.txt");
-    EXPECT_EQ(dialogs.SaveFileName("timetable.txt"), "/tmp/x.txt");
+    dialogs.saveAnswers.push_back("saida/x.txt");
+    EXPECT_EQ(dialogs.SaveFileName("timetable.txt"), "saida/x.txt");
     EXPECT_EQ(dialogs.SaveFileName("timetable.txt"), "");
     EXPECT_EQ(dialogs.proposedNames, (std::vector<std::string>{"timetable.txt", "timetable.txt"}));
 }
