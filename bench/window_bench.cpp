@@ -1,0 +1,149 @@
+// rpl_bench_window: the window's figures, on a program folder that holds cs.sss.
+//
+//   rpl_bench_window startup DIR   from the entry to the first paint of the main window
+//   rpl_bench_window grid DIR      then the empty route search put into the grid: from the
+//                                  click to the grid's first paint with the rows, and the
+//                                  longest time the event loop stood still meanwhile
+//
+// Results are "key=value" lines on stdout. Any Qt platform does; bench/run uses offscreen.
+#include <sys/resource.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/dialogs.h"
+#include "app/pages/route_page.h"
+#include "app/result_grid.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Calls `then` once, right after the first paint of `widget` has been handled.
+class FirstPaint : public QObject {
+  public:
+    FirstPaint(QWidget* widget, std::function<void()> then) : then_(std::move(then)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            auto then = std::move(then_);
+            then_ = nullptr;
+            QTimer::singleShot(0, std::move(then));
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+long ResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+long PeakKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto entry = Clock::now();
+    if (argc != 3 || (std::string(argv[1]) != "startup" && std::string(argv[1]) != "grid")) {
+        std::fprintf(stderr, "usage: rpl_bench_window startup|grid DIR\n");
+        return 2;
+    }
+    const bool grid = std::string(argv[1]) == "grid";
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    rpl::app::RecordingDialogs dialogs;
+    rpl::app::TForm1 form1(argv[2], rpl::app::kDefaultServer, dialogs);
+    form1.show();
+    rpl::app::TForm2 form2(form1);
+    form1.SetForm2(&form2);
+
+    int status = 0;
+    auto report = [&](const std::string& text) { std::fputs(text.c_str(), stdout); };
+    auto finish = [&] {
+        for (const auto& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", e.c_str());
+        for (const auto& m : dialogs.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
+        if (!dialogs.errors.empty() || !dialogs.messages.empty()) status = 1;
+        report("peak_kib=" + std::to_string(PeakKib()) + "\n");
+        QApplication::quit();
+    };
+
+    // The grid's part: the route page, an empty text, a click on "Consultar".
+    QElapsedTimer tick;
+    qint64 longestStall = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, tick.restart()); });
+    Clock::time_point clicked;
+    long residentBefore = 0;
+    std::unique_ptr<FirstPaint> gridPainted;
+    auto search = [&] {
+        form1.PageControl1->setCurrentWidget(form1.TabSheet6);
+        QTimer::singleShot(50, [&] {
+            residentBefore = ResidentKib();
+            tick.start();
+            watch.start();
+            QTimer::singleShot(0, [&] {
+                clicked = Clock::now();
+                form1.TabSheet6->BitBtn11->click();  // runs the search to its end
+                // The rows are in; the grid paints them when the loop runs again.
+                gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
+                    const double seconds = Since(clicked);
+                    watch.stop();
+                    longestStall = std::max(longestStall, tick.elapsed());
+                    report("grid_seconds=" + std::to_string(seconds) + "\n" +
+                           "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
+                           "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+                           "resident_before_kib=" + std::to_string(residentBefore) + "\n" +
+                           "resident_after_kib=" + std::to_string(ResidentKib()) + "\n");
+                    finish();
+                });
+            });
+        });
+    };
+
+    FirstPaint windowPainted(&form1, [&] {
+        report("paint_seconds=" + std::to_string(Since(entry)) + "\n");
+        if (grid)
+            search();
+        else
+            finish();
+    });
+    const int loop = QApplication::exec();
+    return loop != 0 ? loop : status;
+}
