@@ -2,14 +2,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
@@ -36,6 +39,32 @@ constexpr const char* kBanner = ":/rpl/app/banner-window.png";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// "MS Sans Serif" 8 pt. Where it is missing a Helvetica-like face stands in, narrowed where it
+// is wider to the 6 pixels of average character width that the window's places were drawn for.
+QFont WindowFont() {
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+         QStringLiteral("Helvetica"), QStringLiteral("FreeSans"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    constexpr double kAverageWidth = 6.0;
+    const double average = QFontMetricsF(font).horizontalAdvance(alphabet) / alphabet.size();
+    if (average > kAverageWidth) font.setStretch(qRound(100 * kAverageWidth / average));
+    return font;
+}
+
+// Tabs as low as the text allows, so the pages keep the height their controls were placed in.
+class LowTabs : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabVSpace) return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 }  // namespace
 
 TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& dialogs,
@@ -46,9 +75,7 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
       dialogs_(dialogs) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    setFont(font);
+    setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
 
     // From back to front, as the window stacks them.
@@ -75,6 +102,11 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(0, 0, 622, 70);
     PageControl1->setUsesScrollButtons(true);
+    auto* tabs = new LowTabs;
+    tabs->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabs);
+    PageControl1->tabBar()->setExpanding(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
 
     SMDBGrid1 = new ResultGrid(ADOQuery1_, kGridColumns, this);
     SMDBGrid1->setObjectName("SMDBGrid1");
