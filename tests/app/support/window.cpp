@@ -8,6 +8,17 @@
 
 #include "app/result_grid.h"
 
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0) *out << ", ";
+        PrintTo(texts[i], out);
+    }
+    *out << '}';
+}
+
 namespace rpl::app::testing {
 
 void Program::CreateStore(const std::vector<Flight>& flights, const std::string& validity) {
@@ -37,7 +48,13 @@ TForm1& Program::Open() {
 
 void Type(QLineEdit& edit, const QString& text) {
     edit.setFocus();
-    QTest::keyClicks(&edit, text);
+    // QTest's key table knows ASCII only; other letters go as the text of an unknown key.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 QStringList Titles(TForm1& form) {

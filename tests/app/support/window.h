@@ -19,6 +19,10 @@
 
 class QLineEdit;
 
+// Readable Qt texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QStringList& texts, std::ostream* out);
+
 namespace rpl::app::testing {
 
 using rpl::testing::Flight;
