@@ -35,6 +35,8 @@ class TitleRow : public QHeaderView {
         else
             triangle << QPoint(left, top) << QPoint(right, top) << QPoint(middle, bottom);
         painter->save();
+        // The style leaves the painter clipped to an empty region after a section.
+        painter->setClipRect(rect);
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(palette().color(QPalette::ButtonText));
