@@ -92,9 +92,10 @@ void MaintenancePage::BitBtn6Click() {
         result = NamingFile(
             [&] { return rpl::BulkImport(form_.store(), std::string(rpl::kRplFolder), progress); });
     });
-    form_.dialogs().Message(QStringLiteral("Importação concluída: %1 vôos, %2 linhas descartadas")
-                                .arg(result->rows)
-                                .arg(result->dropped));
+    form_.dialogs().Message(
+        QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
+            .arg(result->rows)
+            .arg(result->dropped));
 }
 
 void MaintenancePage::BitBtn7Click() {

@@ -38,8 +38,8 @@ std::string Program::ReadFile(const std::string& name) const {
     return text.str();
 }
 
-TForm1& Program::Open() {
-    form_ = std::make_unique<TForm1>(dir(), "http://127.0.0.1:9", dialogs);
+TForm1& Program::Open(const std::string& server) {
+    form_ = std::make_unique<TForm1>(dir(), server, dialogs);
     form_->show();
     QApplication::setActiveWindow(form_.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));

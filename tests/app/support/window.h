@@ -38,8 +38,9 @@ class Program {
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;
 
-    // Creates the window (its start-up runs), shows it and makes it the active window.
-    TForm1& Open();
+    // Creates the window (its start-up runs), shows it and makes it the active window. The
+    // default server is a loopback port that nothing listens on.
+    TForm1& Open(const std::string& server = "http://127.0.0.1:9");
     TForm1& form() { return *form_; }
 
     RecordingDialogs dialogs;
