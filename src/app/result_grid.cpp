@@ -20,6 +20,17 @@ class TitleRow : public QHeaderView {
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override {
         QHeaderView::paintSection(painter, rect, section);
+        // The title of the current cell's column is drawn as selected: a line in the highlight
+        // colour along its foot, so that bold stays the sign of the sorted column.
+        const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
+        if (view != nullptr && view->currentIndex().isValid() &&
+            view->currentIndex().column() == section) {
+            painter->save();
+            painter->setClipRect(rect);
+            painter->fillRect(QRect(rect.left(), rect.bottom() - 2, rect.width(), 3),
+                              palette().brush(QPalette::Highlight));
+            painter->restore();
+        }
         const auto* results = dynamic_cast<const ResultModel*>(model());
         if (results == nullptr || section >= results->columnCount()) return;
         const SortMarker marker = results->marker(section);
@@ -171,10 +182,12 @@ ResultGrid::ResultGrid(rpl::ResultSet& rows, int columns, QWidget* parent)
     titles->setSectionsClickable(true);
     titles->setSectionsMovable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    titles->setHighlightSections(true);
+    titles->setHighlightSections(false);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setStretchLastSection(false);
     titles->setSortIndicatorShown(false);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, titles,
+            [titles] { titles->viewport()->update(); });
 }
 
 void ResultGrid::SetColumns(std::span<const rpl::GridColumn> layout) {

@@ -269,6 +269,10 @@ TEST(Window, ControlsAtTheirPlaces) {
         {"Label17", {32, 16}},
     };
     for (const auto& [name, at] : labels) EXPECT_EQ(Find<QLabel>(form, name).pos(), at) << name;
+    EXPECT_EQ(Find<QLabel>(form, "Panel0").width(), 200);
+    EXPECT_EQ(Find<QLabel>(form, "Panel1").width(), 200);
+    EXPECT_GT(Find<QLabel>(form, "Panel2").width(), 100) << "the third panel stretches";
+    EXPECT_EQ(Find<QLabel>(form, "Image1").pixmap().size(), QSize(614, 321)) << "the banner";
 }
 
 TEST(Window, TheGridFollowsTheWindowsSize) {
