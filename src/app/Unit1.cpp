@@ -40,7 +40,7 @@ constexpr const char* kBanner = ":/rpl/app/banner-window.png";
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // "MS Sans Serif" 8 pt. Where it is missing a Helvetica-like face stands in, narrowed where it
-// is wider to the 6 pixels of average character width that the window's places were drawn for.
+// is wider to the average character width (about 5.7 pixels) the places were drawn for.
 QFont WindowFont() {
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
@@ -49,7 +49,7 @@ QFont WindowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    constexpr double kAverageWidth = 6.0;
+    constexpr double kAverageWidth = 5.7;
     const double average = QFontMetricsF(font).horizontalAdvance(alphabet) / alphabet.size();
     if (average > kAverageWidth) font.setStretch(qRound(100 * kAverageWidth / average));
     return font;

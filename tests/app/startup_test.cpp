@@ -35,7 +35,7 @@ TEST(StartUp, MissingStoreGivesItsMessageAndTheWindowOpensEmpty) {
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
     EXPECT_TRUE(form.isVisible());
     for (int panel = 0; panel < 3; ++panel) EXPECT_EQ(form.panelText(panel), "") << panel;
-    // The settings are not read: the design text stays and Fuso is 0.
+    // The settings are not read: Edit5 keeps its first text and Fuso is 0.
     EXPECT_EQ(Find<QLineEdit>(form, "Edit5").text(), "0");
     EXPECT_EQ(form.Fuso(), 0);
     EXPECT_FALSE(form.hasStore());
