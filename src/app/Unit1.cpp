@@ -1,0 +1,345 @@
+#include "app/Unit1.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+
+#include "app/controls.h"
+#include "app/dialogs.h"
+#include "app/pages/aircraft_page.h"
+#include "app/pages/draw_page.h"
+#include "app/pages/export_page.h"
+#include "app/pages/flight_number_page.h"
+#include "app/pages/maintenance_page.h"
+#include "app/pages/origin_destination_page.h"
+#include "app/pages/route_page.h"
+#include "app/pages/timetable_page.h"
+#include "app/pages/totals_page.h"
+#include "app/result_grid.h"
+#include "core/error.h"
+#include "core/settings/settings.h"
+
+namespace rpl::app {
+namespace {
+
+constexpr int kGridColumns = 14;
+constexpr const char* kBanner = ":/rpl/app/banner-window.png";
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// "MS Sans Serif" 8 pt. Where it is missing a Helvetica-like face stands in, narrowed where it
+// is wider to the average character width (about 5.7 pixels) the places were drawn for.
+QFont WindowFont() {
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+         QStringLiteral("Helvetica"), QStringLiteral("FreeSans"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    constexpr double kAverageWidth = 5.7;
+    const double average = QFontMetricsF(font).horizontalAdvance(alphabet) / alphabet.size();
+    if (average > kAverageWidth) font.setStretch(qRound(100 * kAverageWidth / average));
+    return font;
+}
+
+// Tabs as low as the text allows, so the pages keep the height their controls were placed in.
+class LowTabs : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabVSpace) return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& dialogs,
+               QWidget* parent)
+    : QWidget(parent),
+      programDir_(std::move(programDir)),
+      server_(std::move(server)),
+      dialogs_(dialogs) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
+    setFont(WindowFont());
+    resize(kClientWidth, kClientHeight);
+
+    // From back to front, as the window stacks them.
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(4, 72, 614, 321);
+    Image1->setAlignment(Qt::AlignCenter);
+    const QPixmap banner(kBanner);
+    Image1->setPixmap(banner.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {200, 200, 50};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(StatusBar1);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panels_[i]->setMinimumWidth(widths[i]);
+        if (i < 2) panels_[i]->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(0, 0, 622, 70);
+    PageControl1->setUsesScrollButtons(true);
+    auto* tabs = new LowTabs;
+    tabs->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabs);
+    PageControl1->tabBar()->setExpanding(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+
+    SMDBGrid1 = new ResultGrid(ADOQuery1_, kGridColumns, this);
+    SMDBGrid1->setObjectName("SMDBGrid1");
+    SMDBGrid1->setGeometry(0, 72, 621, 321);
+    SMDBGrid1->hide();
+    connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Start([this, column] { SMDBGrid1TitleClick(column); }); });
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(8, 264, 577, 89);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->hide();
+
+    SMDBGrid2 = new QTableView(this);
+    SMDBGrid2->setObjectName("SMDBGrid2");
+    SMDBGrid2->setGeometry(-8, 72, 633, 281);
+    SMDBGrid2->hide();
+
+    BuildPages();
+    StatusBar1->setGeometry(1, 393, 624, 19);
+
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // No focus or key handler may run while the controls go, nor may the grid outlive the
+    // result it reads.
+    RemoveHooks(this);
+    delete PageControl1;
+    delete SMDBGrid1;
+    delete SMDBGrid2;
+}
+
+void TForm1::BuildPages() {
+    TabSheet1 = new FlightNumberPage(*this);
+    TabSheet2 = new OriginDestinationPage(*this);
+    TabSheet4 = new TimetablePage(*this);
+    TabSheet5 = new AircraftPage(*this);
+    TabSheet6 = new RoutePage(*this);
+    TabSheet3 = new MaintenancePage(*this);
+    TabSheet7 = new DrawPage(*this);
+    TabSheet8 = new ExportPage(*this);
+    TabSheet9 = new TotalsPage(*this);
+    const std::pair<Page*, QString> pages[] = {
+        {TabSheet1, QStringLiteral("por Voo")},
+        {TabSheet2, QStringLiteral("por Origem - Destino")},
+        {TabSheet4, QStringLiteral("Time Table ")},
+        {TabSheet5, QStringLiteral("por Aeronave")},
+        {TabSheet6, QStringLiteral("por Rota")},
+        {TabSheet3, QStringLiteral("Manutenção")},
+        {TabSheet7, QStringLiteral("Sorteio de Voo")},
+        {TabSheet8, QStringLiteral("TabSheet8")},
+        {TabSheet9, QStringLiteral("TabSheet9")},
+    };
+    for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet8), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet9), false);
+    PageControl1->setCurrentIndex(0);
+    currentPage_ = TabSheet1;
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { Run([this, index] { PageChanged(index); }); });
+}
+
+void TForm1::PageChanged(int index) {
+    Page* previous = currentPage_;
+    currentPage_ = dynamic_cast<Page*>(PageControl1->widget(index));
+    if (previous != nullptr && previous != currentPage_) previous->Hidden();
+    if (currentPage_ != nullptr) currentPage_->Shown();
+}
+
+void TForm1::FormCreate() {
+    const std::filesystem::path file = programDir_ / rpl::Store::kFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        dialogs_.Message(QStringLiteral("ERRO - Arquivo de dados não encontrado"));
+        return;
+    }
+    Run([&] {
+        // The very file that was looked for; opening never creates one.
+        store_ = rpl::Store::Open(file);
+        SetPanel(0, Text(rpl::FlightCountText(rpl::CountFlights(*store_))));
+        SetPanel(1, Text(rpl::ValidityText(rpl::StoredValidity(*store_))));
+        int numero = 0;
+        std::string texto;
+        bool condicao = false;
+        rpl::LoadSettings(programDir_ / rpl::kSettingsFileName, numero, texto, condicao);
+        TabSheet3->ShowStoredOffset(Text(texto));
+        fuso_ = rpl::StrToInt(texto.empty() ? std::string("0") : texto);
+    });
+}
+
+void TForm1::FormClose() {
+    // The settings are not written here: only leaving Edit5 writes them.
+    store_.reset();
+}
+
+rpl::Store& TForm1::store() {
+    if (!store_)
+        throw rpl::Error("O arquivo de dados não está aberto: " +
+                         (programDir_ / rpl::Store::kFileName).string());
+    return *store_;
+}
+
+void TForm1::CloseResult() {
+    SMDBGrid1->Change([this] { ADOQuery1_ = rpl::ResultSet(); });
+}
+
+void TForm1::OpenResult(rpl::ResultSet rows) {
+    SMDBGrid1->Change([&] { ADOQuery1_ = std::move(rows); });
+}
+
+void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) { SMDBGrid1->SetColumns(layout); }
+
+bool TForm1::ShowFound() {
+    const bool found = !ADOQuery1_.empty();
+    SMDBGrid1->setVisible(found);
+    SetPanel(2, Text(found ? rpl::FoundText(ADOQuery1_.rowCount()) : rpl::kNoResultsText));
+    return found;
+}
+
+void TForm1::SetPanel(int panel, const QString& text) { panels_[panel]->setText(text); }
+
+QString TForm1::panelText(int panel) const { return panels_[panel]->text(); }
+
+void TForm1::Refuse(const rpl::Refusal& refusal, QWidget* first, QWidget* second) {
+    dialogs_.Message(Text(refusal.message));
+    QWidget* focus = refusal.focus == rpl::InputField::Second && second ? second : first;
+    if (focus != nullptr) focus->setFocus();
+}
+
+void TForm1::Search(const rpl::SearchInput& input, const SearchControls& controls) {
+    if (const auto refusal = rpl::CheckSearch(input)) {
+        Refuse(*refusal, controls.first, controls.second);
+        return;
+    }
+    // The button comes back also when the engine fails, so the page stays usable.
+    const Disabled running(controls.button);
+    if (controls.label != nullptr) SetLabelText(controls.label, controls.labelText);
+    CloseResult();
+    OpenResult(rpl::RunSearch(store(), input, fuso_));
+    BindColumns(rpl::FlightLayout());
+    ShowFound();
+}
+
+void TForm1::SMDBGrid1TitleClick(int column) { SMDBGrid1->TitleClick(column); }
+
+void TForm1::Run(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        dialogs_.Error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        dialogs_.Error(QStringLiteral("Erro desconhecido"));
+    }
+}
+
+void TForm1::Start(const std::function<void()>& handler) {
+    if (busy_) return;
+    Run(handler);
+}
+
+void TForm1::OnClick(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { Start(handler); });
+}
+
+void TForm1::OnEnter(QLineEdit* edit, std::function<void()> handler) {
+    OnEnterKey(edit, [this, handler = std::move(handler)] { Start(handler); });
+}
+
+void TForm1::RunLong(QPushButton* button,
+                     const std::function<void(const rpl::ProgressCallback&)>& work) {
+    // Set back however the work ends.
+    struct Restore {
+        TForm1& form;
+        QPushButton* button;
+        QString panel;
+        ~Restore() {
+            form.busy_ = false;
+            button->setEnabled(true);
+            form.SetPanel(2, panel);
+            // A close asked for meanwhile happens once this handler has ended.
+            if (form.closePending_) {
+                form.closePending_ = false;
+                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } restore{*this, button, panelText(2)};
+    busy_ = true;
+    button->setEnabled(false);
+    const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
+        SetPanel(2,
+                 QStringLiteral("%1/%2 %3")
+                     .arg(p.index)
+                     .arg(p.count)
+                     .arg(QString::fromUtf8(p.name.data(), static_cast<qsizetype>(p.name.size()))));
+        QCoreApplication::processEvents();
+    };
+    work(progress);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    // The page control and the status bar follow the width, the grid both width and height.
+    const int dw = width() - kClientWidth;
+    const int dh = height() - kClientHeight;
+    PageControl1->setGeometry(0, 0, 622 + dw, 70);
+    StatusBar1->setGeometry(1, 393 + dh, 624 + dw, 19);
+    SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh);
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // The first page's show rule also holds when the window first appears.
+    Run([this] {
+        if (currentPage_ != nullptr) currentPage_->Shown();
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+}  // namespace rpl::app

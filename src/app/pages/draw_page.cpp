@@ -1,0 +1,56 @@
+#include "app/pages/draw_page.h"
+
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/Unit1.h"
+#include "app/controls.h"
+#include "app/result_grid.h"
+#include "core/queries/draw.h"
+#include "core/text/edit_text.h"
+
+namespace rpl::app {
+
+DrawPage::DrawPage(TForm1& form) : Page(form, "TabSheet7") {
+    Label15 = MakeLabel(this, "Label15", 16, 8,
+                        QStringLiteral("Voce quer fazer um voo e não sabe qual? "));
+    Label16 = MakeLabel(this, "Label16", 16, 24,
+                        QStringLiteral("Nos sorteamos aleatoriamente para voce !!!"));
+    Label14 = MakeLabel(this, "Label14", 32, 16, QStringLiteral("     "));
+    Label10 = MakeLabel(this, "Label10", 352, 27, QString());
+    BitBtn13 = MakeButton(this, "BitBtn13", {426, 2, 75, 25}, QStringLiteral("Sorteio"));
+    GroupBox3 =
+        MakeGroupBox(this, "GroupBox3", {248, 0, 97, 41}, QStringLiteral("ICAO da empresa"));
+    Edit10 = MakeEdit(GroupBox3, "Edit10", {11, 14, 41, 21},
+                      {.maxChars = int(rpl::kAirlineMax), .showHint = false});
+    setTabOrder(BitBtn13, Edit10);
+
+    form_.OnClick(BitBtn13, [this] { BitBtn13Click(); });
+    OnFocus(
+        Edit10, [this] { form_.Run([this] { Edit10Enter(); }); },
+        [this] { form_.Run([this] { Edit10Exit(); }); });
+}
+
+void DrawPage::BitBtn13Click() {
+    SetLabelText(Label10, QStringLiteral("."));
+    const Disabled running(BitBtn13);
+    form_.SetPanel(2, QString());
+    form_.CloseResult();
+    rpl::DrawRandom random = rpl::SeededDrawRandom();
+    rpl::DrawOutcome drawn =
+        rpl::RunDraw(form_.store(), Edit10->text().toStdString(), form_.Fuso(), random);
+    form_.OpenResult(std::move(drawn.rows));
+    SetLabelText(Label10, QString::fromStdString(drawn.label));
+    // The flight drawn among all stays on display under the message.
+    if (drawn.message) form_.Refuse(*drawn.message, Edit10);
+    form_.SMDBGrid1->show();
+    form_.BindColumns(rpl::FlightLayout());
+}
+
+void DrawPage::Edit10Enter() { SetLabelText(Label10, QString::fromUtf8(rpl::kDrawFilterNote)); }
+
+void DrawPage::Edit10Exit() { SetLabelText(Label10, QString()); }
+
+}  // namespace rpl::app

@@ -1,0 +1,31 @@
+// TabSheet7 "Sorteio de Voo": the random flight draw, optionally within one airline.
+#pragma once
+
+#include "app/pages/page.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rpl::app {
+
+class DrawPage : public Page {
+  public:
+    explicit DrawPage(TForm1& form);
+    // The focus stays where it lands.
+
+    void BitBtn13Click();
+    void Edit10Enter();
+    void Edit10Exit();
+
+    QLabel* Label15;
+    QLabel* Label16;
+    QLabel* Label14;
+    QGroupBox* GroupBox3;
+    QLineEdit* Edit10;
+    QLabel* Label10;
+    QPushButton* BitBtn13;
+};
+
+}  // namespace rpl::app

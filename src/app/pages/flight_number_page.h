@@ -1,0 +1,29 @@
+// TabSheet1 "por Voo": the search by flight number.
+#pragma once
+
+#include "app/pages/page.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rpl::app {
+
+class RadioGroup;
+
+class FlightNumberPage : public Page {
+  public:
+    explicit FlightNumberPage(TForm1& form);
+    void Shown() override { TabSheet1Show(); }
+
+    void TabSheet1Show();
+    void BitBtn4Click();
+
+    QLabel* Label7;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn4;
+    RadioGroup* RadioGroup2;  // the order; hidden
+    QLabel* Label1;
+};
+
+}  // namespace rpl::app

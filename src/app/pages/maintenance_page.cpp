@@ -1,0 +1,158 @@
+#include "app/pages/maintenance_page.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+#include <optional>
+
+#include "app/Unit1.h"
+#include "app/controls.h"
+#include "app/dialogs.h"
+#include "app/result_grid.h"
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/download.h"
+#include "core/acquisition/single_load.h"
+#include "core/error.h"
+#include "core/output/statistics.h"
+#include "core/settings/settings.h"
+#include "core/text/edit_text.h"
+
+namespace rpl::app {
+namespace {
+
+constexpr rpl::GridColumn kPerAerodromeLayout[] = {{"dest", 40}, {"voos", 45}};
+
+// The error box names the carrier file the work stopped at.
+template <class Work>
+auto NamingFile(Work&& work) {
+    try {
+        return work();
+    } catch (const rpl::ImportFailed& e) {
+        throw rpl::Error(e.file() + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+MaintenancePage::MaintenancePage(TForm1& form) : Page(form, "TabSheet3") {
+    Label2 = MakeLabel(this, "Label2", 13, 13, QStringLiteral("Seu fuso:"));
+    Label13 =
+        MakeLabel(this, "Label13", 88, 16, QStringLiteral("ex. Para GMT -3  digite 3 (sem sinal)"));
+    BitBtn6 =
+        MakeButton(this, "BitBtn6", {144, 8, 153, 25}, QStringLiteral("PASSO 2 - IMPORTA TUDO"));
+    BitBtn7 = MakeButton(this, "BitBtn7", {352, 8, 97, 25}, QStringLiteral("PASSO 1 - baixar"));
+    BitBtn8 = MakeButton(this, "BitBtn8", {464, 8, 97, 25}, QStringLiteral("carrega 1 arquivo"));
+    Edit5 = MakeEdit(this, "Edit5", {64, 8, 17, 21},
+                     {.maxChars = int(rpl::kFusoMax),
+                      .upperCase = false,
+                      .hint = QStringLiteral(
+                          "entre com seu FUSO em relacao ao horario ZULU. ex.(GMT-3 entre com 3)"),
+                      .text = QStringLiteral("0")});
+    BitBtn12 = MakeButton(this, "BitBtn12", {280, 8, 75, 25}, QStringLiteral("Estatísticas"));
+    BitBtn17 = MakeButton(this, "BitBtn17", {536, 0, 75, 25}, QStringLiteral("estatisticas"));
+    for (QPushButton* hidden : {BitBtn6, BitBtn7, BitBtn8, BitBtn12, BitBtn17}) hidden->hide();
+    setTabOrder(BitBtn6, BitBtn7);
+    setTabOrder(BitBtn7, BitBtn8);
+    setTabOrder(BitBtn8, Edit5);
+    setTabOrder(Edit5, BitBtn12);
+    setTabOrder(BitBtn12, BitBtn17);
+
+    // A stored offset longer than one character lets the edit hold it until it is shortened.
+    QObject::connect(Edit5, &QLineEdit::textEdited, this, [this] {
+        if (Edit5->text().size() <= int(rpl::kFusoMax)) Edit5->setMaxLength(int(rpl::kFusoMax));
+    });
+    OnFocus(Edit5, nullptr, [this] { form_.Run([this] { Edit5Exit(); }); });
+    form_.OnClick(BitBtn6, [this] { BitBtn6Click(); });
+    form_.OnClick(BitBtn7, [this] { BitBtn7Click(); });
+    form_.OnClick(BitBtn8, [this] { BitBtn8Click(); });
+    form_.OnClick(BitBtn12, [this] { BitBtn12Click(); });
+    form_.OnClick(BitBtn17, [this] { BitBtn17Click(); });
+}
+
+void MaintenancePage::ShowStoredOffset(const QString& text) {
+    Edit5->setMaxLength(std::max(int(rpl::kFusoMax), int(text.size())));
+    Edit5->setText(text);
+}
+
+void MaintenancePage::TabSheet3Show() { Edit5->setFocus(); }
+
+void MaintenancePage::Edit5Exit() {
+    const std::string text = Edit5->text().toStdString();
+    if (!text.empty())
+        rpl::SaveSettings(form_.programDir() / rpl::kSettingsFileName, 2, text, true);
+    form_.setFuso(rpl::StrToInt(text));
+}
+
+void MaintenancePage::BitBtn6Click() {
+    std::optional<rpl::BulkImportResult> result;
+    form_.RunLong(BitBtn6, [&](const rpl::ProgressCallback& progress) {
+        // The old result goes first: its rows are about to be replaced.
+        form_.CloseResult();
+        result = NamingFile(
+            [&] { return rpl::BulkImport(form_.store(), std::string(rpl::kRplFolder), progress); });
+    });
+    form_.dialogs().Message(
+        QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
+            .arg(result->rows)
+            .arg(result->dropped));
+}
+
+void MaintenancePage::BitBtn7Click() {
+    std::optional<rpl::DownloadResult> result;
+    QString interrupted;
+    form_.RunLong(BitBtn7, [&](const rpl::ProgressCallback& progress) {
+        rpl::DownloadOptions options;
+        options.server = form_.server();
+        options.folder = std::string(rpl::kRplFolder);
+        try {
+            result = rpl::DownloadCarrierFiles(options, progress);
+        } catch (const rpl::DownloadInterrupted& e) {
+            interrupted = QString::fromUtf8(e.what());
+        }
+    });
+    if (!interrupted.isEmpty()) {
+        form_.dialogs().Message(interrupted);
+        return;
+    }
+    if (result->Failed() == 0) return;
+    QStringList failed;
+    for (const rpl::FileDownload& file : result->files)
+        if (!file.stored)
+            failed << QString::fromStdString(file.name) + " (" +
+                          QString::fromStdString(file.error) + ")";
+    form_.dialogs().Message(QStringLiteral("ERRO - %1 de %2 arquivos não foram baixados:\n%3")
+                                .arg(result->Failed())
+                                .arg(rpl::kCarrierCount)
+                                .arg(failed.join('\n')));
+}
+
+void MaintenancePage::BitBtn8Click() {
+    form_.RunLong(BitBtn8, [&](const rpl::ProgressCallback& progress) {
+        NamingFile(
+            [&] { return rpl::SingleLoad(form_.store(), std::string(rpl::kRplFolder), progress); });
+    });
+}
+
+void MaintenancePage::BitBtn12Click() {
+    form_.CloseResult();
+    form_.OpenResult(rpl::FlightsPerAerodrome(form_.store()));
+    form_.BindColumns(kPerAerodromeLayout);
+    const bool found = !form_.ADOQuery1().empty();
+    form_.SMDBGrid1->setVisible(found);
+    if (!found) form_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
+}
+
+void MaintenancePage::BitBtn17Click() {
+    form_.CloseResult();
+    // The grid's columns stay as the last result left them.
+    form_.OpenResult(rpl::ArrivalAerodromes(form_.store()));
+    const std::size_t count = form_.ADOQuery1().rowCount();
+    form_.SMDBGrid1->setVisible(count > 0);
+    if (count > 0)
+        form_.dialogs().Message(QString::number(count));
+    else
+        form_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
+}
+
+}  // namespace rpl::app

@@ -1,0 +1,94 @@
+#include "app/pages/timetable_page.h"
+
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/controls.h"
+#include "app/result_grid.h"
+#include "core/error.h"
+#include "core/queries/timetable.h"
+#include "core/text/edit_text.h"
+
+namespace rpl::app {
+
+TimetablePage::TimetablePage(TForm1& form) : Page(form, "TabSheet4") {
+    Label9 = MakeLabel(this, "Label9", 8, 0, QStringLiteral("ICAO do aeródromo"));
+    Label5 = MakeLabel(this, "Label5", 80, 20, QStringLiteral("."));
+    BitBtn1 = MakeButton(this, "BitBtn1", {368, 21, 59, 24}, QStringLiteral("Consultar"));
+    Edit4 = MakeEdit(this, "Edit4", {16, 16, 57, 21},
+                     {.maxChars = int(rpl::kIcaoMax),
+                      .hint = QStringLiteral("entre com o código ICAO da localidade")});
+    BitBtn2 = MakeButton(this, "BitBtn2", {369, 1, 57, 20}, QStringLiteral("Imprimir"));
+    BitBtn2->setEnabled(false);
+    QStringList days;
+    for (const char* day : rpl::TimetableDayItems()) days << QString::fromUtf8(day);
+    radiogroup1 = new RadioGroup(this, "radiogroup1", {427, -5, 185, 46}, QString(), 4, days,
+                                 int(rpl::TimetableDay::All));
+    BitBtn9 = MakeButton(this, "BitBtn9", {92, 32, 75, 20}, QStringLiteral("MONTA"));
+    BitBtn9->hide();
+    GroupBox1 =
+        MakeGroupBox(this, "GroupBox1", {152, 0, 97, 41}, QStringLiteral("ICAO da empresa"));
+    Edit9 = MakeEdit(
+        GroupBox1, "Edit9", {8, 16, 57, 21},
+        {.maxChars = int(rpl::kAirlineMax),
+         .hint = QStringLiteral("Entre com parte do ICAO da empresa. EX. VRG  GLO  TAM  ")});
+    GroupBox2 =
+        MakeGroupBox(this, "GroupBox2", {256, 0, 97, 41}, QStringLiteral("Tipo da Aeronave"));
+    Edit8 = MakeEdit(GroupBox2, "Edit8", {8, 16, 73, 21},
+                     {.maxChars = int(rpl::kAircraftTypeMax),
+                      .hint = QStringLiteral("Entre parte do tipo da aeronave . EX 737  320 319")});
+    setTabOrder(BitBtn1, Edit4);
+    setTabOrder(Edit4, BitBtn2);
+    setTabOrder(BitBtn2, radiogroup1->item(0));
+    setTabOrder(radiogroup1->item(0), Edit9);
+    setTabOrder(Edit9, Edit8);
+
+    form_.OnClick(BitBtn1, [this] { BitBtn1Click(); });
+    form_.OnClick(BitBtn2, [this] { BitBtn2Click(); });
+    form_.OnClick(BitBtn9, [this] { BitBtn9Click(); });
+    for (QLineEdit* edit : {Edit4, Edit9, Edit8}) form_.OnEnter(edit, [this] { BitBtn1Click(); });
+}
+
+void TimetablePage::TabSheet4Show() { Edit4->setFocus(); }
+
+void TimetablePage::BitBtn1Click() {
+    const rpl::TimetableInput input{Edit4->text().toStdString(), Edit9->text().toStdString(),
+                                    Edit8->text().toStdString(),
+                                    static_cast<rpl::TimetableDay>(radiogroup1->itemIndex())};
+    // The empty code is refused before the store is needed, as the searches refuse theirs.
+    const auto refusal = input.code.empty()
+                             ? std::optional<rpl::Refusal>(rpl::Refusal{rpl::kNoAerodromeText})
+                             : rpl::CheckTimetable(form_.store(), input);
+    if (refusal) {
+        form_.Refuse(*refusal, Edit4);
+        return;
+    }
+    const Disabled running(BitBtn1);
+    {
+        const Disabled filling(BitBtn9);
+        rpl::FillHora(form_.store(), input.code);
+    }
+    SetLabelText(Label5, QString());
+    form_.CloseResult();
+    form_.OpenResult(rpl::RunTimetable(form_.store(), input, form_.Fuso()));
+    form_.BindColumns(rpl::TimetableLayout());
+    BitBtn2->setEnabled(form_.ShowFound());
+}
+
+void TimetablePage::BitBtn2Click() {
+    TForm2* report = form_.reportForm();
+    if (report == nullptr) throw rpl::Error("O relatório não está disponível");
+    report->Preview(form_);
+}
+
+void TimetablePage::BitBtn9Click() {
+    const Disabled running(BitBtn9);
+    rpl::FillHora(form_.store(), Edit4->text().toStdString());
+}
+
+}  // namespace rpl::app

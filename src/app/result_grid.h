@@ -1,0 +1,89 @@
+// SMDBGrid1's place: the result grid over the shared result ADOQuery1. Its columns are bound to
+// result columns by name, every second row is shaded, and a click on a title sorts the rows held
+// in memory, marking that title bold with a triangle for the direction.
+#pragma once
+
+#include <QtCore/QAbstractTableModel>
+#include <QtGui/QPalette>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+
+namespace rpl::app {
+
+enum class SortMarker { None, Ascending, Descending };
+
+class ResultModel : public QAbstractTableModel {
+  public:
+    ResultModel(const rpl::ResultSet& rows, int columns, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Grid column i shows the result column layout[i].field, which is also its title.
+    void Bind(std::span<const rpl::GridColumn> layout);
+    // Runs change, which replaces or re-orders the rows, as one reset of the model.
+    void Change(const std::function<void()>& change);
+
+    // The bound field of a grid column ("" when none), and its index in the current result
+    // (-1 when the result has no such column).
+    const std::string& field(int column) const { return fields_.at(column); }
+    int resultColumn(int column) const { return resultColumns_.at(column); }
+
+    bool titleBold(int column) const;
+    void setTitleBold(int column, bool bold);
+    SortMarker marker(int column) const;
+    void setMarker(int column, SortMarker marker);  // every other column's marker goes
+
+    void setPalette(const QPalette& palette) { palette_ = palette; }
+
+  private:
+    void Resolve();
+
+    const rpl::ResultSet& rows_;
+    std::vector<std::string> fields_;
+    std::vector<int> resultColumns_;
+    std::vector<bool> bold_;
+    int markerColumn_ = -1;
+    SortMarker marker_ = SortMarker::None;
+    QPalette palette_;
+};
+
+class ResultGrid : public QTableView {
+  public:
+    // The grid is made with `columns` unbound columns; rows is the shared result it shows and
+    // re-orders.
+    ResultGrid(rpl::ResultSet& rows, int columns, QWidget* parent);
+
+    ResultModel* resultModel() const { return model_; }
+
+    // Binds the columns by position and gives them their widths; a column the user moved goes
+    // back to its place.
+    void SetColumns(std::span<const rpl::GridColumn> layout);
+    // Replaces or re-orders the shared rows (change does it) and redraws them.
+    void Change(const std::function<void()>& change);
+
+    // SMDBGrid1TitleClick for the column at that position.
+    void TitleClick(int column);
+    int lastTitleColumn() const { return lastTitleColumn_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    rpl::ResultSet& rows_;
+    ResultModel* model_;
+    int lastTitleColumn_ = -1;
+};
+
+}  // namespace rpl::app

@@ -1,0 +1,25 @@
+// The program entry: the main window (its creation runs the start-up), then the report form,
+// then the message loop until the main window closes.
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+#include <filesystem>
+#include <string>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/dialogs.h"
+#include "core/acquisition/carrier_set.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rpl_zavok"));
+    rpl::app::ProgramDialogs dialogs;
+    // The store and the settings live beside the executable, whatever the current folder.
+    const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
+    rpl::app::TForm1 Form1(programDir, std::string(rpl::kDefaultServer), dialogs);
+    dialogs.SetParent(&Form1);
+    Form1.show();
+    rpl::app::TForm2 Form2(Form1.ADOQuery1());
+    Form1.SetReportForm(&Form2);
+    return app.exec();
+}

@@ -1,0 +1,99 @@
+// The timetable export page: the build of every arrival aerodrome, the insert statements in
+// Memo1 and their save through the save dialog.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/result_grid.h"
+#include "app/support/window.h"
+#include "core/output/timetable_export.h"
+#include "core/queries/timetable.h"
+
+namespace rpl::app::testing {
+namespace {
+
+class Export : public ::testing::Test {
+  protected:
+    void Open(const std::vector<Flight>& flights) {
+        program.CreateStore(flights);
+        program.Open();
+        startPanel = form().panelText(0);
+    }
+    TForm1& form() { return program.form(); }
+    QPushButton& Button(const char* name) { return Find<QPushButton>(form(), name); }
+    std::int64_t TimetableRows() {
+        return program.OpenStore().QueryInt("SELECT count(*) FROM timetable");
+    }
+
+    Program program;
+    QString startPanel;
+};
+
+Flight Between(const std::string& dep, const std::string& dest) {
+    Flight f;
+    f.dep = dep;
+    f.dest = dest;
+    return f;
+}
+
+TEST_F(Export, BuildShowsTheLastAerodromesTimetable) {
+    Open({Between("SBRJ", "SBSP"), Between("SBSP", "SBCT"), Between("SBCT", "ABC")});
+    Button("BitBtn14").click();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    // ABC, SBCT, SBSP: the short code is counted but gets no timetable.
+    EXPECT_EQ(Find<QLabel>(form(), "Label17").text(), "Número de registros encontrados :3");
+    EXPECT_EQ(form().panelText(0), "2");
+    EXPECT_EQ(Column(form(), "Horario"), (QStringList{"10:00", "11:00"}));
+    EXPECT_EQ(Column(form(), "dest"), (QStringList{"SBCT", "SBSP"}));
+    EXPECT_EQ(Titles(form())[0], rpl::TimetableLayout()[0].field);
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(Find<QLabel>(form(), "Label5").text(), "Número de vôos encontrados :2");
+    EXPECT_TRUE(Button("BitBtn2").isEnabled());
+    EXPECT_EQ(TimetableRows(), 4);
+    EXPECT_TRUE(Button("BitBtn14").isEnabled());
+}
+
+TEST_F(Export, BuildOfAnEmptyStoreChangesNothing) {
+    Open({});
+    Button("BitBtn14").click();
+    EXPECT_EQ(Find<QLabel>(form(), "Label17").text(), "Label17");
+    EXPECT_EQ(form().panelText(0), startPanel);
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(TimetableRows(), 0);
+}
+
+TEST_F(Export, ExportAppendsTheStatementsToMemo1AndCountsThem) {
+    Open({Between("SBRJ", "SBSP")});
+    Button("BitBtn15").click();
+    EXPECT_TRUE(form().Memo1->isVisible()) << "shown even for an empty table";
+    EXPECT_EQ(form().Memo1->toPlainText(), "");
+    EXPECT_EQ(program.dialogs.messages, QStringList{"exportados 0"});
+    Button("BitBtn14").click();
+    Button("BitBtn15").click();
+    Button("BitBtn15").click();
+    const std::vector<std::string> statements = rpl::ExportTimetable(program.OpenStore());
+    ASSERT_EQ(statements.size(), 1u);
+    QStringList expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& s : statements) expected << QString::fromStdString(s);
+    EXPECT_EQ(form().Memo1->toPlainText().split('\n'), expected);
+    EXPECT_EQ(program.dialogs.messages.mid(1), (QStringList{"exportados 1", "exportados 1"}));
+    EXPECT_TRUE(Button("BitBtn15").isEnabled());
+}
+
+TEST_F(Export, SaveWritesMemo1ThroughTheSaveDialog) {
+    Open({Between("SBRJ", "SBSP")});
+    form().Memo1->setPlainText("INSERT INTO x VALUES ('ção');\nsegunda");
+    Button("BitBtn16").click();  // cancelled
+    EXPECT_EQ(program.dialogs.proposedNames, QStringList{"timetable.txt"});
+    const std::filesystem::path file = program.file("saida.txt");
+    program.dialogs.saveAnswers = {QString::fromStdString(file.string())};
+    Button("BitBtn16").click();
+    EXPECT_EQ(program.ReadFile("saida.txt"), "INSERT INTO x VALUES ('\xE7\xE3o');\r\nsegunda\r\n");
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace rpl::app::testing

@@ -1,0 +1,248 @@
+// The maintenance page: the bulk import, the single-file load and the download as long work
+// (progress, a painting window, no second start), and the two statistics views; the totals page.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+#include <fstream>
+
+#include "app/pages/maintenance_page.h"
+#include "app/pages/totals_page.h"
+#include "app/result_grid.h"
+#include "app/support/window.h"
+#include "core/acquisition/carrier_set.h"
+#include "core/acquisition/download.h"
+
+namespace rpl::app::testing {
+namespace {
+
+std::string Pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string FlightLine(const std::string& voo, const std::string& eobt) {
+    return "   151017 UFN    1234500 " + Pad(voo, 7) + " B738/M SBRJ" + eobt + " N0448 300 " +
+           Pad("DCT NAXOP UZ45 VUKIK DCT", 36) + "SBSP0052 " + Pad("EQPT/SDFGIKRWXY", 30);
+}
+
+// A carrier file: its page header with the validity start, then one flight line per number,
+// and for badLine a flight line whose time does not convert.
+std::string CarrierText(std::string_view name, int flights, bool badLine) {
+    const std::string code(name.substr(0, 3));
+    std::string text = "\r\n   Planos de Voo Repetitivos\r\n\r\nCIA: " + code +
+                       "     INICIO DE VALIDADE: 01/03/26     PAG.: 1\r\n" + std::string(137, '-') +
+                       "\r\n";
+    for (int i = 1; i <= flights; ++i)
+        text += FlightLine(code + std::to_string(1000 + i), "0820") + "\r\n";
+    if (badLine) text += FlightLine(code + "9999", "2400") + "\r\n";
+    return text;
+}
+
+// The 33 carrier files in dir/rpl, one flight each; the GLO file (guarded) has a bad line too.
+void WriteCarrierSet(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "rpl");
+    for (const rpl::Carrier& c : rpl::ImportList())
+        std::ofstream(dir / "rpl" / c.name, std::ios::binary)
+            << CarrierText(c.name, 1, c.name == "GLO-CS.TXT");
+}
+
+class Maintenance : public ::testing::Test {
+  protected:
+    void Open(const std::vector<Flight>& flights = {Flight()}, const std::string& server = "") {
+        program.CreateStore(flights, "antes");
+        if (server.empty())
+            program.Open();
+        else
+            program.Open(server);
+        panels = {form().panelText(0), form().panelText(1)};
+    }
+    TForm1& form() { return program.form(); }
+    QPushButton& Button(const char* name) { return Find<QPushButton>(form(), name); }
+    std::int64_t Flights() { return rpl::CountFlights(program.OpenStore()); }
+    void ShowAllFlights() { Button("BitBtn11").click(); }
+
+    Program program;
+    WorkingFolder here{program.dir()};
+    std::pair<QString, QString> panels;
+};
+
+TEST_F(Maintenance, ImportReplacesTheFlightsSumsUpAndEmptiesTheGrid) {
+    WriteCarrierSet(program.dir());
+    Open();
+    ShowAllFlights();
+    ASSERT_EQ(form().ADOQuery1().rowCount(), 1u);
+    Button("BitBtn6").click();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Importação concluída: 33 vôos, 1 linha(s) descartada(s)"});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_EQ(Flights(), 33);
+    EXPECT_EQ(rpl::StoredValidity(program.OpenStore()), "01/03/26");
+    EXPECT_EQ(form().ADOQuery1().rowCount(), 0u);
+    EXPECT_EQ(form().SMDBGrid1->model()->rowCount(), 0);
+    // The status bar keeps what the start-up wrote.
+    EXPECT_EQ(form().panelText(0), panels.first);
+    EXPECT_EQ(form().panelText(1), panels.second);
+    EXPECT_TRUE(Button("BitBtn6").isEnabled());
+}
+
+TEST_F(Maintenance, AFailedImportNamesTheFileAndChangesNothing) {
+    WriteCarrierSet(program.dir());
+    std::filesystem::remove(program.dir() / "rpl" / "RSL-CS.TXT");
+    Open();
+    Button("BitBtn6").click();
+    EXPECT_EQ(program.dialogs.errors, QStringList{"RSL-CS.TXT: File not found"});
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_EQ(Flights(), 1);
+    EXPECT_EQ(rpl::StoredValidity(program.OpenStore()), "antes");
+    EXPECT_TRUE(Button("BitBtn6").isEnabled());
+}
+
+TEST_F(Maintenance, DuringTheImportTheWindowPaintsButStartsNothingAndClosesAfter) {
+    WriteCarrierSet(program.dir());
+    Open();
+    bool busy = false, disabled = false;
+    QString progress;
+    QTimer::singleShot(0, &form(), [&] {
+        busy = form().busy();
+        disabled = !Button("BitBtn6").isEnabled();
+        progress = form().panelText(2);
+        Button("BitBtn4").click();  // with an empty Edit1 it would refuse with a message
+        form().close();
+    });
+    form().SetPanel(2, "antes");
+    Button("BitBtn6").click();
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(progress.contains(QRegularExpression("^\\d+/33 [A-Z]{3}-CS\\.TXT$")))
+        << progress.toStdString();
+    EXPECT_EQ(program.dialogs.messages.size(), 1) << "only the import's summary";
+    EXPECT_EQ(form().panelText(2), "antes");
+    EXPECT_TRUE(form().isVisible()) << "the close waits for the end of the import";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(Maintenance, SingleLoadAddsTheVrgFlights) {
+    std::filesystem::create_directories(program.dir() / "rpl");
+    std::ofstream(program.dir() / "rpl" / "VRG-CS.TXT", std::ios::binary)
+        << CarrierText("VRG-CS.TXT", 2, false);
+    Open();
+    Button("BitBtn8").click();
+    Button("BitBtn8").click();
+    EXPECT_EQ(Flights(), 5);
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_TRUE(Button("BitBtn8").isEnabled());
+    std::filesystem::remove(program.dir() / "rpl" / "VRG-CS.TXT");
+    Button("BitBtn8").click();
+    ASSERT_EQ(program.dialogs.errors.size(), 1);
+    EXPECT_TRUE(program.dialogs.errors[0].endsWith("File not found"))
+        << program.dialogs.errors[0].toStdString();
+    EXPECT_EQ(Flights(), 5);
+    EXPECT_TRUE(Button("BitBtn8").isEnabled());
+}
+
+// A loopback port nothing listens on: bound by the system, then let go.
+int ClosedPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
+    Open({}, "http://127.0.0.1:" + std::to_string(ClosedPort()));
+    Button("BitBtn7").click();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_TRUE(Button("BitBtn7").isEnabled());
+    EXPECT_TRUE(std::filesystem::is_directory(program.dir() / "rpl"));
+}
+
+TEST_F(Maintenance, ArrivalAerodromesAreCountedInAMessage) {
+    Flight a, b, c;
+    b.dest = "SBRJ";
+    c.dest = "SBRJ";
+    Open({a, b, c});
+    ShowAllFlights();
+    Button("BitBtn17").click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"2"});
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+    QStringList dests = Column(form(), "dest");
+    dests.sort();
+    EXPECT_EQ(dests, (QStringList{"SBRJ", "SBSP"}));
+    EXPECT_EQ(Titles(form()).size(), 14) << "the columns stay";
+}
+
+TEST_F(Maintenance, AnEmptyStoreHasNoArrivalAerodromes) {
+    Open({});
+    Button("BitBtn17").click();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().panelText(2), rpl::kNoResultsText);
+}
+
+TEST_F(Maintenance, FlightsPerAerodromeInTwoColumns) {
+    Flight a, b, c;
+    c.dest = "SBRJ";
+    Open({a, b, c});
+    Button("BitBtn12").click();
+    EXPECT_EQ(Titles(form()), (QStringList{"dest", "voos"}));
+    EXPECT_EQ(Column(form(), "dest"), (QStringList{"SBRJ", "SBSP"}));
+    EXPECT_EQ(Column(form(), "voos"), (QStringList{"1", "2"}));
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+}
+
+TEST_F(Maintenance, TheTotalsPageEditsTotaisInItsOwnGrid) {
+    Open();
+    program.OpenStore().Execute("INSERT INTO totais VALUES ('SBSP', 3, 'obs')");
+    form().PageControl1->setCurrentWidget(form().TabSheet9);
+    QTableView* grid = form().SMDBGrid2;
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    QAbstractItemModel* totals = grid->model();
+    ASSERT_EQ(totals->rowCount(), 1);
+    ASSERT_EQ(totals->columnCount(), 3);
+    EXPECT_EQ(totals->data(totals->index(0, 0)).toString(), "SBSP");
+
+    EXPECT_TRUE(totals->setData(totals->index(0, 1), "7", Qt::EditRole));
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT voos FROM totais"), 7);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(totals->rowCount(), 2);
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(*) FROM totais"), 2);
+
+    grid->setCurrentIndex(totals->index(0, 0));
+    program.dialogs.confirmAnswers = {false, true};
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(totals->rowCount(), 2) << "answered no";
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(program.dialogs.questions.size(), 2);
+    EXPECT_EQ(totals->rowCount(), 1);
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(*) FROM totais WHERE localidade = 'SBSP'"),
+              0);
+
+    // Leaving the page shows the result grid, even before any search.
+    form().PageControl1->setCurrentIndex(0);
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace rpl::app::testing

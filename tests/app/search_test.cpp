@@ -1,0 +1,291 @@
+// The four searches as the window runs them: refusals and focus, Enter in the edits, what the
+// user may type (capitals, length, quotes and wildcards), the grid, labels and status panel.
+#include <gtest/gtest.h>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+
+#include "app/controls.h"
+#include "app/result_grid.h"
+#include "app/support/window.h"
+#include "core/queries/searches.h"
+
+namespace rpl::app::testing {
+namespace {
+
+Flight MakeFlight(const std::string& voo, const std::string& dep, const std::string& dest,
+                  const std::string& eobt = "10:00", const std::string& tipo = "B738/M") {
+    Flight f;
+    f.voo = voo;
+    f.dep = dep;
+    f.dest = dest;
+    f.eobt = eobt;
+    f.tipo = tipo;
+    return f;
+}
+
+class Searches : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program.CreateStore({MakeFlight("GLO1757", "SBGR", "SBRJ", "10:00"),
+                             MakeFlight("TAM1757", "SBSP", "SBCT", "08:00", "A320/M"),
+                             MakeFlight("AB%C", "SBCT", "SBSP", "09:00"),
+                             MakeFlight("AB_C", "SBCT", "SBSP", "11:00"),
+                             MakeFlight("ABXC", "SBCT", "SBSP", "12:00"),
+                             MakeFlight("O'HA", "SBGR", "SBCT", "13:00")});
+        program.Open();
+    }
+    TForm1& form() { return program.form(); }
+    QLineEdit& Edit(const char* name) { return Find<QLineEdit>(form(), name); }
+    QPushButton& Button(const char* name) { return Find<QPushButton>(form(), name); }
+    void Show(int page) { form().PageControl1->setCurrentIndex(page); }
+    QStringList Voos() {
+        QStringList voos = Column(form(), "voo");
+        voos.sort();
+        return voos;
+    }
+
+    Program program;
+};
+
+TEST_F(Searches, EmptyInputIsRefusedWithItsMessageAndFocus) {
+    struct Case {
+        int page;
+        const char* button;
+        std::vector<std::pair<const char*, QString>> typed;
+        QString message;
+        const char* focus;
+    };
+    const QString number = "ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160";
+    const QString od = "ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP";
+    const Case cases[] = {
+        {0, "BitBtn4", {}, number, "Edit1"},
+        {1, "BitBtn5", {{"Edit3", "SBSP"}}, od, "Edit2"},
+        {1, "BitBtn5", {{"Edit2", "SBCT"}}, od, "Edit2"},
+        {3,
+         "BitBtn3",
+         {},
+         "ERRO - Voce deve entrar com um tipo de aeronave. \nex: 733 B73 MD",
+         "Edit6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Show(c.page);
+        for (QLineEdit* e : form().findChildren<QLineEdit*>()) e->clear();
+        for (const auto& [name, text] : c.typed) Type(Edit(name), text);
+        program.dialogs.messages.clear();
+        form().SetPanel(2, "antes");
+        Button(c.button).setFocus();
+        Button(c.button).click();
+        EXPECT_EQ(program.dialogs.messages, QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), &Edit(c.focus));
+        EXPECT_EQ(form().panelText(2), "antes");
+        EXPECT_FALSE(form().SMDBGrid1->isVisible());
+        EXPECT_TRUE(Button(c.button).isEnabled());
+    }
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST_F(Searches, EnterInAnEntryEditRunsItsPagesSearchWhateverTheModifiers) {
+    struct Case {
+        int page;
+        const char* edit;
+        QString text;
+        const char* other;  // the page's other edit, filled first
+        QString otherText;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString panel;  // the third panel after the search
+    };
+    const Case cases[] = {
+        {0, "Edit1", "1757", nullptr, "", Qt::Key_Return, Qt::NoModifier,
+         "Número de vôos encontrados: 2"},
+        {0, "Edit1", "GLO", nullptr, "", Qt::Key_Return, Qt::ShiftModifier,
+         "Número de vôos encontrados: 1"},
+        {0, "Edit1", "AB", nullptr, "", Qt::Key_Enter, Qt::KeypadModifier,
+         "Número de vôos encontrados: 3"},
+        {1, "Edit2", "SBGR", "Edit3", "SBCT", Qt::Key_Return, Qt::ControlModifier,
+         "Número de vôos encontrados: 1"},
+        {1, "Edit3", "SBCT", "Edit2", "SBSP", Qt::Key_Return, Qt::NoModifier,
+         "Número de vôos encontrados: 1"},
+        {3, "Edit6", "A320", nullptr, "", Qt::Key_Return, Qt::AltModifier,
+         "Número de vôos encontrados: 1"},
+        {4, "Edit7", "NAXOP", nullptr, "", Qt::Key_Return, Qt::NoModifier,
+         "Número de vôos encontrados: 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit + (" " + c.text.toStdString()));
+        Show(c.page);
+        QLineEdit& edit = Edit(c.edit);
+        edit.clear();
+        if (c.other != nullptr) Edit(c.other).setText(c.otherText);
+        Type(edit, c.text);
+        form().SetPanel(2, "antes");
+        QSignalSpy passedOn(&edit, &QLineEdit::returnPressed);
+        QTest::keyClick(&edit, c.key, c.modifiers);
+        EXPECT_EQ(form().panelText(2), c.panel);
+        EXPECT_EQ(passedOn.count(), 1) << "the key went on to the edit";
+    }
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST_F(Searches, EnterInEdit3WithEmptyEdit2RunsTheRefusingSearch) {
+    Show(1);
+    Type(Edit("Edit3"), "SBSP");
+    QTest::keyClick(&Edit("Edit3"), Qt::Key_Return);
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP"});
+    EXPECT_EQ(QApplication::focusWidget(), &Edit("Edit2"));
+}
+
+TEST_F(Searches, Edit5AndEdit10HaveNoEnterHandler) {
+    Show(6);
+    Type(Edit("Edit10"), "GLO");
+    QTest::keyClick(&Edit("Edit10"), Qt::Key_Return);
+    Show(5);
+    Edit("Edit5").setText("3");
+    QTest::keyClick(&Edit("Edit5"), Qt::Key_Return);
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().panelText(2), "");
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+}
+
+TEST_F(Searches, QuotesAndWildcardsTypedAreText) {
+    struct Case {
+        QString typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"_", {"AB_C"}},                    // "_" is no wildcard
+        {"'", {"O'HA"}},                    // a quote breaks no statement
+        {"B%C", {"AB%C", "ABXC", "AB_C"}},  // "%" keeps its meaning
+        {"%", {"AB%C", "ABXC", "AB_C", "GLO1757", "O'HA", "TAM1757"}},
+        {"\\", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Edit("Edit1").clear();
+        Type(Edit("Edit1"), c.typed);
+        Button("BitBtn4").click();
+        EXPECT_EQ(Voos(), c.found);
+        EXPECT_EQ(form().SMDBGrid1->isVisible(), !c.found.isEmpty());
+    }
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST_F(Searches, OriginAndDestinationMatchWholeCodes) {
+    Show(1);
+    Type(Edit("Edit2"), "SBCT");
+    Type(Edit("Edit3"), "SBSP");
+    Button("BitBtn5").click();
+    EXPECT_EQ(Column(form(), "voo"), (QStringList{"AB%C", "AB_C", "ABXC"}));  // by voo
+    EXPECT_EQ(Find<QLabel>(form(), "Label3").text(), " ");
+    Edit("Edit2").setText("SBC");
+    Button("BitBtn5").click();
+    EXPECT_FALSE(form().SMDBGrid1->isVisible()) << "a search without rows hides the grid";
+    EXPECT_EQ(form().panelText(2), rpl::kNoResultsText);
+    EXPECT_EQ(form().ADOQuery1().rowCount(), 0u);
+}
+
+TEST_F(Searches, NumberSearchOrderFollowsRadioGroup2) {
+    Type(Edit("Edit1"), "1757");
+    Button("BitBtn4").click();
+    EXPECT_EQ(Column(form(), "voo"), (QStringList{"TAM1757", "GLO1757"})) << "by local departure";
+    Find<RadioGroup>(form(), "RadioGroup2").item(1)->click();
+    Button("BitBtn4").click();
+    EXPECT_EQ(Column(form(), "voo"), (QStringList{"GLO1757", "TAM1757"})) << "by flight number";
+}
+
+TEST_F(Searches, EachSearchEmptiesItsLabelAndBindsTheFourteenColumns) {
+    Find<QLabel>(form(), "Label1").setText("x");
+    Find<QLabel>(form(), "Label4").setText("x");
+    Type(Edit("Edit1"), "GLO");
+    Button("BitBtn4").click();
+    EXPECT_EQ(Find<QLabel>(form(), "Label1").text(), "");
+    const auto layout = rpl::FlightLayout();
+    ASSERT_EQ(Titles(form()).size(), 14);
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(Titles(form())[i], layout[i].field);
+        EXPECT_EQ(form().SMDBGrid1->columnWidth(i), layout[i].width) << layout[i].field;
+    }
+    // A width the user dragged and a column the user moved go back with the next search.
+    form().SMDBGrid1->setColumnWidth(0, 200);
+    form().SMDBGrid1->horizontalHeader()->moveSection(5, 0);
+    Show(3);
+    Type(Edit("Edit6"), "B738");
+    Button("BitBtn3").click();
+    EXPECT_EQ(Find<QLabel>(form(), "Label4").text(), "");
+    EXPECT_EQ(form().SMDBGrid1->columnWidth(0), 40);
+    EXPECT_EQ(form().SMDBGrid1->horizontalHeader()->logicalIndex(0), 0);
+    EXPECT_EQ(form().panelText(2), "Número de vôos encontrados: 5");
+}
+
+TEST_F(Searches, AnEngineErrorLeavesTheGridEmptyAndThePanelAsItWas) {
+    Find<QPushButton>(form(), "BitBtn11").click();
+    ASSERT_TRUE(form().SMDBGrid1->isVisible());
+    const QString panel = form().panelText(2);
+    program.OpenStore().Execute("DROP TABLE cs");
+    Find<QPushButton>(form(), "BitBtn11").click();
+    ASSERT_EQ(program.dialogs.errors.size(), 1);
+    EXPECT_TRUE(program.dialogs.errors[0].contains("cs"))
+        << program.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().SMDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form().panelText(2), panel);
+    EXPECT_TRUE(Find<QPushButton>(form(), "BitBtn11").isEnabled());
+}
+
+TEST(Edits, TypedTextBecomesCapitalsWithinTheLengthLimit) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    const struct {
+        int page;
+        const char* edit;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {0, "Edit1", "glo1757x", "GLO1757"}, {1, "Edit2", "sbctx", "SBCT"},
+        {1, "Edit3", "sbspx", "SBSP"},       {2, "Edit4", "sbgrx", "SBGR"},
+        {2, "Edit9", "glox", "GLO"},         {2, "Edit8", "a320xx", "A320X"},
+        {3, "Edit6", "b738/m", "B738/"},     {4, "Edit7", "dct naxop uz", "DCT NAXOP "},
+        {6, "Edit10", "tamx", "TAM"},        {0, "Edit1", "ção", "ÇÃO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        form.PageControl1->setCurrentIndex(c.page);
+        QLineEdit& edit = Find<QLineEdit>(form, c.edit);
+        edit.clear();
+        Type(edit, c.typed);
+        EXPECT_EQ(edit.text(), c.shown);
+    }
+}
+
+TEST(Edits, PastedTextBecomesCapitalsCutToTheLimitAndTheCursorStays) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    QLineEdit& edit = Find<QLineEdit>(form, "Edit1");
+    QGuiApplication::clipboard()->setText("glo1234567");
+    edit.setFocus();
+    edit.paste();
+    EXPECT_EQ(edit.text(), "GLO1234");
+    edit.clear();
+    Type(edit, "abc");
+    edit.setCursorPosition(1);
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(edit.text(), "AXBC");
+    EXPECT_EQ(edit.cursorPosition(), 2);
+}
+
+}  // namespace
+}  // namespace rpl::app::testing

@@ -1,0 +1,370 @@
+// The start-up, the window's controls and places, the offset Fuso and its settings file, page
+// focus and closing.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+
+#include <fstream>
+#include <functional>
+
+#include "app/pages/draw_page.h"
+#include "app/pages/maintenance_page.h"
+#include "app/result_grid.h"
+#include "app/support/window.h"
+
+namespace rpl::app::testing {
+namespace {
+
+const char kSettings[] = "rpl_zavok.ini";
+const std::string kWritten5 = "[Dados]\r\nNumero=2\r\nTexto=5\r\nCondi\xE7\xE3o=1\r\n";
+
+TEST(StartUp, MissingStoreGivesItsMessageAndTheWindowOpensEmpty) {
+    Program program;
+    program.WriteFile(kSettings, "[Dados]\r\nTexto=3\r\n");
+    TForm1& form = program.Open();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"ERRO - Arquivo de dados não encontrado"});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_TRUE(form.isVisible());
+    for (int panel = 0; panel < 3; ++panel) EXPECT_EQ(form.panelText(panel), "") << panel;
+    // The settings are not read: Edit5 keeps its first text and Fuso is 0.
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit5").text(), "0");
+    EXPECT_EQ(form.Fuso(), 0);
+    EXPECT_FALSE(form.hasStore());
+    EXPECT_FALSE(std::filesystem::exists(program.file("cs.sss"))) << "the store was created";
+}
+
+TEST(StartUp, WithoutStoreASearchShowsTheErrorAndLeavesTheRest) {
+    Program program;
+    TForm1& form = program.Open();
+    form.SetPanel(2, "antes");
+    Type(Find<QLineEdit>(form, "Edit1"), "GLO");
+    Find<QPushButton>(form, "BitBtn4").click();
+    ASSERT_EQ(program.dialogs.errors.size(), 1);
+    EXPECT_TRUE(program.dialogs.errors[0].contains("cs.sss"))
+        << program.dialogs.errors[0].toStdString();
+    EXPECT_EQ(form.panelText(2), "antes");
+    EXPECT_FALSE(form.SMDBGrid1->isVisible());
+    EXPECT_TRUE(Find<QPushButton>(form, "BitBtn4").isEnabled());
+}
+
+TEST(StartUp, AStoreThatCannotBeOpenedShowsTheEngineTextAndIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"text file",
+         [](const auto& p) { std::ofstream(p, std::ios::binary) << "not a database"; }},
+        {"empty file", [](const auto& p) { std::ofstream(p, std::ios::binary); }},
+        {"SQLite without the flight tables",
+         [](const auto& p) {
+             SQLite::Database db(p.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE other (a)");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        program.WriteFile(kSettings, "[Dados]\r\nTexto=3\r\n");
+        c.make(program.file("cs.sss"));
+        const std::string before = program.ReadFile("cs.sss");
+        TForm1& form = program.Open();
+        ASSERT_EQ(program.dialogs.errors.size(), 1);
+        EXPECT_TRUE(program.dialogs.errors[0].startsWith("Arquivo de dados inválido"))
+            << program.dialogs.errors[0].toStdString();
+        EXPECT_TRUE(program.dialogs.messages.isEmpty());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.hasStore());
+        EXPECT_EQ(form.panelText(0), "");
+        // The steps after the failing one do not run.
+        EXPECT_EQ(Find<QLineEdit>(form, "Edit5").text(), "0");
+        EXPECT_EQ(form.Fuso(), 0);
+        EXPECT_EQ(program.ReadFile("cs.sss"), before);
+    }
+}
+
+TEST(StartUp, StatusPanelsShowTheCountAndTheValidity) {
+    struct Case {
+        const char* name;
+        int flights;
+        std::string validity;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {"two flights", 2, "12/10/17", "Total de Vôos carregados: 2",
+         "Inicio de validade: 12/10/17"},
+        {"empty tables", 0, "", "Total de Vôos carregados: 0", "Inicio de validade: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        program.CreateStore(std::vector<Flight>(c.flights), c.validity);
+        TForm1& form = program.Open();
+        EXPECT_EQ(form.panelText(0), c.first);
+        EXPECT_EQ(form.panelText(1), c.second);
+        EXPECT_EQ(form.panelText(2), "");
+        EXPECT_TRUE(program.dialogs.messages.isEmpty());
+        EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    }
+}
+
+TEST(StartUp, SettingsTextBecomesEdit5AndFuso) {
+    struct Case {
+        const char* name;
+        const char* ini;  // nullptr: no file
+        QString edit5;
+        int fuso;
+        QString error;
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr, "", 0, ""},
+        {"Texto 3", "[Dados]\r\nNumero=2\r\nTexto=3\r\nCondi\xE7\xE3o=1\r\n", "3", 3, ""},
+        {"Texto A", "[Dados]\r\nTexto=A\r\n", "A", 0, "'A' is not a valid integer value"},
+        {"empty Texto", "[Dados]\r\nTexto=\r\n", "", 0, ""},
+        {"longer than can be typed", "[Dados]\r\nTexto=10\r\n", "10", 10, ""},
+        {"another section", "[Outra]\r\nTexto=4\r\n", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        program.CreateStore();
+        if (c.ini != nullptr) program.WriteFile(kSettings, c.ini);
+        TForm1& form = program.Open();
+        EXPECT_EQ(Find<QLineEdit>(form, "Edit5").text(), c.edit5);
+        EXPECT_EQ(form.Fuso(), c.fuso);
+        EXPECT_EQ(program.dialogs.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+    }
+}
+
+TEST(StartUp, Texto3ShowsTimesThreeHoursBehindUtc) {
+    Program program;
+    Flight flight;
+    flight.eobt = "10:00";
+    flight.eet = "01:30";
+    program.CreateStore({flight});
+    program.WriteFile(kSettings, "[Dados]\r\nTexto=3\r\n");
+    TForm1& form = program.Open();
+    Find<QPushButton>(form, "BitBtn11").click();  // an empty route finds every flight
+    EXPECT_EQ(Column(form, "eobt"), QStringList{"07:00"});
+    EXPECT_EQ(Column(form, "eet"), QStringList{"01:30"});
+    EXPECT_EQ(Column(form, "chegada"), QStringList{"08:30"});
+}
+
+class Offset : public ::testing::Test {
+  protected:
+    void Open(const char* ini = nullptr) {
+        program.CreateStore();
+        if (ini != nullptr) program.WriteFile(kSettings, ini);
+        program.Open();
+        edit5 = &Find<QLineEdit>(form(), "Edit5");
+        form().PageControl1->setCurrentWidget(form().TabSheet3);
+        ASSERT_EQ(QApplication::focusWidget(), edit5);
+    }
+    void Leave() { form().PageControl1->setCurrentIndex(0); }
+    TForm1& form() { return program.form(); }
+    bool Written() const { return std::filesystem::exists(program.file(kSettings)); }
+
+    Program program;
+    QLineEdit* edit5 = nullptr;
+};
+
+TEST_F(Offset, LeavingEdit5WritesTheSettingsAndSetsFuso) {
+    Open();
+    QTest::keyClicks(edit5, "5");
+    Leave();
+    EXPECT_EQ(program.ReadFile(kSettings), kWritten5);
+    EXPECT_EQ(form().Fuso(), 5);
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST_F(Offset, LeavingEdit5EmptyWritesNothingAndKeepsFuso) {
+    const std::string ini = "[Dados]\r\nTexto=3\r\n";
+    Open(ini.c_str());
+    edit5->clear();
+    Leave();
+    EXPECT_EQ(program.ReadFile(kSettings), ini);
+    EXPECT_EQ(form().Fuso(), 3);
+    EXPECT_EQ(program.dialogs.errors, QStringList{"'' is not a valid integer value"});
+}
+
+TEST_F(Offset, ALetterIsWrittenFirstThenRefusedByTheConversion) {
+    Open("[Dados]\r\nTexto=3\r\n");
+    edit5->selectAll();
+    QTest::keyClicks(edit5, "b");
+    EXPECT_EQ(edit5->text(), "b") << "Edit5 changes no case";
+    Leave();
+    EXPECT_EQ(program.ReadFile(kSettings),
+              "[Dados]\r\nTexto=b\r\nNumero=2\r\nCondi\xE7\xE3o=1\r\n");
+    EXPECT_EQ(form().Fuso(), 3);
+    EXPECT_EQ(program.dialogs.errors, QStringList{"'b' is not a valid integer value"});
+}
+
+TEST_F(Offset, Edit5TakesOneCharacter) {
+    Open();
+    QTest::keyClicks(edit5, "12");
+    EXPECT_EQ(edit5->text(), "1");
+}
+
+TEST_F(Offset, ClosingWithoutLeavingEdit5WritesNothingAndDropsTheStore) {
+    Open();
+    QTest::keyClicks(edit5, "5");
+    form().close();
+    EXPECT_FALSE(Written());
+    EXPECT_EQ(form().Fuso(), 0);
+    EXPECT_FALSE(form().hasStore());
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST(Window, CaptionSizeAndFont) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    EXPECT_EQ(form.windowTitle(), "Consulta de vôos da AVORIN - v.1.7 alpha");
+    EXPECT_EQ(form.size(), QSize(622, 413));
+    EXPECT_EQ(form.font().family(), "MS Sans Serif");
+    EXPECT_EQ(form.font().pointSize(), 8);
+}
+
+TEST(Window, ControlsAtTheirPlaces) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    const std::pair<const char*, QRect> places[] = {
+        {"Image1", {4, 72, 614, 321}},      {"StatusBar1", {1, 393, 624, 19}},
+        {"PageControl1", {0, 0, 622, 70}},  {"SMDBGrid1", {0, 72, 621, 321}},
+        {"Memo1", {8, 264, 577, 89}},       {"SMDBGrid2", {-8, 72, 633, 281}},
+        {"Edit1", {50, 3, 73, 21}},         {"BitBtn4", {141, 2, 75, 25}},
+        {"RadioGroup2", {224, 1, 137, 33}}, {"Edit2", {48, 0, 52, 21}},
+        {"Edit3", {104, 0, 52, 21}},        {"BitBtn5", {200, 8, 75, 25}},
+        {"Edit4", {16, 16, 57, 21}},        {"GroupBox1", {152, 0, 97, 41}},
+        {"Edit9", {8, 16, 57, 21}},         {"GroupBox2", {256, 0, 97, 41}},
+        {"Edit8", {8, 16, 73, 21}},         {"BitBtn2", {369, 1, 57, 20}},
+        {"BitBtn1", {368, 21, 59, 24}},     {"radiogroup1", {427, -5, 185, 46}},
+        {"BitBtn9", {92, 32, 75, 20}},      {"Edit6", {176, 8, 57, 21}},
+        {"BitBtn3", {248, 8, 57, 25}},      {"Edit7", {158, 3, 121, 21}},
+        {"BitBtn11", {287, 3, 75, 24}},     {"Edit5", {64, 8, 17, 21}},
+        {"BitBtn6", {144, 8, 153, 25}},     {"BitBtn7", {352, 8, 97, 25}},
+        {"BitBtn8", {464, 8, 97, 25}},      {"BitBtn12", {280, 8, 75, 25}},
+        {"BitBtn17", {536, 0, 75, 25}},     {"GroupBox3", {248, 0, 97, 41}},
+        {"Edit10", {11, 14, 41, 21}},       {"BitBtn13", {426, 2, 75, 25}},
+        {"BitBtn14", {144, 8, 75, 25}},     {"BitBtn15", {224, 8, 75, 25}},
+        {"BitBtn16", {312, 8, 75, 25}},
+    };
+    for (const auto& [name, place] : places)
+        EXPECT_EQ(Find<QWidget>(form, name).geometry(), place) << name;
+    const std::pair<const char*, QPoint> labels[] = {
+        {"Label7", {16, 8}},   {"Label1", {371, 8}},  {"Label8", {49, 24}},  {"Label3", {336, 8}},
+        {"Label9", {8, 0}},    {"Label5", {80, 20}},  {"Label6", {8, 16}},   {"Label4", {336, 16}},
+        {"Label11", {4, 10}},  {"Label12", {8, 24}},  {"Label2", {13, 13}},  {"Label13", {88, 16}},
+        {"Label15", {16, 8}},  {"Label16", {16, 24}}, {"Label14", {32, 16}}, {"Label10", {352, 27}},
+        {"Label17", {32, 16}},
+    };
+    for (const auto& [name, at] : labels) EXPECT_EQ(Find<QLabel>(form, name).pos(), at) << name;
+    EXPECT_EQ(Find<QLabel>(form, "Panel0").width(), 200);
+    EXPECT_EQ(Find<QLabel>(form, "Panel1").width(), 200);
+    EXPECT_GT(Find<QLabel>(form, "Panel2").width(), 100) << "the third panel stretches";
+    EXPECT_EQ(Find<QLabel>(form, "Image1").pixmap().size(), QSize(614, 321)) << "the banner";
+}
+
+TEST(Window, TheGridFollowsTheWindowsSize) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    form.resize(800, 500);
+    EXPECT_EQ(form.SMDBGrid1->geometry(), QRect(0, 72, 799, 408));
+    EXPECT_EQ(form.PageControl1->geometry(), QRect(0, 0, 800, 70));
+    EXPECT_EQ(form.StatusBar1->geometry(), QRect(1, 480, 802, 19));
+    EXPECT_EQ(Find<QWidget>(form, "Image1").geometry(), QRect(4, 72, 614, 321));
+}
+
+TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    const std::pair<const char*, QString> pages[] = {
+        {"TabSheet1", "por Voo"},        {"TabSheet2", "por Origem - Destino"},
+        {"TabSheet4", "Time Table "},    {"TabSheet5", "por Aeronave"},
+        {"TabSheet6", "por Rota"},       {"TabSheet3", "Manutenção"},
+        {"TabSheet7", "Sorteio de Voo"}, {"TabSheet8", "TabSheet8"},
+        {"TabSheet9", "TabSheet9"},
+    };
+    QTabWidget* tabs = form.PageControl1;
+    ASSERT_EQ(tabs->count(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(tabs->widget(i)->objectName(), pages[i].first);
+        EXPECT_EQ(tabs->tabText(i), pages[i].second);
+        EXPECT_EQ(tabs->isTabVisible(i), i < 7) << pages[i].first;
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(Window, HiddenControlsAreBuiltButNotShown) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    const struct {
+        const char* name;
+        int page;  // whose page is made current first; -1: on the window
+    } hidden[] = {
+        {"RadioGroup2", 0}, {"BitBtn9", 2},  {"BitBtn6", 5},    {"BitBtn7", 5}, {"BitBtn8", 5},
+        {"BitBtn12", 5},    {"BitBtn17", 5}, {"SMDBGrid1", -1}, {"Memo1", -1},  {"SMDBGrid2", -1},
+    };
+    for (const auto& h : hidden) {
+        if (h.page >= 0) form.PageControl1->setCurrentIndex(h.page);
+        EXPECT_FALSE(Find<QWidget>(form, h.name).isVisible()) << h.name;
+    }
+    EXPECT_FALSE(Find<QPushButton>(form, "BitBtn2").isEnabled());
+    EXPECT_EQ(Find<QLabel>(form, "Label5").text(), ".");
+    EXPECT_EQ(Find<QLabel>(form, "Label14").text(), "     ");
+    EXPECT_EQ(Find<QLabel>(form, "Label17").text(), "Label17");
+}
+
+TEST(Window, HintsAreToolTipsExceptWhereThey_reOff) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    const std::pair<const char*, QString> shown[] = {
+        {"Edit1", "exemplo: GLO1757 ou 1757"},
+        {"Edit2", "entre com o código ICAO de origem"},
+        {"Edit3", "entre com o código ICAO de destino"},
+        {"Edit4", "entre com o código ICAO da localidade"},
+        {"Edit9", "Entre com parte do ICAO da empresa. EX. VRG  GLO  TAM  "},
+        {"Edit8", "Entre parte do tipo da aeronave . EX 737  320 319"},
+        {"Edit6", "ex. 737 , 733, 732, MD11, 320"},
+        {"Edit5", "entre com seu FUSO em relacao ao horario ZULU. ex.(GMT-3 entre com 3)"},
+    };
+    for (const auto& [name, hint] : shown)
+        EXPECT_EQ(Find<QLineEdit>(form, name).toolTip(), hint) << name;
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit7").toolTip(), "");
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit7").property("hint").toString(), "ex. UA310");
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit10").toolTip(), "");
+}
+
+TEST(Window, ShowingAPageFocusesItsEntryEdit) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    EXPECT_EQ(QApplication::focusWidget(), &Find<QLineEdit>(form, "Edit1")) << "at first show";
+    const std::pair<int, const char*> pages[] = {{1, "Edit2"}, {2, "Edit4"}, {3, "Edit6"},
+                                                 {4, "Edit7"}, {5, "Edit5"}, {0, "Edit1"}};
+    for (const auto& [page, edit] : pages) {
+        form.PageControl1->setCurrentIndex(page);
+        EXPECT_EQ(QApplication::focusWidget(), &Find<QLineEdit>(form, edit)) << edit;
+    }
+    program.dialogs.errors.clear();  // leaving the empty Edit5 converts nothing
+    form.PageControl1->setCurrentWidget(form.TabSheet7);
+    EXPECT_NE(QApplication::focusWidget(), &Find<QLineEdit>(form, "Edit10"));
+    EXPECT_EQ(Find<QLabel>(form, "Label10").text(), "");
+}
+
+}  // namespace
+}  // namespace rpl::app::testing

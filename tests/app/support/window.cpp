@@ -1,0 +1,90 @@
+#include "app/support/window.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <fstream>
+#include <sstream>
+
+#include "app/result_grid.h"
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0) *out << ", ";
+        PrintTo(texts[i], out);
+    }
+    *out << '}';
+}
+
+namespace rpl::app::testing {
+
+void Program::CreateStore(const std::vector<Flight>& flights, const std::string& validity) {
+    rpl::Store store = rpl::testing::NewStore(file(rpl::Store::kFileName));
+    for (const Flight& f : flights) rpl::testing::AddFlight(store, f);
+    if (!validity.empty()) store.Execute("INSERT INTO efetivacao VALUES (?)", {validity});
+}
+
+void Program::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+std::string Program::ReadFile(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TForm1& Program::Open(const std::string& server) {
+    form_ = std::make_unique<TForm1>(dir(), server, dialogs);
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    return *form_;
+}
+
+void Type(QLineEdit& edit, const QString& text) {
+    edit.setFocus();
+    // QTest's key table knows ASCII only; other letters go as the text of an unknown key.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(&edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QStringList Titles(TForm1& form) {
+    QStringList titles;
+    const ResultModel* model = form.SMDBGrid1->resultModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return titles;
+}
+
+int ColumnOf(TForm1& form, const QString& title) { return int(Titles(form).indexOf(title)); }
+
+QStringList Column(TForm1& form, const QString& title) {
+    const int column = ColumnOf(form, title);
+    EXPECT_GE(column, 0) << "no grid column " << title.toStdString();
+    QStringList texts;
+    const ResultModel* model = form.SMDBGrid1->resultModel();
+    for (int r = 0; column >= 0 && r < model->rowCount(); ++r)
+        texts << model->data(model->index(r, column), Qt::DisplayRole).toString();
+    return texts;
+}
+
+WorkingFolder::WorkingFolder(const std::filesystem::path& dir)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+}
+
+WorkingFolder::~WorkingFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
+}  // namespace rpl::app::testing

@@ -1,0 +1,169 @@
+// The timetable page: refusals, the build with its filters, the state of "Imprimir", the fill
+// alone ("MONTA") and the print preview.
+#include <gtest/gtest.h>
+
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/Unit2.h"
+#include "app/controls.h"
+#include "app/pages/timetable_page.h"
+#include "app/result_grid.h"
+#include "app/support/window.h"
+#include "core/queries/timetable.h"
+
+namespace rpl::app::testing {
+namespace {
+
+Flight MakeFlight(const std::string& voo, const std::string& dep, const std::string& dest,
+                  const std::string& eobt, const std::string& eet, const std::string& tipo) {
+    Flight f;
+    f.voo = voo;
+    f.dep = dep;
+    f.dest = dest;
+    f.eobt = eobt;
+    f.eet = eet;
+    f.tipo = tipo;
+    return f;
+}
+
+class Timetable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program.CreateStore({MakeFlight("GLO1", "SBSP", "SBRJ", "10:00", "01:00", "B738/M"),
+                             MakeFlight("TAM2", "SBCT", "SBSP", "10:00", "01:30", "A320/M"),
+                             MakeFlight("GLO3", "SBGR", "SBSP", "01:00", "00:30", "B737/M")});
+        program.WriteFile("rpl_zavok.ini", "[Dados]\r\nTexto=3\r\n");
+        program.Open();
+        form().PageControl1->setCurrentWidget(form().TabSheet4);
+    }
+    TForm1& form() { return program.form(); }
+    QLineEdit& Edit(const char* name) { return Find<QLineEdit>(form(), name); }
+    QPushButton& Imprimir() { return Find<QPushButton>(form(), "BitBtn2"); }
+    void Build(const QString& code) {
+        Edit("Edit4").setText(code);
+        Find<QPushButton>(form(), "BitBtn1").click();
+    }
+
+    Program program;
+};
+
+TEST_F(Timetable, BuildListsTheAerodromesFlightsByLocalTime) {
+    Find<QLabel>(form(), "Label5").setText("x");
+    Build("SBSP");
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_TRUE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().panelText(2), "Número de vôos encontrados: 3");
+    EXPECT_TRUE(Imprimir().isEnabled());
+    EXPECT_EQ(Find<QLabel>(form(), "Label5").text(), "");
+    // A departure at its eobt, arrivals at eobt + eet, three hours behind UTC.
+    EXPECT_EQ(Column(form(), "Horario"), (QStringList{"07:00", "08:30", "22:30"}));
+    EXPECT_EQ(Column(form(), "voo"), (QStringList{"GLO1", "TAM2", "GLO3"}));
+    const auto layout = rpl::TimetableLayout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        EXPECT_EQ(Titles(form())[int(i)], layout[i].field);
+        EXPECT_EQ(form().SMDBGrid1->columnWidth(int(i)), layout[i].width) << layout[i].field;
+    }
+}
+
+TEST_F(Timetable, RefusalsKeepThePreviousResultAndPutTheFocusInEdit4) {
+    Build("SBSP");
+    const QString panel = form().panelText(2);
+    const struct {
+        QString code;
+        QString message;
+    } cases[] = {
+        {"", rpl::kNoAerodromeText},
+        {"SB", rpl::kUnknownAerodromeText},
+        {"SBGR", rpl::kUnknownAerodromeText},  // only ever a departure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        program.dialogs.messages.clear();
+        Find<QPushButton>(form(), "BitBtn1").setFocus();
+        Build(c.code);
+        EXPECT_EQ(program.dialogs.messages, QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), &Edit("Edit4"));
+        EXPECT_EQ(form().ADOQuery1().rowCount(), 3u);
+        EXPECT_TRUE(form().SMDBGrid1->isVisible());
+        EXPECT_EQ(form().panelText(2), panel);
+        EXPECT_TRUE(Imprimir().isEnabled());
+    }
+}
+
+TEST_F(Timetable, ImprimirIsEnabledExactlyWhenTheTimetableHasRows) {
+    auto& days = Find<RadioGroup>(form(), "radiogroup1");
+    days.setItemIndex(int(rpl::TimetableDay::Dom));  // every flight flies 1234500
+    Build("SBSP");
+    EXPECT_FALSE(Imprimir().isEnabled());
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().panelText(2), rpl::kNoResultsText);
+    days.setItemIndex(int(rpl::TimetableDay::All));
+    Build("SBSP");
+    EXPECT_TRUE(Imprimir().isEnabled());
+    // A search leaves it as it was.
+    form().PageControl1->setCurrentIndex(0);
+    Edit("Edit1").setText("XXX");
+    Find<QPushButton>(form(), "BitBtn4").click();
+    EXPECT_EQ(form().ADOQuery1().rowCount(), 0u);
+    EXPECT_TRUE(Imprimir().isEnabled());
+}
+
+TEST_F(Timetable, EnterInTheFilterEditsRunsTheBuildWithThem) {
+    Edit("Edit4").setText("SBSP");
+    Type(Edit("Edit9"), "glo");
+    QTest::keyClick(&Edit("Edit9"), Qt::Key_Return);
+    EXPECT_EQ(Column(form(), "voo"), (QStringList{"GLO1", "GLO3"}));
+    Type(Edit("Edit8"), "737");
+    QTest::keyClick(&Edit("Edit8"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO3"});
+    // A weekday stands alone: the filters are not applied with it.
+    Find<RadioGroup>(form(), "radiogroup1").setItemIndex(int(rpl::TimetableDay::Seg));
+    QTest::keyClick(&Edit("Edit4"), Qt::Key_Return);
+    EXPECT_EQ(form().ADOQuery1().rowCount(), 3u);
+}
+
+TEST_F(Timetable, MontaFillsHoraAloneLeavingTheWindowAsItWas) {
+    form().SetPanel(2, "antes");
+    Edit("Edit4").setText("SBRJ");
+    Find<QPushButton>(form(), "BitBtn9").click();
+    EXPECT_EQ(program.OpenStore().QueryText("SELECT hora FROM cs WHERE voo = 'GLO1'"),
+              "1899-12-30 11:00:00");
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(*) FROM cs WHERE hora IS NOT NULL"), 1);
+    EXPECT_EQ(form().panelText(2), "antes");
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_TRUE(Find<QPushButton>(form(), "BitBtn9").isEnabled());
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+}
+
+TEST_F(Timetable, ImprimirOpensTheReportsPreviewWithoutBlocking) {
+    Imprimir().setEnabled(true);
+    Imprimir().click();
+    ASSERT_EQ(program.dialogs.errors.size(), 1) << "no report form yet";
+    TForm2 form2(form().ADOQuery1());
+    form().SetReportForm(&form2);
+    Build("SBSP");
+    Imprimir().click();
+    QPrintPreviewDialog* preview = form2.preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->pageCount(), 1);
+    // A second click draws the rows the result holds now, in the same preview.
+    QSignalSpy painted(preview, &QPrintPreviewDialog::paintRequested);
+    Imprimir().click();
+    EXPECT_EQ(form2.preview(), preview);
+    EXPECT_EQ(painted.count(), 1);
+    EXPECT_EQ(program.dialogs.errors.size(), 1);
+    preview->close();
+}
+
+}  // namespace
+}  // namespace rpl::app::testing
