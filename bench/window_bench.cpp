@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "core/acquisition/carrier_set.h"
 #include "app/Unit2.h"
 #include "app/dialogs.h"
 #include "app/pages/route_page.h"
@@ -87,16 +88,16 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     rpl::app::RecordingDialogs dialogs;
-    rpl::app::TForm1 form1(argv[2], rpl::app::kDefaultServer, dialogs);
+    rpl::app::TForm1 form1(argv[2], std::string(rpl::kDefaultServer), dialogs);
     form1.show();
-    rpl::app::TForm2 form2(form1);
-    form1.SetForm2(&form2);
+    rpl::app::TForm2 form2(form1.ADOQuery1());
+    form1.SetReportForm(&form2);
 
     int status = 0;
     auto report = [&](const std::string& text) { std::fputs(text.c_str(), stdout); };
     auto finish = [&] {
-        for (const auto& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", e.c_str());
-        for (const auto& m : dialogs.messages) std::fprintf(stderr, "message: %s\n", m.c_str());
+        for (const auto& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", e.toStdString().c_str());
+        for (const auto& m : dialogs.messages) std::fprintf(stderr, "message: %s\n", m.toStdString().c_str());
         if (!dialogs.errors.empty() || !dialogs.messages.empty()) status = 1;
         report("peak_kib=" + std::to_string(PeakKib()) + "\n");
         QApplication::quit();
