@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPixmap>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <memory>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
@@ -289,6 +291,7 @@ void TForm1::RunLong(QPushButton* button,
         QPushButton* button;
         QString panel;
         ~Restore() {
+            if (form.hasStore()) form.store().SetTick({});
             form.busy_ = false;
             button->setEnabled(true);
             form.SetPanel(2, panel);
@@ -301,6 +304,16 @@ void TForm1::RunLong(QPushButton* button,
     } restore{*this, button, panelText(2)};
     busy_ = true;
     button->setEnabled(false);
+    // One long statement (the timetable build) paints the window too.
+    if (hasStore()) {
+        auto painted = std::make_shared<QElapsedTimer>();
+        painted->start();
+        store().SetTick([painted] {
+            if (painted->elapsed() < 30) return;
+            painted->restart();
+            QCoreApplication::processEvents();
+        });
+    }
     const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
         SetPanel(2,
                  QStringLiteral("%1/%2 %3")

@@ -124,5 +124,23 @@ TEST(Store, TransactionRollsBackWhenNotCommitted) {
     EXPECT_EQ(s.QueryText("SELECT voo FROM cs"), "GLO1001");
 }
 
+TEST(Store, TickRunsDuringALongStatementAndStopsWhenCleared) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    int ticks = 0;
+    s.SetTick([&] { ++ticks; });
+    Store moved = std::move(s);  // the engine's pointer survives the move
+    moved.QueryInt(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "SELECT count(*) FROM n");
+    EXPECT_GT(ticks, 0);
+    const int before = ticks;
+    moved.SetTick({});
+    moved.QueryInt(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "SELECT count(*) FROM n");
+    EXPECT_EQ(ticks, before);
+}
+
 }  // namespace
 }  // namespace rpl

@@ -144,6 +144,23 @@ void Store::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(db_->getHandle(), milliseconds);
 }
 
+void Store::SetTick(std::function<void()> tick) {
+    *tick_ = std::move(tick);
+    if (!*tick_) {
+        sqlite3_progress_handler(db_->getHandle(), 0, nullptr, nullptr);
+        return;
+    }
+    // Every so many engine steps: a few milliseconds of work.
+    constexpr int kSteps = 100000;
+    sqlite3_progress_handler(
+        db_->getHandle(), kSteps,
+        [](void* tick) {
+            (*static_cast<std::function<void()>*>(tick))();
+            return 0;
+        },
+        tick_.get());
+}
+
 void Store::SetMaxPageCount(std::int64_t pages) {
     ExecuteScript("PRAGMA max_page_count = " + std::to_string(pages));
 }

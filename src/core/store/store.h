@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ class Store {
 
     // How long a statement waits for another process's lock before it fails (5 s at open).
     void SetBusyTimeout(int milliseconds);
+    // Calls `tick` now and then while a statement runs, so a window can keep painting through a
+    // single long statement; an empty function stops it. `tick` must not use this store.
+    void SetTick(std::function<void()> tick);
+
     // Caps the file's size in pages of this connection (a full disk, for tests).
     void SetMaxPageCount(std::int64_t pages);
 
@@ -94,6 +99,8 @@ class Store {
     Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db);
     std::filesystem::path path_;
     std::unique_ptr<SQLite::Database> db_;
+    // On the heap, so the engine's pointer to it survives a move of the store.
+    std::unique_ptr<std::function<void()>> tick_ = std::make_unique<std::function<void()>>();
 };
 
 // The loaded-flight count and the validity start, as the status bar shows them at start-up.
