@@ -34,17 +34,24 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
     exportar->add_option("--saida", o->file, "o arquivo a gravar (Windows-1252, CR LF)");
     SetAction(exportar, ctx, [&ctx, o] {
         const Store store = ctx.OpenStore();
-        const auto lines = ExportTimetable(store);
+        std::size_t count = 0;
         if (!o->file.empty()) {
-            std::string memo;
-            for (const auto& line : lines) memo += line + "\n";
-            SaveTimetableFile(o->file, memo);
+            TimetableFileWriter file(o->file);
+            ExportTimetable(store, [&](const std::string& line) {
+                file.WriteLine(line);
+                ++count;
+            });
+            file.Commit();
         } else {
-            // The same bytes as the saved file, so a redirect makes the same file.
-            for (const auto& line : lines) ctx.out << Utf8ToCp1252(line) << "\r\n";
+            // The same bytes as the saved file, so a redirect makes the same file; row by row,
+            // so memory stays flat however large the table.
+            ExportTimetable(store, [&](const std::string& line) {
+                ctx.out << Utf8ToCp1252(line) << "\r\n";
+                ++count;
+            });
             ctx.out.flush();
         }
-        ctx.err << ExportedText(lines.size()) << '\n';
+        ctx.err << ExportedText(count) << '\n';
         return kDone;
     });
 

@@ -51,11 +51,11 @@ void AppendQuoted(std::string& out, std::string_view value) {
 
 }  // namespace
 
-std::string InsertStatement(const ResultSet& rows, std::size_t row) {
+std::string InsertStatement(std::span<const std::string_view> values) {
     std::string line = "INSERT INTO `timetable` VALUES (";
     for (std::size_t i = 0; i < std::size(kTimetableColumns); ++i) {
         if (i) line.push_back(',');
-        const std::string_view value = rows.value(row, kTimetableColumns[i]);
+        const std::string_view value = i < values.size() ? values[i] : std::string_view{};
         if (IsTimeColumn(i))
             AppendQuoted(line, LongTime(value));
         else if (IsTrimmedColumn(i))
@@ -67,48 +67,74 @@ std::string InsertStatement(const ResultSet& rows, std::size_t row) {
     return line;
 }
 
-std::vector<std::string> ExportTimetable(const Store& store) {
-    const ResultSet rows = store.Query(
+void ExportTimetable(const Store& store, const std::function<void(const std::string& line)>& line) {
+    store.QueryEach(
         "SELECT localidade, horario, voo, dep, dest, tipo, rota, vel, fl, eobt, eet, dias, obs, "
         "desde, "
-        "ate FROM timetable ORDER BY rowid");
+        "ate FROM timetable ORDER BY rowid",
+        {}, [&](std::span<const std::string_view> values) { line(InsertStatement(values)); });
+}
+
+std::vector<std::string> ExportTimetable(const Store& store) {
     std::vector<std::string> lines;
-    lines.reserve(rows.rowCount());
-    for (std::size_t r = 0; r < rows.rowCount(); ++r) lines.push_back(InsertStatement(rows, r));
+    ExportTimetable(store, [&](const std::string& l) { lines.push_back(l); });
     return lines;
 }
 
 std::string ExportedText(std::size_t count) { return fmt::format("exportados {}", count); }
 
+TimetableFileWriter::TimetableFileWriter(std::filesystem::path file) : file_(std::move(file)) {
+    std::random_device rd;
+    temp_ = file_.parent_path() / fmt::format(".{}.{:08x}.tmp", file_.filename().string(), rd());
+    file_handle_ = std::fopen(temp_.c_str(), "wb");
+    if (file_handle_ == nullptr) Fail();
+}
+
+TimetableFileWriter::~TimetableFileWriter() {
+    if (file_handle_ != nullptr) std::fclose(file_handle_);
+    if (!committed_) {
+        std::error_code ec;
+        std::filesystem::remove(temp_, ec);
+    }
+}
+
+void TimetableFileWriter::Fail() {
+    const std::string reason = std::strerror(errno);
+    if (file_handle_ != nullptr) std::fclose(file_handle_);
+    file_handle_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+    throw Error(fmt::format("Não foi possível gravar {}: {}", file_.string(), reason));
+}
+
+void TimetableFileWriter::WriteLine(std::string_view utf8) {
+    const std::string bytes = Utf8ToCp1252(utf8);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_handle_) != bytes.size() ||
+        std::fwrite("\r\n", 1, 2, file_handle_) != 2)
+        Fail();
+}
+
+void TimetableFileWriter::Commit() {
+    const bool flushed = std::fflush(file_handle_) == 0;
+    const bool closed = std::fclose(file_handle_) == 0;
+    file_handle_ = nullptr;
+    if (!flushed || !closed) Fail();
+    if (std::rename(temp_.c_str(), file_.c_str()) != 0) Fail();
+    committed_ = true;
+}
+
 void SaveTimetableFile(const std::filesystem::path& file, std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
+    TimetableFileWriter writer(file);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        bytes += Utf8ToCp1252(line);
-        bytes += "\r\n";
+        writer.WriteLine(line);
         start = end + 1;
     }
-
-    std::random_device rd;
-    const std::filesystem::path temp =
-        file.parent_path() / fmt::format(".{}.{:08x}.tmp", file.filename().string(), rd());
-    auto fail = [&](const char* what) {
-        const std::string reason = std::strerror(errno);
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        throw Error(fmt::format("{} {}: {}", what, file.string(), reason));
-    };
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) fail("Não foi possível gravar");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool flushed = std::fflush(f) == 0;
-    if (std::fclose(f) != 0 || !written || !flushed) fail("Não foi possível gravar");
-    if (std::rename(temp.c_str(), file.c_str()) != 0) fail("Não foi possível gravar");
+    writer.Commit();
 }
 
 }  // namespace rpl

@@ -2,7 +2,10 @@
 // and its save in Windows-1252 with CR LF after every line.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +20,14 @@ inline constexpr const char* kTimetableColumns[] = {"localidade", "horario", "vo
                                                     "tipo",       "rota",    "vel", "fl",    "eobt",
                                                     "eet",        "dias",    "obs", "desde", "ate"};
 
-// INSERT INTO `timetable` VALUES ('..',...); for one row of a result holding the fifteen
-// columns (times as stored). Every value is a quoted literal: no NULL, no bare number.
-std::string InsertStatement(const ResultSet& rows, std::size_t row);
+// INSERT INTO `timetable` VALUES ('..',...); for the fifteen values of one row in the order of
+// kTimetableColumns (times as stored). Every value is a quoted literal: no NULL, no bare number.
+std::string InsertStatement(std::span<const std::string_view> values);
 
-// The statements of every row of `timetable`, in the table's order.
+// The statements of every row of `timetable`, in the table's order, handed over one by one so
+// that no more than one row is held.
+void ExportTimetable(const Store& store, const std::function<void(const std::string& line)>& line);
+// The same, collected.
 std::vector<std::string> ExportTimetable(const Store& store);
 
 // "exportados N"
@@ -31,6 +37,24 @@ std::string ExportedText(std::size_t count);
 // an empty text gives an empty file. The text goes to a temporary file beside the target that is
 // renamed over it, so a failed save never leaves a half-written file.
 void SaveTimetableFile(const std::filesystem::path& file, std::string_view text);
+
+// The same file written line by line: a temporary file beside the target, renamed over it by
+// Commit(); left without Commit() (an error), it is removed and the target stays as it was.
+class TimetableFileWriter {
+  public:
+    explicit TimetableFileWriter(std::filesystem::path file);
+    TimetableFileWriter(const TimetableFileWriter&) = delete;
+    TimetableFileWriter& operator=(const TimetableFileWriter&) = delete;
+    ~TimetableFileWriter();
+    void WriteLine(std::string_view utf8);  // in Windows-1252, then CR LF
+    void Commit();
+
+  private:
+    [[noreturn]] void Fail();
+    std::filesystem::path file_, temp_;
+    std::FILE* file_handle_ = nullptr;
+    bool committed_ = false;
+};
 
 inline constexpr const char* kTimetableFileName = "timetable.txt";
 

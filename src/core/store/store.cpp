@@ -181,6 +181,17 @@ ResultSet Store::Query(std::string_view sql, const Params& params) const {
     return rs;
 }
 
+void Store::QueryEach(std::string_view sql, const Params& params,
+                      const std::function<void(std::span<const std::string_view>)>& row) const {
+    detail::Stmt st(db_->getHandle(), sql);
+    st.BindAll(params);
+    std::vector<std::string_view> cells(static_cast<std::size_t>(st.Columns()));
+    while (st.Step()) {
+        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = st.Text(static_cast<int>(i));
+        row(cells);
+    }
+}
+
 std::string Store::QueryText(std::string_view sql, const Params& params) const {
     detail::Stmt st(db_->getHandle(), sql);
     st.BindAll(params);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,6 +57,9 @@ class Store {
 
     // Runs a statement and holds its whole result.
     ResultSet Query(std::string_view sql, const Params& params = {}) const;
+    // Runs a statement and hands each row to `row` as it comes, holding none of them.
+    void QueryEach(std::string_view sql, const Params& params,
+                   const std::function<void(std::span<const std::string_view>)>& row) const;
     // The first column of the first row as text; empty when there is no row.
     std::string QueryText(std::string_view sql, const Params& params = {}) const;
     std::int64_t QueryInt(std::string_view sql, const Params& params = {}) const;
