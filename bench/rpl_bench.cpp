@@ -6,12 +6,13 @@
 //   rpl_bench import-after STORE FOLDER          the bulk import with the indexes built after it
 //   rpl_bench build STORE                        the timetable build of every aerodrome
 //   rpl_bench build-limit STORE                  the same rows from one INSERT ... SELECT
-//   rpl_bench build-check STORE                  both builds, compared row by row
+//   rpl_bench build-proto STORE                  the build with a faster pair of statements
+//   rpl_bench build-check STORE                  all three, compared row by row (and hora)
 //   rpl_bench export STORE FILE                  the timetable file of what `timetable` holds
 //   rpl_bench all-flights STORE                  the empty route search into a ResultSet
 //   rpl_bench info STORE [--max-linha]           the start-up's count and validity
 //
-// WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO
+// WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO | montar (appends)
 // Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
 // before the work. Results are "key=value" lines on stdout.
 #include <sqlite3.h>
@@ -114,6 +115,8 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, int fuso) {
             return rpl::RunTimetable(s, input, fuso).rowCount();
         };
     }
+    if (kind == "montar")
+        return [fuso](Store& s) { return rpl::BuildAllTimetables(s, fuso).rowsAppended; };
     throw std::runtime_error("unknown work " + kind);
 }
 
@@ -285,39 +288,89 @@ std::size_t RunLimit(Store& store, int fuso) {
     return rows;
 }
 
-int Build(const Args& a, bool limit) {
+// BuildAllTimetables' steps with two statements changed: the rows come from one scan of cs
+// (the limit's statement) instead of a join through the aerodrome list, and hora's test "the
+// departure is listed" is one IN over the listed codes instead of a probe per row.
+std::size_t BuildProto(Store& store, int fuso) {
+    constexpr const char* kListed = "SELECT DISTINCT dest AS x FROM cs WHERE length(dest) >= 4";
+    const auto aerodromes = store.QueryInt("SELECT count(*) FROM (SELECT DISTINCT dest FROM cs)");
+    if (aerodromes == 0) return 0;
+    const std::string last = store.QueryText(
+        fmt::format("SELECT x FROM ({}) ORDER BY x COLLATE NOCASE DESC LIMIT 1", kListed));
+    const bool anyListed = store.QueryInt(fmt::format("SELECT EXISTS ({})", kListed)) != 0;
+    std::size_t rows = 0;
+    Store::Transaction transaction(store);
+    if (anyListed) {
+        rows = static_cast<std::size_t>(store.Execute(BuildLimitSql(fuso)));
+        const std::string depListed = "(cs.dep IN (SELECT dest FROM cs WHERE length(dest) >= 4))";
+        const std::string destListed = "(length(cs.dest) >= 4)";
+        store.Execute(
+            fmt::format("UPDATE cs SET hora = CASE WHEN {0} AND (NOT {1} OR cs.dep >= cs.dest) "
+                        "THEN cs.eobt ELSE {2} END WHERE {0} OR {1}",
+                        depListed, destListed, rpl::ArrivalValueSql()));
+    }
+    transaction.Commit();
+    if (anyListed) rpl::RunTimetable(store, {last, {}, {}, rpl::TimetableDay::All}, fuso);
+    return rows;
+}
+
+enum class BuildKind { kOurs, kLimit, kProto };
+
+int Build(const Args& a, BuildKind kind) {
     Store store = OpenStore(a);
     EmptyTimetable(store);
     const auto start = Clock::now();
     std::size_t rows = 0;
-    if (limit) {
-        rows = RunLimit(store, a.fuso);
-    } else {
-        rows = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
+    switch (kind) {
+        case BuildKind::kOurs:
+            rows = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
+            break;
+        case BuildKind::kLimit:
+            rows = RunLimit(store, a.fuso);
+            break;
+        case BuildKind::kProto:
+            rows = BuildProto(store, a.fuso);
+            break;
     }
     std::printf("rows=%zu\nseconds=%.6f\n", rows, Since(start));
     return 0;
 }
 
-int BuildCheck(const Args& a) {
-    Store store = OpenStore(a);
-    EmptyTimetable(store);
-    const std::size_t ours = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
-    store.ExecuteScript(
-        "DROP TABLE IF EXISTS temp.built; CREATE TEMP TABLE built AS SELECT rowid AS r, * FROM "
-        "timetable");
-    EmptyTimetable(store);
-    const std::size_t limit = RunLimit(store, a.fuso);
-    const std::int64_t differ = store.QueryInt(
-        "SELECT count(*) FROM temp.built b LEFT JOIN timetable t ON t.rowid = b.r WHERE "
+// Rows of `timetable` that differ from the snapshot temp.built (by position).
+std::int64_t TimetableDiffers(const Store& store) {
+    return store.QueryInt(
+        "SELECT (SELECT count(*) FROM timetable) - (SELECT count(*) FROM temp.built) + "
+        "(SELECT count(*) FROM temp.built b LEFT JOIN timetable t ON t.rowid = b.r WHERE "
         "t.rowid IS NULL OR b.localidade IS NOT t.localidade OR b.horario IS NOT t.horario OR "
         "b.voo IS NOT t.voo OR b.dep IS NOT t.dep OR b.dest IS NOT t.dest OR b.tipo IS NOT "
         "t.tipo OR b.rota IS NOT t.rota OR b.vel IS NOT t.vel OR b.fl IS NOT t.fl OR b.eobt IS "
         "NOT t.eobt OR b.eet IS NOT t.eet OR b.dias IS NOT t.dias OR b.obs IS NOT t.obs OR "
-        "b.desde IS NOT t.desde OR b.ate IS NOT t.ate");
-    std::printf("rows=%zu\nlimit_rows=%zu\ndiffer=%lld\n", ours, limit,
-                static_cast<long long>(differ));
-    return differ == 0 && ours == limit ? 0 : 1;
+        "b.desde IS NOT t.desde OR b.ate IS NOT t.ate)");
+}
+
+// The core's build against the limit (same rows) and the prototype (same rows, same hora).
+int BuildCheck(const Args& a) {
+    Store store = OpenStore(a);
+    EmptyTimetable(store);
+    store.Execute("UPDATE cs SET hora = NULL");
+    const std::size_t ours = rpl::BuildAllTimetables(store, a.fuso).rowsAppended;
+    store.ExecuteScript(
+        "DROP TABLE IF EXISTS temp.built; CREATE TEMP TABLE built AS SELECT rowid AS r, * FROM "
+        "timetable; DROP TABLE IF EXISTS temp.hora; CREATE TEMP TABLE hora AS SELECT linha, "
+        "hora FROM cs");
+    EmptyTimetable(store);
+    RunLimit(store, a.fuso);
+    const std::int64_t limitDiffers = TimetableDiffers(store);
+    EmptyTimetable(store);
+    store.Execute("UPDATE cs SET hora = NULL");
+    BuildProto(store, a.fuso);
+    const std::int64_t protoDiffers = TimetableDiffers(store);
+    const std::int64_t horaDiffers = store.QueryInt(
+        "SELECT count(*) FROM cs JOIN temp.hora h USING (linha) WHERE cs.hora IS NOT h.hora");
+    std::printf("rows=%zu\nlimit_differs=%lld\nproto_differs=%lld\nproto_hora_differs=%lld\n", ours,
+                static_cast<long long>(limitDiffers), static_cast<long long>(protoDiffers),
+                static_cast<long long>(horaDiffers));
+    return limitDiffers == 0 && protoDiffers == 0 && horaDiffers == 0 ? 0 : 1;
 }
 
 // What `exportar --saida FILE` does: every row of `timetable` as a statement, saved as the file.
@@ -393,8 +446,9 @@ int main(int argc, char** argv) {
             if (command == "capture") return Capture(a);
             if (command == "query") return Query(a);
             if (command == "import-after") return ImportAfter(a);
-            if (command == "build") return Build(a, false);
-            if (command == "build-limit") return Build(a, true);
+            if (command == "build") return Build(a, BuildKind::kOurs);
+            if (command == "build-limit") return Build(a, BuildKind::kLimit);
+            if (command == "build-proto") return Build(a, BuildKind::kProto);
             if (command == "build-check") return BuildCheck(a);
             if (command == "export") return Export(a);
             if (command == "all-flights") return AllFlights(a);
