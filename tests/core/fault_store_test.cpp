@@ -162,6 +162,38 @@ TEST_F(FaultStore, SearchesInAnotherProcessSeeOldOrNewSetNeverAMix) {
     EXPECT_EQ(CountFlights(reader), kNew);
 }
 
+// Marks a file immutable for the life of the object (as root, permission bits do not stop writes).
+class Immutable {
+  public:
+    explicit Immutable(const std::filesystem::path& file) : file_(file) {
+        ok_ = std::system(("chattr +i '" + file_.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~Immutable() {
+        if (ok_) std::system(("chattr -i '" + file_.string() + "'").c_str());
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    std::filesystem::path file_;
+    bool ok_ = false;
+};
+
+TEST_F(FaultStore, ReadOnlyStoreRefusesTheImportWithAClearMessageAndKeepsItsFlights) {
+    WriteCarrierSet(dir / "rpl", 100, "SBSP");
+    Store::Open(store).ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    const Immutable frozen(store);
+    if (!frozen.ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+    Store s = Store::Open(store);
+    EXPECT_EQ(CountFlights(s), 10);
+    try {
+        BulkImport(s, dir / "rpl");
+        ADD_FAILURE() << "imported into a read-only store";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(CountFlights(s), 10);
+}
+
 TEST(FaultStoreFile, TruncatedStoreFailsWithTheEnginesTextAndIsLeftAlone) {
     TempDir dir;
     const auto path = dir / "cs.sss";
