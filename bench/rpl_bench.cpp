@@ -8,7 +8,6 @@
 //   rpl_bench build-limit STORE                  the same rows from one INSERT ... SELECT
 //   rpl_bench build-proto STORE                  the build with a faster pair of statements
 //   rpl_bench build-check STORE                  all three, compared row by row (and hora)
-//   rpl_bench export STORE FILE                  the timetable file of what `timetable` holds
 //   rpl_bench all-flights STORE                  the empty route search into a ResultSet
 //   rpl_bench info STORE [--max-linha]           the start-up's count and validity
 //
@@ -33,7 +32,6 @@
 #include "core/acquisition/carrier_file.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/output/timetable_build.h"
-#include "core/output/timetable_export.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -373,18 +371,6 @@ int BuildCheck(const Args& a) {
     return limitDiffers == 0 && protoDiffers == 0 && horaDiffers == 0 ? 0 : 1;
 }
 
-// What `exportar --saida FILE` does: every row of `timetable` as a statement, saved as the file.
-int Export(const Args& a) {
-    const Store store = OpenStore(a);
-    const auto start = Clock::now();
-    const std::vector<std::string> lines = rpl::ExportTimetable(store);
-    std::string memo;
-    for (const auto& line : lines) memo += line + "\n";
-    rpl::SaveTimetableFile(a.words.at(2), memo);
-    std::printf("rows=%zu\nseconds=%.6f\n", lines.size(), Since(start));
-    return 0;
-}
-
 // The empty route search: the whole ResultSet, then the same statement stepped by the engine
 // alone, with the time its first row takes (what a grid filling as rows come would wait for).
 int AllFlights(const Args& a) {
@@ -450,7 +436,6 @@ int main(int argc, char** argv) {
             if (command == "build-limit") return Build(a, BuildKind::kLimit);
             if (command == "build-proto") return Build(a, BuildKind::kProto);
             if (command == "build-check") return BuildCheck(a);
-            if (command == "export") return Export(a);
             if (command == "all-flights") return AllFlights(a);
             if (command == "info") return Info(a);
         }

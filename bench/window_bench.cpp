@@ -22,11 +22,11 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "core/acquisition/carrier_set.h"
 #include "app/Unit2.h"
 #include "app/dialogs.h"
 #include "app/pages/route_page.h"
 #include "app/result_grid.h"
+#include "core/acquisition/carrier_set.h"
 
 namespace {
 
@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
     int status = 0;
     auto report = [&](const std::string& text) { std::fputs(text.c_str(), stdout); };
     auto finish = [&] {
-        for (const auto& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", e.toStdString().c_str());
-        for (const auto& m : dialogs.messages) std::fprintf(stderr, "message: %s\n", m.toStdString().c_str());
+        for (const auto& e : dialogs.errors)
+            std::fprintf(stderr, "error box: %s\n", e.toStdString().c_str());
+        for (const auto& m : dialogs.messages)
+            std::fprintf(stderr, "message: %s\n", m.toStdString().c_str());
         if (!dialogs.errors.empty() || !dialogs.messages.empty()) status = 1;
         report("peak_kib=" + std::to_string(PeakKib()) + "\n");
         QApplication::quit();
