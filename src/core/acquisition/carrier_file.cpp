@@ -302,19 +302,20 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
             if (result.dropped++ == 0) result.firstDropped = FailureOf(line, parsed);
             continue;
         }
-        insert.Bind(1, f.desde);
-        insert.Bind(2, f.ate);
-        insert.Bind(3, f.dias);
-        insert.Bind(4, f.voo);
-        insert.Bind(5, f.tipo);
-        insert.Bind(6, f.dep);
-        insert.Bind(7, f.eobt);
-        insert.Bind(8, f.vel);
-        insert.Bind(9, f.fl);
-        insert.Bind(10, f.rota);
-        insert.Bind(11, f.dest);
-        insert.Bind(12, f.eet);
-        insert.Bind(13, f.obs);
+        // The parsed strings stay as they are until the row is stored: no copies.
+        insert.BindInPlace(1, f.desde);
+        insert.BindInPlace(2, f.ate);
+        insert.BindInPlace(3, f.dias);
+        insert.BindInPlace(4, f.voo);
+        insert.BindInPlace(5, f.tipo);
+        insert.BindInPlace(6, f.dep);
+        insert.BindInPlace(7, f.eobt);
+        insert.BindInPlace(8, f.vel);
+        insert.BindInPlace(9, f.fl);
+        insert.BindInPlace(10, f.rota);
+        insert.BindInPlace(11, f.dest);
+        insert.BindInPlace(12, f.eet);
+        insert.BindInPlace(13, f.obs);
         insert.Run();
         ++result.rows;
     }

@@ -42,9 +42,9 @@ class Stmt {
     Stmt& operator=(const Stmt&) = delete;
     ~Stmt() { sqlite3_finalize(st_); }
 
-    void BindText(int index, std::string_view text) {
+    void BindText(int index, std::string_view text, bool copy = true) {
         Check(sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()),
-                                SQLITE_TRANSIENT));
+                                copy ? SQLITE_TRANSIENT : SQLITE_STATIC));
     }
     void BindInt(int index, std::int64_t v) { Check(sqlite3_bind_int64(st_, index, v)); }
     void BindNull(int index) { Check(sqlite3_bind_null(st_, index)); }
@@ -251,6 +251,9 @@ Store::Prepared::Prepared(Prepared&&) noexcept = default;
 Store::Prepared::~Prepared() = default;
 
 void Store::Prepared::Bind(int index, std::string_view text) { statement_->BindText(index, text); }
+void Store::Prepared::BindInPlace(int index, std::string_view text) {
+    statement_->BindText(index, text, /*copy=*/false);
+}
 void Store::Prepared::Bind(int index, std::int64_t value) { statement_->BindInt(index, value); }
 void Store::Prepared::BindNull(int index) { statement_->BindNull(index); }
 int Store::Prepared::Run() {

@@ -89,6 +89,8 @@ class Store {
         Prepared(Prepared&&) noexcept;
         ~Prepared();
         void Bind(int index, std::string_view text);  // 1-based
+        // Binds without a copy: the text must stay as it is until Run() has returned.
+        void BindInPlace(int index, std::string_view text);
         void Bind(int index, std::int64_t value);
         void BindNull(int index);
         int Run();  // executes, then resets for the next run
