@@ -55,8 +55,7 @@ TimetableBuild BuildAllTimetables(Store& store, int fuso) {
         // hora ends as the last aerodrome of the list that concerned the flight left it: its
         // departure when the departure aerodrome comes last (or both are the same), else its
         // arrival.
-        const std::string depListed =
-            "(length(cs.dep) >= 4 AND EXISTS (SELECT 1 FROM cs AS d WHERE d.dest = cs.dep))";
+        const std::string depListed = "(cs.dep IN (SELECT dest FROM cs WHERE length(dest) >= 4))";
         const std::string destListed = "(length(cs.dest) >= 4)";
         store.Execute(
             fmt::format("UPDATE cs SET hora = CASE WHEN {0} AND (NOT {1} OR cs.dep >= cs.dest) "
