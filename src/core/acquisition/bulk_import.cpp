@@ -51,6 +51,8 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
         current = kValiditySource;
         result.validity = ReadValidityStart(FindCarrierFile(folder, kValiditySource));
         StoreValidity(store, result.validity);
+        // The sorts of the index builds may use helper threads.
+        store.ExecuteScript("PRAGMA threads = 4");
         for (std::size_t i = 0; i < indexes.rowCount(); ++i)
             store.ExecuteScript(indexes.value(i, 1));
         transaction.Commit();
