@@ -252,6 +252,12 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     const Disabled running(controls.button);
     if (controls.label != nullptr) SetLabelText(controls.label, controls.labelText);
     CloseResult();
+    // A search over every flight takes seconds: the window keeps painting, nothing else starts.
+    struct Busy {
+        TForm1& form;
+        ~Busy() { form.EndBusy(); }
+    } busy{*this};
+    BeginBusy();
     OpenResult(rpl::RunSearch(store(), input, fuso_));
     BindColumns(rpl::FlightLayout());
     ShowFound();
@@ -283,28 +289,9 @@ void TForm1::OnEnter(QLineEdit* edit, std::function<void()> handler) {
     OnEnterKey(edit, [this, handler = std::move(handler)] { Start(handler); });
 }
 
-void TForm1::RunLong(QPushButton* button,
-                     const std::function<void(const rpl::ProgressCallback&)>& work) {
-    // Set back however the work ends.
-    struct Restore {
-        TForm1& form;
-        QPushButton* button;
-        QString panel;
-        ~Restore() {
-            if (form.hasStore()) form.store().SetTick({});
-            form.busy_ = false;
-            button->setEnabled(true);
-            form.SetPanel(2, panel);
-            // A close asked for meanwhile happens once this handler has ended.
-            if (form.closePending_) {
-                form.closePending_ = false;
-                QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
-            }
-        }
-    } restore{*this, button, panelText(2)};
+void TForm1::BeginBusy() {
     busy_ = true;
-    button->setEnabled(false);
-    // One long statement (the timetable build) paints the window too.
+    // A long statement (a large search, the timetable build) paints the window too.
     if (hasStore()) {
         auto painted = std::make_shared<QElapsedTimer>();
         painted->start();
@@ -314,6 +301,33 @@ void TForm1::RunLong(QPushButton* button,
             QCoreApplication::processEvents();
         });
     }
+}
+
+void TForm1::EndBusy() {
+    if (hasStore()) store().SetTick({});
+    busy_ = false;
+    // A close asked for meanwhile happens once the handler has ended.
+    if (closePending_) {
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::RunLong(QPushButton* button,
+                     const std::function<void(const rpl::ProgressCallback&)>& work) {
+    // Set back however the work ends.
+    struct Restore {
+        TForm1& form;
+        QPushButton* button;
+        QString panel;
+        ~Restore() {
+            form.EndBusy();
+            button->setEnabled(true);
+            form.SetPanel(2, panel);
+        }
+    } restore{*this, button, panelText(2)};
+    button->setEnabled(false);
+    BeginBusy();
     const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
         SetPanel(2,
                  QStringLiteral("%1/%2 %3")

@@ -136,6 +136,10 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // While busy, the window keeps painting through the store's long statements and the handlers
+    // the user starts do not run.
+    void BeginBusy();
+    void EndBusy();
     void BuildPages();
     void PageChanged(int index);
 

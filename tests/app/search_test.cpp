@@ -2,6 +2,7 @@
 // user may type (capitals, length, quotes and wildcards), the grid, labels and status panel.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
@@ -285,6 +286,39 @@ TEST(Edits, PastedTextBecomesCapitalsCutToTheLimitAndTheCursorStays) {
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(edit.text(), "AXBC");
     EXPECT_EQ(edit.cursorPosition(), 2);
+}
+
+TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        store.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+            "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, "
+            "obs) "
+            "SELECT '010126', 'UFN   ', '1234567', 'GLO' || i, 'B738/M', 'SBRJ', "
+            "'1899-12-30 10:00:00', 'N0448', '300', 'DCT UZ45', 'SBSP', '1899-12-30 01:00:00', '' "
+            "FROM n");
+    }
+    TForm1& form = program.Open();
+    int ticks = 0;
+    bool otherStarted = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        // A click meanwhile would run a second search inside the first one.
+        Find<QPushButton>(form, "BitBtn4").click();
+        otherStarted = otherStarted || Find<QLabel>(form, "Label1").text().isEmpty();
+    });
+    Find<QLineEdit>(form, "Edit1").setText("GLO");
+    Find<QLabel>(form, "Label1").setText("x");
+    timer.start(5);
+    Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "the event loop stood still for the whole search";
+    EXPECT_FALSE(otherStarted);
+    EXPECT_EQ(form.ADOQuery1().rowCount(), 150000u);
 }
 
 }  // namespace
