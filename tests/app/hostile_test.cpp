@@ -12,23 +12,6 @@
 namespace rpl::app::testing {
 namespace {
 
-std::string Dump(const rpl::Store& s) {
-    std::string out;
-    for (const char* sql :
-         {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
-          "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs "
-          "FROM cs ORDER BY linha",
-          "SELECT * FROM efetivacao", "SELECT * FROM timetable", "SELECT * FROM totais"}) {
-        const rpl::ResultSet rs = s.Query(sql);
-        for (std::size_t r = 0; r < rs.rowCount(); ++r) {
-            for (std::size_t c = 0; c < rs.columnCount(); ++c)
-                out += std::string(rs.value(r, c)) + "\x1f";
-            out += "\n";
-        }
-    }
-    return out;
-}
-
 TEST(HostileInput, NoEditChangesTheStore) {
     Program program;
     Flight glo;
@@ -36,7 +19,7 @@ TEST(HostileInput, NoEditChangesTheStore) {
     tam.voo = "TAM3000";
     tam.dest = "SBRJ";
     program.CreateStore({glo, tam}, "01/01/26");
-    const std::string before = Dump(program.OpenStore());
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
     TForm1& form = program.Open();
 
     const QString texts[] = {
@@ -107,7 +90,7 @@ TEST(HostileInput, NoEditChangesTheStore) {
         << program.dialogs.errors.join(" | ").toStdString();
     // The filtered timetables of SBSP ran, and wrote their flights' hora: nothing else changed.
     EXPECT_GT(program.OpenStore().QueryInt("SELECT count(*) FROM cs WHERE hora IS NOT NULL"), 0);
-    EXPECT_EQ(Dump(program.OpenStore()), before);
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
 }
 
 }  // namespace

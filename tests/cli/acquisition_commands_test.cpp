@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "core/acquisition/carrier_set.h"
+#include "support/cli_run.h"
 #include "support/test_store.h"
 
 #ifdef RPL_HAVE_HTTPLIB
@@ -27,11 +28,7 @@ using rpl::testing::TempDir;
 const std::filesystem::path kSample =
     std::filesystem::path(RPL_FIXTURES) / ".." / ".." / "data" / "sample" / "rpl";
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = rpl::testing::CliOutcome;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -63,13 +60,7 @@ class Acquisition : public ::testing::Test {
     TempDir dir;
 
     Outcome Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "rpl_zavok-cli");
-        std::vector<const char*> argv;
-        for (auto& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status =
-            cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
-        return {status, out.str(), err.str()};
+        return rpl::testing::RunCli(dir.path(), std::move(args));
     }
 
     Store Created() {

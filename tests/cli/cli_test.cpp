@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -13,24 +14,14 @@ using rpl::testing::AddFlight;
 using rpl::testing::Flight;
 using rpl::testing::TempDir;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = rpl::testing::CliOutcome;
 
 class Cli : public ::testing::Test {
   protected:
     TempDir dir;
 
     Outcome Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "rpl_zavok-cli");
-        std::vector<const char*> argv;
-        for (auto& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        const int status =
-            cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
-        return {status, out.str(), err.str()};
+        return rpl::testing::RunCli(dir.path(), std::move(args));
     }
 
     Store Created() {

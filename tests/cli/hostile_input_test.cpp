@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -13,21 +14,6 @@ namespace {
 using rpl::testing::AddFlight;
 using rpl::testing::Flight;
 using rpl::testing::TempDir;
-
-std::string Dump(const Store& s) {
-    std::string out;
-    for (const char* sql : {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
-                            "SELECT * FROM cs ORDER BY linha", "SELECT * FROM efetivacao",
-                            "SELECT * FROM timetable", "SELECT * FROM totais"}) {
-        const ResultSet rs = s.Query(sql);
-        for (std::size_t r = 0; r < rs.rowCount(); ++r) {
-            for (std::size_t c = 0; c < rs.columnCount(); ++c)
-                out += std::string(rs.value(r, c)) + "\x1f";
-            out += "\n";
-        }
-    }
-    return out;
-}
 
 TEST(HostileInput, NoArgumentChangesTheStore) {
     TempDir dir;
@@ -41,7 +27,7 @@ TEST(HostileInput, NoArgumentChangesTheStore) {
         AddFlight(s, other);
         s.Execute("INSERT INTO efetivacao VALUES ('01/01/26')");
     }
-    const std::string before = Dump(Store::Open(dir / "cs.sss"));
+    const std::string before = rpl::testing::DumpStore(Store::Open(dir / "cs.sss"));
 
     const std::string texts[] = {
         "'",
@@ -82,22 +68,15 @@ TEST(HostileInput, NoArgumentChangesTheStore) {
         };
         for (auto args : commands) {
             SCOPED_TRACE(::testing::PrintToString(args));
-            args.insert(args.begin(), "rpl_zavok-cli");
-            std::vector<const char*> argv;
-            for (auto& a : args) argv.push_back(a.c_str());
-            std::ostringstream out, err;
-            const int status =
-                cli::Run(static_cast<int>(argv.size()), argv.data(), out, err, dir.path());
-            EXPECT_TRUE(status == kDone || status == kNothingFound || status == kRefused)
-                << status << err.str();
+            const auto o = rpl::testing::RunCli(dir.path(), args);
+            EXPECT_TRUE(o.status == kDone || o.status == kNothingFound || o.status == kRefused)
+                << o.status << o.err;
             ++runs;
         }
     }
     EXPECT_EQ(runs, 12 * static_cast<int>(std::size(texts)));
     // The timetable of SBSP writes its flights' hora; everything else must be as it was.
-    Store s = Store::Open(dir / "cs.sss");
-    s.Execute("UPDATE cs SET hora = NULL");
-    EXPECT_EQ(Dump(s), before);
+    EXPECT_EQ(rpl::testing::DumpStore(Store::Open(dir / "cs.sss")), before);
 }
 
 }  // namespace

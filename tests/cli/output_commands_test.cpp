@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -18,14 +19,10 @@ class OutputCommands : public ::testing::Test {
     TempDir dir;
 
     int Run(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-        args.insert(args.begin(), "rpl_zavok-cli");
-        std::vector<const char*> argv;
-        for (auto& a : args) argv.push_back(a.c_str());
-        std::ostringstream o, e;
-        const int status = cli::Run(static_cast<int>(argv.size()), argv.data(), o, e, dir.path());
-        if (out) *out = o.str();
-        if (err) *err = e.str();
-        return status;
+        const rpl::testing::CliOutcome o = rpl::testing::RunCli(dir.path(), std::move(args));
+        if (out) *out = o.out;
+        if (err) *err = o.err;
+        return o.status;
     }
 };
 

@@ -42,10 +42,6 @@ void WriteCarrierSet(const std::filesystem::path& folder, int lines, const char*
     }
 }
 
-std::int64_t Flights(const std::filesystem::path& store) {
-    return CountFlights(Store::Open(store));
-}
-
 class FaultStore : public ::testing::Test {
   protected:
     void SetUp() override {

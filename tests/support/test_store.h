@@ -58,6 +58,25 @@ inline void AddFlight(Store& store, const Flight& f) {
          f.rota, f.dest, "1899-12-30 " + f.eet + ":00", f.obs});
 }
 
+// Every row and the schema of a store as text, for before-and-after comparisons. hora is left
+// out: a timetable build writes it by design.
+inline std::string DumpStore(const Store& s) {
+    std::string out;
+    for (const char* sql :
+         {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
+          "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, "
+          "eet, obs FROM cs ORDER BY linha",
+          "SELECT * FROM efetivacao", "SELECT * FROM timetable", "SELECT * FROM totais"}) {
+        const ResultSet rs = s.Query(sql);
+        for (std::size_t r = 0; r < rs.rowCount(); ++r) {
+            for (std::size_t c = 0; c < rs.columnCount(); ++c)
+                out += std::string(rs.value(r, c)) + "\x1f";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
 inline Store NewStore(const std::filesystem::path& path) {
     Store::Create(path);
     return Store::Open(path);
