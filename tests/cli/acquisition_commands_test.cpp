@@ -13,6 +13,7 @@
 #include "cli/cli.h"
 #include "core/acquisition/carrier_set.h"
 #include "support/cli_run.h"
+#include "support/closed_port.h"
 #include "support/test_store.h"
 
 #ifdef RPL_HAVE_HTTPLIB
@@ -21,6 +22,10 @@
 
 namespace rpl::cli {
 namespace {
+
+using rpl::testing::ClosedPort;
+
+using rpl::testing::ReadFile;
 
 using rpl::testing::AddFlight;
 using rpl::testing::TempDir;
@@ -35,24 +40,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 class Acquisition : public ::testing::Test {

@@ -10,6 +10,8 @@
 namespace rpl::cli {
 namespace {
 
+using rpl::testing::ReadFile;
+
 using rpl::testing::AddFlight;
 using rpl::testing::Flight;
 using rpl::testing::TempDir;
@@ -25,11 +27,6 @@ class OutputCommands : public ::testing::Test {
         return o.status;
     }
 };
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(OutputCommands, MontarThenExportarWriteTheTimetableFile) {
     Store::Create(dir / "cs.sss");

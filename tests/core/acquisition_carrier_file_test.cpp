@@ -15,13 +15,11 @@
 namespace rpl {
 namespace {
 
+using testing::WriteFile;
+
 using testing::AddFlight;
 using testing::NewStore;
 using testing::TempDir;
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string Pad(std::string text, std::size_t width) {
     text.resize(width, ' ');

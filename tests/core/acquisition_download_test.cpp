@@ -20,21 +20,18 @@
 #include <vector>
 
 #include "core/error.h"
+#include "support/closed_port.h"
 #include "support/test_store.h"
 
 namespace rpl {
 namespace {
 
+using testing::ClosedPort;
+
+using testing::ReadFile;
+using testing::WriteFile;
+
 using testing::TempDir;
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Body(std::string_view name) {
     return "   151017 UFN    1234500 " + std::string(name) + "\r\n";
@@ -169,19 +166,6 @@ class LoopbackServer {
     std::map<std::string, Answer> answers_;
     std::vector<std::string> requests_;
 };
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class Download : public ::testing::Test {
   protected:

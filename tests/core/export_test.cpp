@@ -9,13 +9,10 @@
 namespace rpl {
 namespace {
 
+using testing::ReadFile;
+
 using testing::NewStore;
 using testing::TempDir;
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void AddRow(Store& s, const std::vector<Param>& values) {
     s.Execute("INSERT INTO timetable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", values);

@@ -9,16 +9,10 @@
 namespace rpl {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 using testing::TempDir;
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Settings, FreshFileIsWrittenByteExactInWindows1252) {
     TempDir dir;

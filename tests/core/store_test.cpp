@@ -9,18 +9,12 @@
 namespace rpl {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 using testing::AddFlight;
 using testing::NewStore;
 using testing::TempDir;
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Store, OpenRefusesWhatIsNoFlightStoreAndLeavesItAlone) {
     struct Case {
