@@ -281,6 +281,12 @@ std::optional<RplFlight> ParseFlightLine(std::string_view line) {
     return flight;
 }
 
+// The fields of a flight in the column order of the INSERT below.
+constexpr std::string RplFlight::*kInsertOrder[] = {
+    &RplFlight::desde, &RplFlight::ate,  &RplFlight::dias, &RplFlight::voo, &RplFlight::tipo,
+    &RplFlight::dep,   &RplFlight::eobt, &RplFlight::vel,  &RplFlight::fl,  &RplFlight::rota,
+    &RplFlight::dest,  &RplFlight::eet,  &RplFlight::obs};
+
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick) {
     // Nothing past the layout is read, so a huge line costs no memory.
@@ -303,19 +309,8 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
             continue;
         }
         // The parsed strings stay as they are until the row is stored: no copies.
-        insert.BindInPlace(1, f.desde);
-        insert.BindInPlace(2, f.ate);
-        insert.BindInPlace(3, f.dias);
-        insert.BindInPlace(4, f.voo);
-        insert.BindInPlace(5, f.tipo);
-        insert.BindInPlace(6, f.dep);
-        insert.BindInPlace(7, f.eobt);
-        insert.BindInPlace(8, f.vel);
-        insert.BindInPlace(9, f.fl);
-        insert.BindInPlace(10, f.rota);
-        insert.BindInPlace(11, f.dest);
-        insert.BindInPlace(12, f.eet);
-        insert.BindInPlace(13, f.obs);
+        int column = 0;
+        for (std::string RplFlight::*field : kInsertOrder) insert.BindInPlace(++column, f.*field);
         insert.Run();
         ++result.rows;
     }
