@@ -1,6 +1,7 @@
 // The timetable file is meant for another database: load a saved file into the real sqlite3
 // program and into a MariaDB server of the test's own, and compare every value.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,17 +80,23 @@ std::filesystem::path SavedFile(const TempDir& dir) {
     return file;
 }
 
-// The peers are part of CI; elsewhere a machine without them skips.
-#define REQUIRE_PROGRAM(name)                                            \
-    do {                                                                 \
-        if (!HaveProgram(name)) {                                        \
-            if (std::getenv("CI")) FAIL() << name << " is needed in CI"; \
-            GTEST_SKIP() << name << " is not installed";                 \
-        }                                                                \
+// ./test installs the peers, and so does CI: there a missing one is a failure. Elsewhere a
+// machine without them skips.
+bool PeersRequired() { return std::getenv("CI") || std::getenv("RPL_REQUIRE_PEERS"); }
+
+#define REQUIRE_PEER(found, name)                                                 \
+    do {                                                                          \
+        if (!(found)) {                                                           \
+            if (PeersRequired()) FAIL() << name << " is needed by ./test and CI"; \
+            GTEST_SKIP() << name << " is not installed";                          \
+        }                                                                         \
     } while (0)
 
+// The server's full name, found by CMake.
+constexpr const char* kMariaDbd = RPL_MARIADBD;
+
 TEST(ExportPeer, SqliteProgramLoadsEveryRowIntact) {
-    REQUIRE_PROGRAM("sqlite3");
+    REQUIRE_PEER(HaveProgram("sqlite3"), "sqlite3");
     TempDir dir;
     const auto file = SavedFile(dir);
     const auto db = dir / "peer.db";
@@ -120,8 +127,8 @@ class MariaDb {
             const std::string socket = "--socket=" + Socket();
             const std::string log = "--log-error=" + (dir_ / "server.log").string();
             const std::string user = "--user=" + User();
-            execlp("mariadbd", "mariadbd", "--no-defaults", datadir.c_str(), socket.c_str(),
-                   "--skip-networking", log.c_str(), user.c_str(), static_cast<char*>(nullptr));
+            execl(kMariaDbd, kMariaDbd, "--no-defaults", datadir.c_str(), socket.c_str(),
+                  "--skip-networking", log.c_str(), user.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 300 && !ready_; ++i) {  // at most 30 s
@@ -149,7 +156,8 @@ class MariaDb {
 
   private:
     static std::string User() {
-        return getuid() == 0 ? "root" : std::string(getenv("USER") ? getenv("USER") : "");
+        const passwd* pw = getpwuid(getuid());
+        return pw ? pw->pw_name : "root";
     }
     std::string Socket() const { return (dir_ / "sock").string(); }
     std::filesystem::path dir_;
@@ -158,7 +166,8 @@ class MariaDb {
 };
 
 TEST(ExportPeer, MariaDbLoadsEveryRowIntact) {
-    REQUIRE_PROGRAM("mariadbd");
+    REQUIRE_PEER(*kMariaDbd != '\0' && HaveProgram("mariadb-install-db") && HaveProgram("mariadb"),
+                 "mariadb-server");
     TempDir dir;
     const auto file = SavedFile(dir);
     MariaDb server(dir.path());
