@@ -30,8 +30,7 @@ using rpl::testing::ReadFile;
 using rpl::testing::AddFlight;
 using rpl::testing::TempDir;
 
-const std::filesystem::path kSample =
-    std::filesystem::path(RPL_FIXTURES) / ".." / ".." / "data" / "sample" / "rpl";
+const std::filesystem::path kSample = std::filesystem::path(RPL_DATA_DIR) / "sample" / "rpl";
 
 using Outcome = rpl::testing::CliOutcome;
 

@@ -275,8 +275,7 @@ TEST_F(CarrierFiles, AFullDiskLeavesTheEarlierFlights) {
 }
 
 TEST_F(CarrierFiles, TheSampleSetImportsWhole) {
-    const std::filesystem::path sample =
-        std::filesystem::path(RPL_FIXTURES) / ".." / ".." / "data" / "sample" / "rpl";
+    const std::filesystem::path sample = std::filesystem::path(RPL_DATA_DIR) / "sample" / "rpl";
     const BulkImportResult result = BulkImport(store, sample);
     EXPECT_EQ(result.dropped, 0);
     EXPECT_GE(result.rows, 200);

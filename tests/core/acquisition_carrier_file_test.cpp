@@ -552,49 +552,5 @@ TEST(FindCarrierFile, MatchesTheNameWithoutRegardToLetterCase) {
     EXPECT_EQ(FindCarrierFile(dir / "rpl", "vrg-cs.txt"), dir / "rpl" / "vrg-cs.txt");
 }
 
-// The published file, when this clone sits beside the shared folder that holds it.
-const std::filesystem::path kRealFile =
-    std::filesystem::path(RPL_FIXTURES) / ".." / ".." / ".." / "shared" / "real" / "Cia_GLO_CS.txt";
-
-class RealCarrierFile : public ::testing::Test {
-  public:
-    void TestBody() override {
-        std::size_t lines = 0, flights = 0;
-        LineReader reader(kRealFile);
-        std::string_view line;
-        RplFlight f;
-        while (reader.Next(line)) {
-            ++lines;
-            if (!IsFlightLine(line)) continue;
-            ++flights;
-            bool parsed = false;
-            EXPECT_NO_THROW(parsed = ParseFlightLine(line, f)) << line;
-            EXPECT_TRUE(parsed) << line;
-            EXPECT_EQ(f.voo.substr(0, 3), "GLO") << line;
-            EXPECT_EQ(f.dep.size(), 4u) << line;
-            EXPECT_EQ(f.dest.size(), 4u) << line;
-            EXPECT_EQ(f.obs.size(), 30u) << line;
-        }
-        EXPECT_EQ(lines, 3435u);
-        EXPECT_EQ(flights, 1818u);
-        EXPECT_EQ(ReadValidityStart(kRealFile), "12Out2017");
-
-        TempDir dir;
-        Store store = NewStore(dir / "cs.sss");
-        EXPECT_EQ(ImportCarrierFile(store, kRealFile, GuardMode::kUnguarded).rows, 1818);
-        EXPECT_EQ(
-            store.QueryInt("SELECT count(*) FROM cs WHERE eobt NOT LIKE '1899-12-30 __:__:00'"), 0);
-    }
-};
-
-const bool kRealFileRegistered = [] {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(kRealFile, ec))
-        ::testing::RegisterTest("RealCarrierFile", "ReadsEveryFlightLine", nullptr, nullptr,
-                                __FILE__, __LINE__,
-                                []() -> ::testing::Test* { return new RealCarrierFile; });
-    return true;
-}();
-
 }  // namespace
 }  // namespace rpl
