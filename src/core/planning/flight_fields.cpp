@@ -1,0 +1,68 @@
+#include "core/planning/flight_fields.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+namespace rpl {
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string AirlineDesignator(std::string_view voo) { return Trimmed(voo.substr(0, 3)); }
+
+std::string FlightNumberDigits(std::string_view voo) {
+    return voo.size() > 3 ? Trimmed(voo.substr(3)) : std::string();
+}
+
+std::string TypeWithoutWake(std::string_view tipo) {
+    return Trimmed(tipo.substr(0, tipo.find('/')));
+}
+
+std::string WakeCategory(std::string_view tipo) {
+    const auto slash = tipo.find('/');
+    return slash == std::string_view::npos ? std::string() : Trimmed(tipo.substr(slash + 1));
+}
+
+std::string DaysAsNames(std::string_view dias) {
+    static constexpr std::array<const char*, 7> kNames = {"seg", "ter", "qua", "qui",
+                                                          "sex", "sáb", "dom"};
+    std::string out;
+    for (std::size_t i = 0; i < 7 && i < dias.size(); ++i) {
+        if (dias[i] != static_cast<char>('1' + i)) continue;
+        if (!out.empty()) out += ' ';
+        out += kNames[i];
+    }
+    return out;
+}
+
+std::string DaysAsDigits(std::string_view dias) {
+    std::string out;
+    for (std::size_t i = 0; i < 7 && i < dias.size(); ++i)
+        if (dias[i] == static_cast<char>('1' + i)) out += dias[i];
+    return out;
+}
+
+std::optional<int> StoredMinutes(std::string_view stored) {
+    // The time of day is the last "HH:MM[:SS]" of the text.
+    const auto space = stored.rfind(' ');
+    const std::string_view hm = space == std::string_view::npos ? stored : stored.substr(space + 1);
+    if (hm.size() < 5 || hm[2] != ':') return std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(hm[0]) || !digit(hm[1]) || !digit(hm[3]) || !digit(hm[4])) return std::nullopt;
+    const int hours = (hm[0] - '0') * 10 + (hm[1] - '0');
+    const int minutes = (hm[3] - '0') * 10 + (hm[4] - '0');
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return hours * 60 + minutes;
+}
+
+std::string MinutesText(int minutes, bool wrap) {
+    if (wrap) minutes = ((minutes % 1440) + 1440) % 1440;
+    return fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);
+}
+
+}  // namespace rpl

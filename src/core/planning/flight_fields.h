@@ -1,0 +1,30 @@
+// The pieces of a stored flight that a pilot and a flight planner read: the airline's
+// designator and the number apart, the type without its wake category, the days as names
+// or digits, the stored duration in minutes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rpl {
+
+// "GLO1234" -> "GLO"; the designator is the first three characters of the flight number.
+std::string AirlineDesignator(std::string_view voo);
+// "GLO1234" -> "1234": what follows the designator, blanks trimmed.
+std::string FlightNumberDigits(std::string_view voo);
+// "B738/M" -> "B738"; "B738/M" -> "M" (empty without a category).
+std::string TypeWithoutWake(std::string_view tipo);
+std::string WakeCategory(std::string_view tipo);
+// "0004500" -> "qui sex": digit i at place i is weekday i, 1 = Monday.
+std::string DaysAsNames(std::string_view dias);
+// "0004500" -> "45".
+std::string DaysAsDigits(std::string_view dias);
+// A stored time or duration "1899-12-30 HH:MM:SS" (or "HH:MM") as minutes; nothing when unreadable.
+std::optional<int> StoredMinutes(std::string_view stored);
+// Minutes as "HH:MM" (wrapping at 24 hours when `wrap`).
+std::string MinutesText(int minutes, bool wrap);
+// Leading and trailing blanks removed.
+std::string Trimmed(std::string_view text);
+
+}  // namespace rpl

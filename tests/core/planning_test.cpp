@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/planning/dispatch_address.h"
+#include "core/planning/flight_fields.h"
+#include "core/planning/great_circle.h"
+#include "core/planning/phpvms_csv.h"
+
+namespace rpl {
+namespace {
+
+TEST(GreatCircle, KnownLegsInNauticalMiles) {
+    struct Case {
+        GeoPoint from, to;
+        double nm;
+    };
+    const Case cases[] = {
+        // SBGR -> SBEG (Guarulhos to Manaus), about 1,457 NM as planners give it.
+        {{-23.4356, -46.4731}, {-3.0386, -60.0497}, 1457},
+        // Across the date line: Nadi to Apia, about 654 NM (10.9 degrees of arc), not the long way
+        // round.
+        {{-17.7554, 177.4431}, {-13.8299, -171.9972}, 654},
+        {{10, 20}, {10, 20}, 0},
+        // Antipodes: half the circumference.
+        {{0, 0}, {0, 180}, 10802},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(GreatCircleNm(c.from, c.to), c.nm, 0.01 * c.nm + 2)
+            << c.from.latitude << "," << c.from.longitude;
+}
+
+TEST(FlightFields, PiecesOfAStoredFlight) {
+    EXPECT_EQ(AirlineDesignator("GLO1234"), "GLO");
+    EXPECT_EQ(FlightNumberDigits("GLO1234"), "1234");
+    EXPECT_EQ(FlightNumberDigits("LAP717 "), "717");
+    EXPECT_EQ(TypeWithoutWake("B738/M"), "B738");
+    EXPECT_EQ(WakeCategory("B738/M"), "M");
+    EXPECT_EQ(TypeWithoutWake("A20N"), "A20N");
+    EXPECT_EQ(WakeCategory("A20N"), "");
+    EXPECT_EQ(DaysAsNames("1234500"), "seg ter qua qui sex");
+    EXPECT_EQ(DaysAsNames("0000067"), "sáb dom");
+    EXPECT_EQ(DaysAsNames("0000000"), "");
+    EXPECT_EQ(DaysAsDigits("1030507"), "1357");
+    // A digit out of its place is no day: the files write 0 for a day not flown.
+    EXPECT_EQ(DaysAsDigits("2000000"), "");
+}
+
+TEST(FlightFields, StoredTimesAsMinutes) {
+    EXPECT_EQ(StoredMinutes("1899-12-30 09:25:00"), 9 * 60 + 25);
+    EXPECT_EQ(StoredMinutes("23:59"), 23 * 60 + 59);
+    EXPECT_EQ(StoredMinutes(""), std::nullopt);
+    EXPECT_EQ(StoredMinutes("1899-12-30 24:00:00"), std::nullopt);
+    EXPECT_EQ(MinutesText(25 * 60 + 5, true), "01:05");
+    EXPECT_EQ(MinutesText(-30, true), "23:30");
+    EXPECT_EQ(MinutesText(90, false), "01:30");
+}
+
+TEST(DispatchAddress, EveryFieldEncodedInItsPlace) {
+    EXPECT_EQ(UrlEncode("UZ45 IBDAL/N0450F350 ~a-b_c.d"), "UZ45%20IBDAL%2FN0450F350%20~a-b_c.d");
+    EXPECT_EQ(UrlEncode("&=?+#%"), "%26%3D%3F%2B%23%25");
+    EXPECT_EQ(UrlEncode("\xC3\xA9"), "%C3%A9");  // UTF-8 bytes one by one
+    EXPECT_EQ(SimbriefDate(2026, 6, 25), "25JUN26");
+    EXPECT_EQ(SimbriefDate(2030, 1, 5), "05JAN30");
+
+    DispatchPlan plan;
+    plan.airline = "GLO";
+    plan.fltnum = "1000";
+    plan.type = "B737";
+    plan.orig = "SBSP";
+    plan.dest = "SBRJ";
+    plan.date = "25JUN26";
+    plan.departureUtcMinutes = 9 * 60 + 25;
+    plan.elapsedMinutes = 43;
+    plan.route = "NIBRU UZ171 KEVUN";
+    EXPECT_EQ(SimbriefAddress(plan),
+              "https://dispatch.simbrief.com/options/custom?airline=GLO&fltnum=1000&type=B737"
+              "&orig=SBSP&dest=SBRJ&date=25JUN26&deph=09&depm=25&route=NIBRU%20UZ171%20KEVUN"
+              "&steh=00&stem=43");
+}
+
+TEST(PhpVmsCsv, QuotingAndTheImportersColumns) {
+    EXPECT_EQ(CsvField("plain"), "plain");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+    EXPECT_EQ(CsvField(""), "");
+
+    std::ostringstream out;
+    WritePhpVmsHeader(out);
+    PhpVmsFlight f;
+    f.airline = "GLO";
+    f.flightNumber = "1000";
+    f.dep = "SBSP";
+    f.arr = "SBRJ";
+    f.days = "45";
+    f.depTime = "09:25";
+    f.arrTime = "10:08";
+    f.level = "270";
+    f.distance = "198.4";
+    f.flightMinutes = 43;
+    f.route = "NIBRU UZ171 KEVUN";
+    f.notes = "EQPT/SDFGIKRWY/LB1 STS/ATFMX, PBN/B1C1D1O1S2T1";
+    f.startDate = "2026-06-25";
+    f.subfleet = "B737";
+    WritePhpVmsRow(out, f);
+    EXPECT_EQ(out.str(),
+              "airline,flight_number,route_code,callsign,route_leg,dpt_airport,arr_airport,"
+              "alt_airport,days,dpt_time,arr_time,level,distance,flight_time,flight_type,"
+              "load_factor,load_factor_variance,pilot_pay,route,notes,start_date,end_date,active,"
+              "subfleets,fares,fields,event_id,user_id\r\n"
+              "GLO,1000,,,,SBSP,SBRJ,,45,09:25,10:08,270,198.4,43,J,,,,NIBRU UZ171 KEVUN,"
+              "\"EQPT/SDFGIKRWY/LB1 STS/ATFMX, PBN/B1C1D1O1S2T1\",2026-06-25,,1,B737,,,,\r\n");
+}
+
+}  // namespace
+}  // namespace rpl
