@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
+#include "core/planning/great_circle.h"
 #include "core/queries/draw.h"
 #include "support/test_store.h"
 
@@ -144,6 +146,137 @@ TEST_F(Draw, EmptyStoreGivesTheEmptyResult) {
     EXPECT_EQ(coded.rows.rowCount(), 0u);
     ASSERT_TRUE(coded.message);
     EXPECT_EQ(coded.message->message, kUnknownAirlineText);
+}
+
+// A small world for the constrained draw: legs between four aerodromes, one without
+// coordinates.
+class ConstrainedDraw : public Draw {
+  protected:
+    void SetUp() override {
+        store.ExecuteScript(
+            "CREATE TABLE IF NOT EXISTS aerodromo (icao TEXT PRIMARY KEY COLLATE NOCASE, "
+            "latitude REAL, longitude REAL);"
+            "DELETE FROM aerodromo;"
+            "INSERT INTO aerodromo VALUES ('SBGR', -23.4356, -46.4731), "
+            "('SBRJ', -22.9105, -43.1631), ('SBEG', -3.0386, -60.0497);");
+        Leg("GLO1001", "SBGR", "SBRJ", "B738/M", "00:50");  // 186 NM
+        Leg("GLO1002", "SBRJ", "SBGR", "B738/M", "00:55");
+        Leg("GLO1003", "SBGR", "SBEG", "B38M/M", "04:00");  // 1,457 NM
+        Leg("TAM3001", "SBGR", "SBRJ", "A320/M", "00:45");
+        Leg("TAM3002", "SBGR", "SXXX", "A320/M", "01:30");  // SXXX: no coordinates
+        Leg("AZU4001", "SBEG", "SBGR", "E195/M", "03:50");
+    }
+    void Leg(const char* voo, const char* dep, const char* dest, const char* tipo,
+             const char* eet) {
+        Flight f;
+        f.voo = voo;
+        f.dep = dep;
+        f.dest = dest;
+        f.tipo = tipo;
+        f.eet = eet;
+        AddFlight(store, f);
+    }
+    std::map<std::string, int> TallyFiltered(const DrawFilter& filter, int draws) {
+        std::map<std::string, int> seen;
+        for (int i = 0; i < draws; ++i) {
+            const DrawOutcome o = RunDraw(store, filter, 0, random);
+            EXPECT_FALSE(o.message) << "a flight meets the filter";
+            if (o.rows.rowCount() == 1) ++seen[std::string(o.rows.value(0, "voo"))];
+        }
+        return seen;
+    }
+};
+
+TEST_F(ConstrainedDraw, EachFilterAloneAndAllTogether) {
+    struct Case {
+        const char* what;
+        DrawFilter filter;
+        std::set<std::string> drawn;
+    };
+    const Case cases[] = {
+        {"de", {.from = "SBGR"}, {"GLO1001", "GLO1003", "TAM3001", "TAM3002"}},
+        {"de, lower case", {.from = "sbgr"}, {"GLO1001", "GLO1003", "TAM3001", "TAM3002"}},
+        {"para", {.to = "SBGR"}, {"GLO1002", "AZU4001"}},
+        {"tipo", {.type = "A32"}, {"TAM3001", "TAM3002"}},
+        {"tipo, literal _", {.type = "B7_8"}, {}},
+        {"max eet", {.maxEetMinutes = 50}, {"GLO1001", "TAM3001"}},
+        {"min eet", {.minEetMinutes = 230}, {"GLO1003", "AZU4001"}},
+        {"max nm", {.maxNm = 200}, {"GLO1001", "GLO1002", "TAM3001"}},
+        {"max nm, unknown end out",
+         {.maxNm = 100000},
+         {"GLO1001", "GLO1002", "GLO1003", "TAM3001", "AZU4001"}},
+        {"all together",
+         {.airline = "GLO",
+          .from = "SBGR",
+          .to = "SBRJ",
+          .type = "B73",
+          .minEetMinutes = 30,
+          .maxEetMinutes = 60,
+          .maxNm = 250},
+         {"GLO1001"}},
+    };
+    for (const auto& c : cases) {
+        if (c.drawn.empty()) {
+            const DrawOutcome o = RunDraw(store, c.filter, 0, random);
+            EXPECT_TRUE(o.noneMatched) << c.what;
+            EXPECT_EQ(o.rows.rowCount(), 0u) << c.what;
+            continue;
+        }
+        const auto seen = TallyFiltered(c.filter, 40 * static_cast<int>(c.drawn.size()));
+        std::set<std::string> drawn;
+        for (const auto& [voo, n] : seen) drawn.insert(voo);
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
+}
+
+TEST_F(ConstrainedDraw, NoneMatchingIsSaidAndNothingIsDrawnAmongAll) {
+    for (const DrawFilter& filter :
+         {DrawFilter{.airline = "ZZZ", .from = "SBGR"}, DrawFilter{.from = "SBGR", .to = "SBGR"},
+          DrawFilter{.minEetMinutes = 300}}) {
+        const DrawOutcome o = RunDraw(store, filter, 0, random);
+        EXPECT_TRUE(o.noneMatched);
+        ASSERT_TRUE(o.message);
+        EXPECT_EQ(o.message->message, kNoFlightMatchesText);
+        EXPECT_EQ(o.rows.rowCount(), 0u);
+        EXPECT_GE(o.rows.columnIndex("chegada"), 0) << "the columns are there to lay out";
+    }
+    // The airline code alone keeps the design's answer: the message and a draw among all.
+    const DrawOutcome coded = RunDraw(store, DrawFilter{.airline = "ZZZ"}, 0, random);
+    EXPECT_FALSE(coded.noneMatched);
+    EXPECT_EQ(coded.rows.rowCount(), 1u);
+    ASSERT_TRUE(coded.message);
+    EXPECT_EQ(coded.message->message, kUnknownAirlineText);
+}
+
+TEST_F(ConstrainedDraw, UniformAmongTheFlightsMeetingTheFilter) {
+    for (int i = 0; i < 6; ++i)
+        Leg(("GLO2" + std::to_string(100 + i)).c_str(), "SBRJ", "SBGR", "B738/M", "00:55");
+    constexpr int kDraws = 3500;  // 7 flights from SBRJ
+    const auto seen = TallyFiltered({.from = "SBRJ"}, kDraws);
+    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_LT(ChiSquare(seen, 7, kDraws), 22.46);  // 6 degrees of freedom, 0.1 % point
+}
+
+TEST(GreatCircleSql, AgreesWithTheComputedDistance) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    store.ExecuteScript(
+        "CREATE TABLE p (name TEXT, latitude REAL, longitude REAL);"
+        "INSERT INTO p VALUES ('a', -23.4356, -46.4731), ('b', -3.0386, -60.0497),"
+        "('c', -17.7554, 177.4431), ('d', -13.8299, -171.9972);");
+    for (const auto& [x, y] : {std::pair{"a", "b"}, {"c", "d"}, {"a", "a"}}) {
+        const double sql =
+            std::stod(store.QueryText("SELECT " + GreatCircleNmSql("x", "y") +
+                                          " FROM p x, p y WHERE x.name = ? AND y.name = ?",
+                                      {std::string(x), std::string(y)}));
+        const auto point = [&](const char* n) {
+            return GeoPoint{std::stod(store.QueryText("SELECT latitude FROM p WHERE name = ?",
+                                                      {std::string(n)})),
+                            std::stod(store.QueryText("SELECT longitude FROM p WHERE name = ?",
+                                                      {std::string(n)}))};
+        };
+        EXPECT_NEAR(sql, GreatCircleNm(point(x), point(y)), 1e-6) << x << y;
+    }
 }
 
 TEST(DrawRandomTest, SeededGeneratorsDiffer) {

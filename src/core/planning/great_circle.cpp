@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <fmt/format.h>
+
 namespace rpl {
 namespace {
 
@@ -21,6 +23,14 @@ double GreatCircleNm(GeoPoint from, GeoPoint to) {
     const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
                      std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * kEarthRadiusNm * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+std::string GreatCircleNmSql(std::string_view a, std::string_view b) {
+    return fmt::format(
+        "(2 * {R} * asin(sqrt(min(1.0, power(sin(radians({b}.latitude - {a}.latitude) / 2), 2) + "
+        "cos(radians({a}.latitude)) * cos(radians({b}.latitude)) * "
+        "power(sin(radians({b}.longitude - {a}.longitude) / 2), 2)))))",
+        fmt::arg("R", fmt::format("{:.6f}", kEarthRadiusNm)), fmt::arg("a", a), fmt::arg("b", b));
 }
 
 }  // namespace rpl

@@ -1,9 +1,12 @@
 #include "core/queries/draw.h"
 
 #include <chrono>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "core/planning/flight_fields.h"
+#include "core/planning/great_circle.h"
 #include "core/queries/projection.h"
 
 namespace rpl {
@@ -37,24 +40,69 @@ DrawRandom SeededDrawRandom() {
 }
 
 DrawOutcome RunDraw(const Store& store, std::string_view airline, int fuso, DrawRandom& random) {
+    DrawFilter filter;
+    filter.airline = std::string(airline);
+    return RunDraw(store, filter, fuso, random);
+}
+
+DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, DrawRandom& random) {
     DrawOutcome outcome;
-    if (!airline.empty()) {
-        outcome.label = kDrawFilterNote;
-        const std::string condition = std::string("cs.voo LIKE ?") + kLikeEscape;
-        const Params params = {LikePattern(airline) + "%"};
-        const std::int64_t count =
-            store.QueryInt(fmt::format("SELECT count(*) FROM cs WHERE {}", condition), params);
-        if (count > 0) {
-            outcome.rows = PickFlight(store, condition, params, Uniform(count, random), fuso);
-            return outcome;
+    outcome.label = filter.airline.empty() ? "." : kDrawFilterNote;
+    std::vector<std::string> terms;
+    Params params;
+    if (!filter.airline.empty()) {
+        terms.push_back(std::string("cs.voo LIKE ?") + kLikeEscape);
+        params.emplace_back(LikePattern(filter.airline) + "%");
+    }
+    if (!filter.from.empty()) {
+        terms.push_back("cs.dep = ?");
+        params.emplace_back(filter.from);
+    }
+    if (!filter.to.empty()) {
+        terms.push_back("cs.dest = ?");
+        params.emplace_back(filter.to);
+    }
+    if (!filter.type.empty()) {
+        terms.push_back(std::string("cs.tipo LIKE ?") + kLikeEscape);
+        params.emplace_back(ContainsPattern(filter.type));
+    }
+    if (filter.minEetMinutes) {
+        terms.push_back("time(cs.eet) >= ?");
+        params.emplace_back(MinutesText(*filter.minEetMinutes, false) + ":00");
+    }
+    if (filter.maxEetMinutes) {
+        terms.push_back("time(cs.eet) <= ?");
+        params.emplace_back(MinutesText(*filter.maxEetMinutes, false) + ":00");
+    }
+    if (filter.maxNm) {
+        terms.push_back(
+            fmt::format("EXISTS (SELECT 1 FROM aerodromo a, aerodromo b WHERE a.icao = cs.dep AND "
+                        "b.icao = cs.dest AND {} <= ?)",
+                        GreatCircleNmSql("a", "b")));
+        params.emplace_back(*filter.maxNm);
+    }
+    std::string condition = "1";
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        condition = i == 0 ? terms[i] : condition + " AND " + terms[i];
+
+    const std::int64_t count =
+        store.QueryInt(fmt::format("SELECT count(*) FROM cs WHERE {}", condition), params);
+    if (count > 0 || filter.Constrained()) {
+        outcome.rows = PickFlight(store, condition, params, Uniform(count, random), fuso);
+        if (count == 0) {
+            outcome.noneMatched = true;
+            outcome.message = Refusal{kNoFlightMatchesText, InputField::First};
         }
+        return outcome;
+    }
+    if (!filter.airline.empty()) {
         // The code begins no flight number: say so, and show a flight of any airline.
         outcome.message = Refusal{kUnknownAirlineText, InputField::First};
-    } else {
-        outcome.label = ".";
+        const std::int64_t all = store.QueryInt("SELECT count(*) FROM cs");
+        outcome.rows = PickFlight(store, "1", {}, Uniform(all, random), fuso);
+        return outcome;
     }
-    const std::int64_t count = store.QueryInt("SELECT count(*) FROM cs");
-    outcome.rows = PickFlight(store, "1", {}, Uniform(count, random), fuso);
+    outcome.rows = PickFlight(store, condition, params, 0, fuso);
     return outcome;
 }
 

@@ -22,6 +22,25 @@ inline constexpr const char* kDrawFilterNote =
     "Sorteio com filtro da empresa pode demorar um pouco...";
 inline constexpr const char* kUnknownAirlineText = "Codigo de empresa não encontrado";
 
+inline constexpr const char* kNoFlightMatchesText = "Nenhum voo atende aos filtros do sorteio";
+
+// A pilot's constraints beside the design's airline code; all empty: the design's draw.
+struct DrawFilter {
+    std::string airline;  // Edit10: the start of the flight number
+    std::string from;     // departure aerodrome, exactly
+    std::string to;       // destination aerodrome, exactly
+    std::string type;     // the type search's pattern
+    std::optional<int> minEetMinutes, maxEetMinutes;
+    std::optional<std::int64_t> maxNm;  // great-circle NM; flights with an unknown end are out
+
+    // Anything beyond the airline code: the draw is then among the flights meeting all of it,
+    // and none meeting it is said instead of drawing among all.
+    bool Constrained() const {
+        return !from.empty() || !to.empty() || !type.empty() || minEetMinutes || maxEetMinutes ||
+               maxNm;
+    }
+};
+
 struct DrawOutcome {
     // The drawn flight in the columns of FlightColumnsSql (shown with FlightLayout()); no row
     // when cs holds none.
@@ -31,10 +50,15 @@ struct DrawOutcome {
     // "Codigo de empresa não encontrado", focus to Edit10 (InputField::First), when the code
     // begins no flight number; rows then hold a flight drawn among all.
     std::optional<Refusal> message;
+    // A constrained draw that no flight meets: rows are empty and message says so.
+    bool noneMatched = false;
 };
 
 // Draws one flight: among all of cs when `airline` is empty, else among the flights whose voo
 // begins with it ("%" keeps its pattern meaning, "_" stands for itself).
 DrawOutcome RunDraw(const Store& store, std::string_view airline, int fuso, DrawRandom& random);
+// The draw under a pilot's constraints: uniform among the flights meeting all of them, in one
+// statement for the count and one for the pick.
+DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, DrawRandom& random);
 
 }  // namespace rpl
