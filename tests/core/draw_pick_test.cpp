@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+// Filters are written with designated initializers naming only what a case sets; GCC 12 would
+// warn about every member left to its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <map>
 #include <set>
 #include <string>
