@@ -1,12 +1,18 @@
 // timetable and sorteio: the aerodrome timetable (optionally written as the printed report) and
 // the random draw, with the window's edit rules and messages.
+#include <fmt/format.h>
+
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli.h"
 #include "core/error.h"
+#include "core/planning/flight_fields.h"
 #include "core/queries/draw.h"
 #include "core/queries/timetable.h"
+#include "core/settings/last_leg.h"
+#include "core/settings/settings.h"
 #include "core/text/edit_text.h"
 #ifdef RPL_CLI_PDF
 #include "report/pdf_file.h"
@@ -44,14 +50,42 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     return status;
 }
 
-int Sorteio(Context& ctx, const std::string& airline) {
+struct DrawOptions {
+    std::string airline, from, to, type, minEet, maxEet;
+    std::optional<std::int64_t> maxNm;
+};
+
+std::optional<int> Duration(const std::string& text, const char* option) {
+    if (text.empty()) return std::nullopt;
+    const auto minutes = ParseHoursMinutes(text);
+    if (!minutes) throw Refused(fmt::format("{}: uma duração HH:MM, não '{}'", option, text));
+    return minutes;
+}
+
+int Sorteio(Context& ctx, const DrawOptions& o) {
+    const auto settings = ctx.programDir / kSettingsFileName;
+    DrawFilter filter;
+    filter.airline = EditText(o.airline, kAirlineMax);
+    filter.from = EditText(o.from, kIcaoMax);
+    if (EditText(o.from, o.from.size()) == "ULTIMO") {
+        filter.from = LoadLastDestination(settings);
+        if (filter.from.empty()) throw Refused("--de ultimo: nenhum voo sorteado ainda");
+    }
+    filter.to = EditText(o.to, kIcaoMax);
+    filter.type = EditText(o.type, kAircraftTypeMax);
+    filter.minEetMinutes = Duration(o.minEet, "--min-eet");
+    filter.maxEetMinutes = Duration(o.maxEet, "--max-eet");
+    if (o.maxNm && *o.maxNm < 0) throw Refused("--max-nm: uma distância em milhas náuticas");
+    filter.maxNm = o.maxNm;
+
     const Store store = ctx.OpenStore();
     DrawRandom random = SeededDrawRandom();
-    const DrawOutcome drawn = RunDraw(store, EditText(airline, kAirlineMax), ctx.Fuso(), random);
+    const DrawOutcome drawn = RunDraw(store, filter, ctx.Fuso(), random);
     if (drawn.message) ctx.err << drawn.message->message << '\n';
-    WriteResult(ctx.out, drawn.rows, FlightLayout());
-    // The draw itself always succeeds; only an empty store leaves nothing to show.
-    return drawn.rows.empty() ? kNothingFound : kDone;
+    if (drawn.noneMatched) return kNothingFound;
+    const int status = WriteResult(ctx.out, drawn.rows, FlightLayout());
+    if (!drawn.rows.empty()) SaveLastDestination(settings, Trimmed(drawn.rows.value(0, "dest")));
+    return status;
 }
 
 }  // namespace
@@ -66,10 +100,16 @@ void AddTimetableCommands(CLI::App& app, Context& ctx) {
     timetable->add_option("--pdf", t->pdf, "grava o relatório impresso (A4) neste arquivo PDF");
     SetAction(timetable, ctx, [&ctx, t] { return Timetable(ctx, *t); });
 
-    auto airline = std::make_shared<std::string>();
+    auto d = std::make_shared<DrawOptions>();
     auto* sorteio = app.add_subcommand("sorteio", "sorteia um voo");
-    sorteio->add_option("--empresa", *airline, "ICAO da empresa");
-    SetAction(sorteio, ctx, [&ctx, airline] { return Sorteio(ctx, *airline); });
+    sorteio->add_option("--empresa", d->airline, "ICAO da empresa");
+    sorteio->add_option("--de", d->from, "ICAO de origem, ou ultimo: o destino do último sorteio");
+    sorteio->add_option("--para", d->to, "ICAO de destino");
+    sorteio->add_option("--tipo", d->type, "parte do tipo da aeronave");
+    sorteio->add_option("--min-eet", d->minEet, "duração mínima, HH:MM");
+    sorteio->add_option("--max-eet", d->maxEet, "duração máxima, HH:MM");
+    sorteio->add_option("--max-nm", d->maxNm, "distância máxima em milhas náuticas");
+    SetAction(sorteio, ctx, [&ctx, d] { return Sorteio(ctx, *d); });
 }
 
 }  // namespace rpl::cli

@@ -181,5 +181,45 @@ TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
     EXPECT_NE(unknown.out.find("\tGLO1001\t"), std::string::npos);
 }
 
+TEST_F(TimetableCli, SorteioUnderConstraintsAndTheNextLegFromTheLastDestination) {
+    Store s = Created();
+    Add(s, "GLO1001", "SBGR", "SBRJ", "10:00");
+    Add(s, "GLO1002", "SBRJ", "SBCT", "12:00");
+    Add(s, "GLO1003", "SBCT", "SBGR", "14:00");
+
+    const Outcome first = Run({"sorteio", "--de", "sbgr"});
+    ASSERT_EQ(first.status, kDone) << first.err;
+    EXPECT_NE(first.out.find("\tGLO1001\t"), std::string::npos);
+    // A chain of legs: each draw from where the last one ended, across runs.
+    for (const char* voo : {"\tGLO1002\t", "\tGLO1003\t", "\tGLO1001\t"}) {
+        const Outcome next = Run({"sorteio", "--de", "ultimo"});
+        ASSERT_EQ(next.status, kDone) << next.err;
+        EXPECT_NE(next.out.find(voo), std::string::npos) << next.out;
+    }
+
+    const Outcome none = Run({"sorteio", "--de", "SBGR", "--max-eet", "01:00"});
+    EXPECT_EQ(none.status, kNothingFound);
+    EXPECT_EQ(none.out, "") << "no row, not a flight of another kind";
+    EXPECT_EQ(none.err, "Nenhum voo atende aos filtros do sorteio\n");
+
+    const Outcome fits =
+        Run({"sorteio", "--para", "SBCT", "--min-eet", "1:30", "--max-eet", "01:30"});
+    EXPECT_EQ(fits.status, kDone) << fits.err;
+    EXPECT_NE(fits.out.find("\tGLO1002\t"), std::string::npos);
+
+    for (const char* bad : {"90", "1:5", "aa:bb", "01:60"}) {
+        const Outcome refused = Run({"sorteio", "--max-eet", bad});
+        EXPECT_EQ(refused.status, kRefused) << bad;
+    }
+}
+
+TEST_F(TimetableCli, SorteioUltimoBeforeAnyDrawIsRefused) {
+    Store s = Created();
+    Add(s, "GLO1001", "SBGR", "SBRJ", "10:00");
+    const Outcome o = Run({"sorteio", "--de", "ultimo"});
+    EXPECT_EQ(o.status, kRefused);
+    EXPECT_EQ(o.err, "--de ultimo: nenhum voo sorteado ainda\n");
+}
+
 }  // namespace
 }  // namespace rpl::cli

@@ -60,6 +60,20 @@ std::optional<int> StoredMinutes(std::string_view stored) {
     return hours * 60 + minutes;
 }
 
+std::optional<int> ParseHoursMinutes(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 2 || text.size() != colon + 3)
+        return std::nullopt;
+    int hours = 0, minutes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == colon) continue;
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        (i < colon ? hours : minutes) = (i < colon ? hours : minutes) * 10 + (text[i] - '0');
+    }
+    if (minutes > 59) return std::nullopt;
+    return hours * 60 + minutes;
+}
+
 std::string MinutesText(int minutes, bool wrap) {
     if (wrap) minutes = ((minutes % 1440) + 1440) % 1440;
     return fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);

@@ -22,6 +22,8 @@ std::string DaysAsNames(std::string_view dias);
 std::string DaysAsDigits(std::string_view dias);
 // A stored time or duration "1899-12-30 HH:MM:SS" (or "HH:MM") as minutes; nothing when unreadable.
 std::optional<int> StoredMinutes(std::string_view stored);
+// "HH:MM" (hours 0-99, minutes 0-59) as minutes; nothing when the text is not so.
+std::optional<int> ParseHoursMinutes(std::string_view text);
 // Minutes as "HH:MM" (wrapping at 24 hours when `wrap`).
 std::string MinutesText(int minutes, bool wrap);
 // Leading and trailing blanks removed.
