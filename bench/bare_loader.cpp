@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/acquisition/carrier_set.h"
+#include "core/store/columns.h"
 
 namespace {
 
@@ -149,17 +150,29 @@ int Run(const std::string& store, const std::filesystem::path& folder) {
     db.Exec("DELETE FROM cs");
 
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db.db,
-                           "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "
-                           "dest, eet, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &insert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.db, rpl::InsertFlightSql().c_str(), -1, &insert, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db.db));
+    // The loop's own cutting, bound by the column's place in the store's list of them.
     static constexpr struct {
-        int column;
+        std::string_view column;
         std::size_t from, width;
-    } kText[] = {{1, 4, 6},  {2, 11, 6}, {3, 18, 7},   {4, 26, 7},  {5, 34, 6},   {6, 41, 4},
-                 {8, 50, 5}, {9, 56, 3}, {10, 60, 36}, {11, 96, 4}, {13, 105, 35}};
-    std::string scratch[13];
+    } kText[] = {{"desde", 4, 6},  {"ate", 11, 6},  {"dias", 18, 7}, {"voo", 26, 7},
+                 {"tipo", 34, 6},  {"dep", 41, 4},  {"vel", 50, 5},  {"fl", 56, 3},
+                 {"rota", 60, 36}, {"dest", 96, 4}, {"obs", 105, 35}};
+    const auto place = [](std::string_view name) {
+        int index = 0;
+        for (const rpl::FlightColumn& column : rpl::kFlightColumns) {
+            ++index;
+            if (column.name == name) return index;
+        }
+        throw std::runtime_error("no column " + std::string(name));
+    };
+    int places[std::size(kText)];
+    for (std::size_t i = 0; i < std::size(kText); ++i) places[i] = place(kText[i].column);
+    const int eobtPlace = place("eobt");
+    const int eetPlace = place("eet");
+    std::string scratch[std::size(kText)];
     char eobt[19], eet[19];
     long long rows = 0, dropped = 0;
     for (const rpl::Carrier& carrier : rpl::ImportList()) {
@@ -172,13 +185,14 @@ int Run(const std::string& store, const std::filesystem::path& folder) {
                 ++dropped;
                 return;
             }
-            for (const auto& f : kText) {
-                const std::string_view v = Utf8(Cut(line, f.from, f.width), scratch[f.column - 1]);
-                sqlite3_bind_text(insert, f.column, v.data(), static_cast<int>(v.size()),
+            for (std::size_t i = 0; i < std::size(kText); ++i) {
+                const std::string_view v =
+                    Utf8(Cut(line, kText[i].from, kText[i].width), scratch[i]);
+                sqlite3_bind_text(insert, places[i], v.data(), static_cast<int>(v.size()),
                                   SQLITE_STATIC);
             }
-            sqlite3_bind_text(insert, 7, eobt, 19, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 12, eet, 19, SQLITE_STATIC);
+            sqlite3_bind_text(insert, eobtPlace, eobt, 19, SQLITE_STATIC);
+            sqlite3_bind_text(insert, eetPlace, eet, 19, SQLITE_STATIC);
             if (sqlite3_step(insert) != SQLITE_DONE)
                 throw std::runtime_error(sqlite3_errmsg(db.db));
             sqlite3_reset(insert);

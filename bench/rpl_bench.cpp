@@ -25,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
 #include <fmt/format.h>
 
 #include "core/acquisition/bulk_import.h"
@@ -35,6 +34,7 @@
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
+#include "core/store/columns.h"
 #include "core/store/store.h"
 #include "sql_capture.h"
 
@@ -47,7 +47,7 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-sqlite3* Handle(Store& store) { return store.Database().getHandle(); }
+sqlite3* Handle(Store& store) { return store.Handle(); }
 
 struct Args {
     std::vector<std::string> words;
@@ -173,17 +173,12 @@ std::int64_t ImportStaticBinds(Store& store, const std::filesystem::path& path,
                                rpl::GuardMode mode) {
     sqlite3* db = Handle(store);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "
-                           "dest, eet, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, rpl::InsertFlightSql().c_str(), -1, &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
     rpl::LineReader reader(path);
     rpl::RplFlight f;
     std::string_view line;
     std::int64_t rows = 0;
-    const std::string* fields[] = {&f.desde, &f.ate, &f.dias, &f.voo,  &f.tipo, &f.dep, &f.eobt,
-                                   &f.vel,   &f.fl,  &f.rota, &f.dest, &f.eet,  &f.obs};
     while (reader.Next(line)) {
         try {
             if (!rpl::ParseFlightLine(line, f)) continue;
@@ -191,9 +186,12 @@ std::int64_t ImportStaticBinds(Store& store, const std::filesystem::path& path,
             if (mode == rpl::GuardMode::kUnguarded) throw;
             continue;
         }
-        for (int i = 0; i < 13; ++i)
-            sqlite3_bind_text(st, i + 1, fields[i]->data(), static_cast<int>(fields[i]->size()),
+        int index = 0;
+        for (const rpl::FlightColumn& column : rpl::kFlightColumns) {
+            const std::string& text = f.*column.member;
+            sqlite3_bind_text(st, ++index, text.data(), static_cast<int>(text.size()),
                               SQLITE_STATIC);
+        }
         if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(st);
         ++rows;

@@ -18,6 +18,7 @@
 #include "app/result_grid.h"
 #include "app/support/window.h"
 #include "core/queries/searches.h"
+#include "core/store/columns.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -293,13 +294,16 @@ TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
     program.CreateStore();
     {
         rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(
+            store,
+            {.voo = "GLO1", .rota = "DCT UZ45", .dias = "1234567", .obs = "", .desde = "010126"});
+        // Copies of the first flight, each with its own number.
         store.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-            "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, "
-            "obs) "
-            "SELECT '010126', 'UFN   ', '1234567', 'GLO' || i, 'B738/M', 'SBRJ', "
-            "'1899-12-30 10:00:00', 'N0448', '300', 'DCT UZ45', 'SBSP', '1899-12-30 01:00:00', '' "
-            "FROM n");
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+            "INSERT INTO cs (" +
+            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
+            " FROM cs, n WHERE cs.linha = 1");
+        store.Execute("UPDATE cs SET voo = 'GLO' || linha");
     }
     TForm1& form = program.Open();
     int ticks = 0;

@@ -2,7 +2,7 @@
 // focus and closing.
 #include <gtest/gtest.h>
 
-#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -67,8 +67,10 @@ TEST(StartUp, AStoreThatCannotBeOpenedShowsTheEngineTextAndIsLeftAlone) {
         {"empty file", [](const auto& p) { std::ofstream(p, std::ios::binary); }},
         {"SQLite without the flight tables",
          [](const auto& p) {
-             SQLite::Database db(p.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-             db.exec("CREATE TABLE other (a)");
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE other (a)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
          }},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <SQLiteCpp/Database.h>
 
 #include <algorithm>
 #include <vector>
@@ -216,11 +215,11 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         SCOPED_TRACE(analyzed ? "with statistics" : "without statistics");
         if (analyzed) store.ExecuteScript("ANALYZE");
         std::vector<std::string> seen;
-        sqlite3_trace_v2(store.Database().getHandle(), SQLITE_TRACE_STMT, CaptureStatement, &seen);
+        sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, CaptureStatement, &seen);
         FillHora(store, "SBCT");
         RunTimetable(store, {"SBCT", "GLO", "73", TimetableDay::All}, 3);
         RunTimetable(store, {"SBCT", {}, {}, TimetableDay::Seg}, 3);
-        sqlite3_trace_v2(store.Database().getHandle(), 0, nullptr, nullptr);
+        sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
         ASSERT_EQ(seen.size(), 3u);
 
         const std::vector<Params> params = {

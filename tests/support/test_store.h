@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/store/columns.h"
 #include "core/store/store.h"
 
 namespace rpl::testing {
@@ -44,7 +45,8 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One flight as the import stores it; times are "hh:mm" and go in on day zero.
+// One flight as the import stores it; times are "hh:mm" and go in on day zero. Name only what
+// the test is about: AddFlight(store, {.voo = "GLO1", .dep = "SBSP", .eobt = "10:00"}).
 struct Flight {
     std::string voo = "GLO1001";
     std::string dep = "SBRJ";
@@ -61,23 +63,34 @@ struct Flight {
     std::string fl = "300";
 };
 
+// Stores the flight as the import would; a column of cs not named in Flight stays empty.
 inline void AddFlight(Store& store, const Flight& f) {
-    store.Execute(
-        "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {f.desde, f.ate, f.dias, f.voo, f.tipo, f.dep, "1899-12-30 " + f.eobt + ":00", f.vel, f.fl,
-         f.rota, f.dest, "1899-12-30 " + f.eet + ":00", f.obs});
+    RplFlight row;
+    row.desde = f.desde;
+    row.ate = f.ate;
+    row.dias = f.dias;
+    row.voo = f.voo;
+    row.tipo = f.tipo;
+    row.dep = f.dep;
+    row.eobt = "1899-12-30 " + f.eobt + ":00";
+    row.vel = f.vel;
+    row.fl = f.fl;
+    row.rota = f.rota;
+    row.dest = f.dest;
+    row.eet = "1899-12-30 " + f.eet + ":00";
+    row.obs = f.obs;
+    FlightInsert(store).Run(row);
 }
 
 // Every row and the schema of a store as text, for before-and-after comparisons. hora is left
 // out: a timetable build writes it by design.
 inline std::string DumpStore(const Store& s) {
     std::string out;
-    for (const char* sql :
-         {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
-          "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, "
-          "eet, obs FROM cs ORDER BY linha",
-          "SELECT * FROM efetivacao", "SELECT * FROM timetable", "SELECT * FROM totais"}) {
+    for (const std::string& sql :
+         {std::string("SELECT type, name, sql FROM sqlite_master ORDER BY name"),
+          "SELECT linha, " + FlightColumnList() + " FROM cs ORDER BY linha",
+          std::string("SELECT * FROM efetivacao"), std::string("SELECT * FROM timetable"),
+          std::string("SELECT * FROM totais")}) {
         const ResultSet rs = s.Query(sql);
         for (std::size_t r = 0; r < rs.rowCount(); ++r) {
             for (std::size_t c = 0; c < rs.columnCount(); ++c)

@@ -281,20 +281,13 @@ std::optional<RplFlight> ParseFlightLine(std::string_view line) {
     return flight;
 }
 
-// The fields of a flight in the column order of the INSERT below.
-constexpr std::string RplFlight::*kInsertOrder[] = {
-    &RplFlight::desde, &RplFlight::ate,  &RplFlight::dias, &RplFlight::voo, &RplFlight::tipo,
-    &RplFlight::dep,   &RplFlight::eobt, &RplFlight::vel,  &RplFlight::fl,  &RplFlight::rota,
-    &RplFlight::dest,  &RplFlight::eet,  &RplFlight::obs};
-
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick) {
     // Nothing past the layout is read, so a huge line costs no memory.
     LineReader reader(path, kFlightLineLength);
     Savepoint savepoint(store);
-    Store::Prepared insert(store,
-                           "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, "
-                           "dest, eet, obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    AddMissingFlightColumns(store);
+    FlightInsert insert(store);
     CarrierFileImport result;
     RplFlight f;
     std::string_view line;
@@ -308,10 +301,7 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
             if (result.dropped++ == 0) result.firstDropped = FailureOf(line, parsed);
             continue;
         }
-        // The parsed strings stay as they are until the row is stored: no copies.
-        int column = 0;
-        for (std::string RplFlight::*field : kInsertOrder) insert.BindInPlace(++column, f.*field);
-        insert.Run();
+        insert.Run(f);
         ++result.rows;
     }
     savepoint.Release();

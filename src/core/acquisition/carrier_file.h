@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/acquisition/carrier_set.h"
+#include "core/store/columns.h"  // RplFlight
 
 namespace rpl {
 
@@ -61,12 +62,6 @@ inline constexpr std::size_t kFlightLineLength = 139;
 
 // The day zero of stored times.
 inline constexpr std::string_view kDayZero = "1899-12-30";
-
-// The flight of one flight line, in the order of the columns of cs. Texts are untrimmed;
-// eobt and eet are "1899-12-30 HH:MM:00".
-struct RplFlight {
-    std::string desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs;
-};
 
 // Converts the two hour and two minute characters of a time field; throws rpl::Error
 // "'hh:mm' is not a valid time" (the characters as given, with the colon between them).

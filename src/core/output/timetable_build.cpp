@@ -4,6 +4,7 @@
 
 #include "core/queries/projection.h"
 #include "core/queries/timetable.h"
+#include "core/store/columns.h"
 
 namespace rpl {
 namespace {
@@ -40,14 +41,12 @@ TimetableBuild BuildAllTimetables(Store& store, int fuso) {
             "      UNION ALL "
             "      SELECT l.x AS x, {arrival} AS t, cs.* FROM l JOIN cs ON cs.dest = l.x "
             "      WHERE cs.dep IS NULL OR cs.dep <> l.x) "
-            "INSERT INTO timetable (localidade, horario, voo, dep, dest, tipo, rota, vel, fl, "
-            "eobt, eet, "
-            "dias, obs, desde, ate) "
+            "INSERT INTO timetable ({columns}) "
             "SELECT x, {horario}, voo, dep, dest, tipo, rota, vel, fl, {eobt}, {eet}, dias, obs, "
             "desde, ate "
             "FROM r ORDER BY x COLLATE NOCASE, {local}, linha",
-            fmt::arg("listed", kListed), fmt::arg("arrival", arrival),
-            fmt::arg("horario", TimeValue(local)),
+            fmt::arg("columns", TimetableColumnList()), fmt::arg("listed", kListed),
+            fmt::arg("arrival", arrival), fmt::arg("horario", TimeValue(local)),
             fmt::arg("eobt", TimeValue(LocalTimeSql("r.eobt", fuso))),
             fmt::arg("eet", TimeValue(DurationSql("r.eet"))), fmt::arg("local", local));
         build.rowsAppended = static_cast<std::size_t>(store.Execute(sql));

@@ -14,9 +14,6 @@
 namespace rpl {
 namespace {
 
-bool IsTimeColumn(std::size_t i) { return i == 1 || i == 9 || i == 10; }
-bool IsTrimmedColumn(std::size_t i) { return i == 6 || i == 12; }
-
 // Blanks and control characters off both ends, as the receiving side expects of rota and obs.
 std::string_view Trim(std::string_view s) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
@@ -56,12 +53,17 @@ std::string InsertStatement(std::span<const std::string_view> values) {
     for (std::size_t i = 0; i < std::size(kTimetableColumns); ++i) {
         if (i) line.push_back(',');
         const std::string_view value = i < values.size() ? values[i] : std::string_view{};
-        if (IsTimeColumn(i))
-            AppendQuoted(line, LongTime(value));
-        else if (IsTrimmedColumn(i))
-            AppendQuoted(line, Trim(value));
-        else
-            AppendQuoted(line, value);
+        switch (kTimetableColumns[i].value) {
+            case ExportValue::kLongTime:
+                AppendQuoted(line, LongTime(value));
+                break;
+            case ExportValue::kTrimmed:
+                AppendQuoted(line, Trim(value));
+                break;
+            case ExportValue::kAsStored:
+                AppendQuoted(line, value);
+                break;
+        }
     }
     line += ");";
     return line;
@@ -69,10 +71,8 @@ std::string InsertStatement(std::span<const std::string_view> values) {
 
 void ExportTimetable(const Store& store, const std::function<void(const std::string& line)>& line) {
     store.QueryEach(
-        "SELECT localidade, horario, voo, dep, dest, tipo, rota, vel, fl, eobt, eet, dias, obs, "
-        "desde, "
-        "ate FROM timetable ORDER BY rowid",
-        {}, [&](std::span<const std::string_view> values) { line(InsertStatement(values)); });
+        "SELECT " + TimetableColumnList() + " FROM timetable ORDER BY rowid", {},
+        [&](std::span<const std::string_view> values) { line(InsertStatement(values)); });
 }
 
 std::vector<std::string> ExportTimetable(const Store& store) {

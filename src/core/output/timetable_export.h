@@ -10,17 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/columns.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
 namespace rpl {
 
-// The columns of `timetable`, in the order the statements give their values.
-inline constexpr const char* kTimetableColumns[] = {"localidade", "horario", "voo", "dep",   "dest",
-                                                    "tipo",       "rota",    "vel", "fl",    "eobt",
-                                                    "eet",        "dias",    "obs", "desde", "ate"};
-
-// INSERT INTO `timetable` VALUES ('..',...); for the fifteen values of one row in the order of
+// INSERT INTO `timetable` VALUES ('..',...); for the values of one row in the order of
 // kTimetableColumns (times as stored). Every value is a quoted literal: no NULL, no bare number.
 std::string InsertStatement(std::span<const std::string_view> values);
 

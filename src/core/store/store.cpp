@@ -1,6 +1,5 @@
 #include "core/store/store.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -15,13 +14,33 @@ namespace {
 // A short lock by another process waits instead of failing at once.
 constexpr int kBusyTimeoutMs = 5000;
 
+// Runs statements without parameters; throws the engine's text.
+void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw Error(text);
+    }
+}
+
+// A connection; its error text when it cannot be had.
+Connection Connect(const std::filesystem::path& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) throw Error(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return db;
+}
+
 // Readers in other processes keep seeing the last committed flights while an import writes,
 // and a killed import leaves the store as it was. The mode stays with the file.
-void UseWriteAheadLog(SQLite::Database& db) {
+void UseWriteAheadLog(sqlite3* db) {
     try {
-        db.exec("PRAGMA journal_mode = WAL");
-        db.exec("PRAGMA synchronous = NORMAL");
-    } catch (const SQLite::Exception&) {
+        Exec(db, "PRAGMA journal_mode = WAL");
+        Exec(db, "PRAGMA synchronous = NORMAL");
+    } catch (const Error&) {
         // A read-only file keeps its mode; reading works all the same.
     }
 }
@@ -29,8 +48,7 @@ void UseWriteAheadLog(SQLite::Database& db) {
 
 namespace detail {
 
-// A prepared statement over the C interface: SQLiteCpp keeps the raw handle private, and the
-// bulk paths need text binds without copies into std::string.
+// A prepared statement: text binds with or without a copy, rows read in place.
 class Stmt {
   public:
     Stmt(sqlite3* db, std::string_view sql) : db_(db) {
@@ -96,7 +114,9 @@ class Stmt {
 
 }  // namespace detail
 
-Store::Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db)
+void CloseConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+Store::Store(std::filesystem::path path, Connection db)
     : path_(std::move(path)), db_(std::move(db)) {}
 Store::Store(Store&&) noexcept = default;
 Store& Store::operator=(Store&&) noexcept = default;
@@ -106,22 +126,23 @@ Store Store::Open(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
+    Connection db;
+    std::int64_t tables = 0;
     try {
-        auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE,
-                                                     kBusyTimeoutMs);
+        db = Connect(path, SQLITE_OPEN_READWRITE);
+        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
         // Opening is lazy in SQLite: read the schema now so a damaged or foreign file fails here.
-        SQLite::Statement check(*db,
-                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                "name IN ('cs', 'efetivacao')");
-        check.executeStep();
-        if (check.getColumn(0).getInt() != 2)
-            throw Error(
-                fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
-                            path.string()));
-        return Store(path, std::move(db));
-    } catch (const SQLite::Exception& e) {
+        detail::Stmt check(db.get(),
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                           "name IN ('cs', 'efetivacao')");
+        tables = check.Step() ? check.Int(0) : 0;
+    } catch (const Error& e) {
         throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
     }
+    if (tables != 2)
+        throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
+                                path.string()));
+    return Store(path, std::move(db));
 }
 
 void Store::Create(const std::filesystem::path& path) {
@@ -129,31 +150,34 @@ void Store::Create(const std::filesystem::path& path) {
     if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec))
         throw Error(fmt::format("O arquivo já existe: {}", path.string()));
     try {
-        SQLite::Database db(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Transaction t(db);
-        db.exec(kSchemaSql);
-        t.commit();
-        UseWriteAheadLog(db);
-    } catch (const SQLite::Exception& e) {
+        Connection db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        Exec(db.get(), "BEGIN");
+        try {
+            Exec(db.get(), std::string(kSchemaSql).c_str());
+            Exec(db.get(), "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        UseWriteAheadLog(db.get());
+    } catch (const Error& e) {
         std::filesystem::remove(path, ec);
         throw Error(fmt::format("Não foi possível criar {}: {}", path.string(), e.what()));
     }
 }
 
-void Store::SetBusyTimeout(int milliseconds) {
-    sqlite3_busy_timeout(db_->getHandle(), milliseconds);
-}
+void Store::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_.get(), milliseconds); }
 
 void Store::SetTick(std::function<void()> tick) {
     *tick_ = std::move(tick);
     if (!*tick_) {
-        sqlite3_progress_handler(db_->getHandle(), 0, nullptr, nullptr);
+        sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
         return;
     }
     // Every so many engine steps: a few milliseconds of work.
     constexpr int kSteps = 100000;
     sqlite3_progress_handler(
-        db_->getHandle(), kSteps,
+        db_.get(), kSteps,
         [](void* tick) {
             (*static_cast<std::function<void()>*>(tick))();
             return 0;
@@ -166,7 +190,7 @@ void Store::SetMaxPageCount(std::int64_t pages) {
 }
 
 ResultSet Store::Query(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_->getHandle(), sql);
+    detail::Stmt st(db_.get(), sql);
     st.BindAll(params);
     const int n = st.Columns();
     std::vector<std::string> names;
@@ -183,7 +207,7 @@ ResultSet Store::Query(std::string_view sql, const Params& params) const {
 
 void Store::QueryEach(std::string_view sql, const Params& params,
                       const std::function<void(std::span<const std::string_view>)>& row) const {
-    detail::Stmt st(db_->getHandle(), sql);
+    detail::Stmt st(db_.get(), sql);
     st.BindAll(params);
     std::vector<std::string_view> cells(static_cast<std::size_t>(st.Columns()));
     while (st.Step()) {
@@ -193,35 +217,26 @@ void Store::QueryEach(std::string_view sql, const Params& params,
 }
 
 std::string Store::QueryText(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_->getHandle(), sql);
+    detail::Stmt st(db_.get(), sql);
     st.BindAll(params);
     return st.Step() ? std::string(st.Text(0)) : std::string();
 }
 
 std::int64_t Store::QueryInt(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_->getHandle(), sql);
+    detail::Stmt st(db_.get(), sql);
     st.BindAll(params);
     return st.Step() ? st.Int(0) : 0;
 }
 
 int Store::Execute(std::string_view sql, const Params& params) {
-    detail::Stmt st(db_->getHandle(), sql);
+    detail::Stmt st(db_.get(), sql);
     st.BindAll(params);
     while (st.Step()) {
     }
-    return sqlite3_changes(db_->getHandle());
+    return sqlite3_changes(db_.get());
 }
 
-void Store::ExecuteScript(std::string_view sql) {
-    char* message = nullptr;
-    const int rc =
-        sqlite3_exec(db_->getHandle(), std::string(sql).c_str(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const std::string text = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        throw Error(text);
-    }
-}
+void Store::ExecuteScript(std::string_view sql) { Exec(db_.get(), std::string(sql).c_str()); }
 
 // IMMEDIATE: take the write lock first (waiting out another writer), so a read at the start of
 // the transaction cannot leave it holding a snapshot that another writer made stale.
@@ -245,8 +260,7 @@ void Store::Transaction::Commit() {
 }
 
 Store::Prepared::Prepared(Store& store, std::string_view sql)
-    : statement_(std::make_unique<detail::Stmt>(store.db_->getHandle(), sql)),
-      db_(store.db_->getHandle()) {}
+    : statement_(std::make_unique<detail::Stmt>(store.db_.get(), sql)), db_(store.db_.get()) {}
 Store::Prepared::Prepared(Prepared&&) noexcept = default;
 Store::Prepared::~Prepared() = default;
 

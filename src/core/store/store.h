@@ -14,9 +14,6 @@
 
 #include "core/store/result_set.h"
 
-namespace SQLite {
-class Database;
-}
 struct sqlite3;
 
 namespace rpl {
@@ -24,6 +21,11 @@ namespace rpl {
 namespace detail {
 class Stmt;
 }
+
+struct CloseConnection {
+    void operator()(sqlite3* db) const;
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 
 // A bound parameter: user text never enters a statement's text.
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
@@ -99,12 +101,13 @@ class Store {
         sqlite3* db_;
     };
 
-    SQLite::Database& Database() { return *db_; }
+    // The engine's own handle, for tests and benchmarks that trace or time the engine itself.
+    sqlite3* Handle() const { return db_.get(); }
 
   private:
-    Store(std::filesystem::path path, std::unique_ptr<SQLite::Database> db);
+    Store(std::filesystem::path path, Connection db);
     std::filesystem::path path_;
-    std::unique_ptr<SQLite::Database> db_;
+    Connection db_;
     // On the heap, so the engine's pointer to it survives a move of the store.
     std::unique_ptr<std::function<void()>> tick_ = std::make_unique<std::function<void()>>();
 };

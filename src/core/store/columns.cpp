@@ -1,0 +1,50 @@
+#include "core/store/columns.h"
+
+#include <set>
+
+namespace rpl {
+
+std::string FlightColumnList(std::string_view prefix) {
+    std::string list;
+    for (const FlightColumn& column : kFlightColumns) {
+        if (!list.empty()) list += ", ";
+        list.append(prefix).append(column.name);
+    }
+    return list;
+}
+
+std::string InsertFlightSql() {
+    std::string values;
+    for (std::size_t i = 0; i < std::size(kFlightColumns); ++i) values += i ? ", ?" : "?";
+    return "INSERT INTO cs (" + FlightColumnList() + ") VALUES (" + values + ")";
+}
+
+std::string TimetableColumnList() {
+    std::string list;
+    for (const TimetableColumn& column : kTimetableColumns) {
+        if (!list.empty()) list += ", ";
+        list.append(column.name);
+    }
+    return list;
+}
+
+void AddMissingFlightColumns(Store& store) {
+    std::set<std::string, std::less<>> present;
+    const ResultSet info = store.Query("SELECT name FROM pragma_table_info('cs')");
+    for (std::size_t r = 0; r < info.rowCount(); ++r) present.emplace(info.value(r, 0));
+    for (const FlightColumn& column : kFlightColumns)
+        if (!present.contains(column.name))
+            store.ExecuteScript("ALTER TABLE cs ADD COLUMN " + std::string(column.name) + " " +
+                                std::string(column.declaration));
+}
+
+FlightInsert::FlightInsert(Store& store) : insert_(store, InsertFlightSql()) {}
+
+void FlightInsert::Run(const RplFlight& flight) {
+    int index = 0;
+    for (const FlightColumn& column : kFlightColumns)
+        insert_.BindInPlace(++index, flight.*column.member);
+    insert_.Run();
+}
+
+}  // namespace rpl

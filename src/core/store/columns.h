@@ -1,0 +1,91 @@
+// The columns of the store's tables as the code sees them: each table's list of names (and, for
+// cs, the member of the flight that fills it). Statements, dumps and the export are made from
+// these lists, so a new column is a line here and its line in data/schema.sql.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/store/store.h"
+
+namespace rpl {
+
+// The flight of one flight line, one member per column of kFlightColumns. Texts are untrimmed;
+// eobt and eet are "1899-12-30 HH:MM:00".
+struct RplFlight {
+    std::string desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs;
+};
+
+struct FlightColumn {
+    std::string_view name;
+    std::string RplFlight::*member;
+    std::string_view declaration;  // as in data/schema.sql, for stores made before the column
+};
+
+// The columns of cs a flight fills, in the table's order (linha and hora are not a flight's).
+inline constexpr FlightColumn kFlightColumns[] = {
+    {"desde", &RplFlight::desde, "TEXT COLLATE NOCASE"},
+    {"ate", &RplFlight::ate, "TEXT COLLATE NOCASE"},
+    {"dias", &RplFlight::dias, "TEXT COLLATE NOCASE"},
+    {"voo", &RplFlight::voo, "TEXT COLLATE NOCASE"},
+    {"tipo", &RplFlight::tipo, "TEXT COLLATE NOCASE"},
+    {"dep", &RplFlight::dep, "TEXT COLLATE NOCASE"},
+    {"eobt", &RplFlight::eobt, "TEXT"},
+    {"vel", &RplFlight::vel, "TEXT COLLATE NOCASE"},
+    {"fl", &RplFlight::fl, "TEXT COLLATE NOCASE"},
+    {"rota", &RplFlight::rota, "TEXT COLLATE NOCASE"},
+    {"dest", &RplFlight::dest, "TEXT COLLATE NOCASE"},
+    {"eet", &RplFlight::eet, "TEXT"},
+    {"obs", &RplFlight::obs, "TEXT COLLATE NOCASE"},
+};
+// A member without its column (or the reverse) fails here.
+static_assert(sizeof(RplFlight) == std::size(kFlightColumns) * sizeof(std::string));
+
+// What the timetable file does with a column's value.
+enum class ExportValue {
+    kAsStored,
+    kLongTime,  // "HH:MM:SS" of a stored time
+    kTrimmed,   // blanks and control characters off both ends
+};
+
+struct TimetableColumn {
+    std::string_view name;
+    ExportValue value;
+};
+
+// The columns of timetable, in the table's order, which is also the order of the exported
+// statements' values.
+inline constexpr TimetableColumn kTimetableColumns[] = {
+    {"localidade", ExportValue::kAsStored}, {"horario", ExportValue::kLongTime},
+    {"voo", ExportValue::kAsStored},        {"dep", ExportValue::kAsStored},
+    {"dest", ExportValue::kAsStored},       {"tipo", ExportValue::kAsStored},
+    {"rota", ExportValue::kTrimmed},        {"vel", ExportValue::kAsStored},
+    {"fl", ExportValue::kAsStored},         {"eobt", ExportValue::kLongTime},
+    {"eet", ExportValue::kLongTime},        {"dias", ExportValue::kAsStored},
+    {"obs", ExportValue::kTrimmed},         {"desde", ExportValue::kAsStored},
+    {"ate", ExportValue::kAsStored},
+};
+
+// "desde, ate, ..., obs": the flight's columns of cs, each name after `prefix` ("cs.").
+std::string FlightColumnList(std::string_view prefix = {});
+// INSERT INTO cs (<the flight's columns>) VALUES (?, ...): the values in kFlightColumns' order.
+std::string InsertFlightSql();
+// "localidade, horario, ..., ate"
+std::string TimetableColumnList();
+
+// Adds to cs the flight's columns a store made before them lacks. Call it inside the write
+// transaction that will fill them.
+void AddMissingFlightColumns(Store& store);
+
+// One prepared insert of flights into cs.
+class FlightInsert {
+  public:
+    explicit FlightInsert(Store& store);
+    // The flight's texts are bound without copies: they are read before Run returns.
+    void Run(const RplFlight& flight);
+
+  private:
+    Store::Prepared insert_;
+};
+
+}  // namespace rpl
