@@ -12,7 +12,7 @@ namespace rpl::cli {
 namespace {
 
 int Failed(Context& ctx, const ImportFailed& e) {
-    ctx.err << e.file() << ": " << e.what() << '\n';
+    ctx.err << e.Labelled() << '\n';
     return kFailed;
 }
 

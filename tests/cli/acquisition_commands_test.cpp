@@ -109,6 +109,9 @@ TEST_F(Acquisition, ImportarFailuresNameTheFileAndKeepTheStore) {
     const auto rpl = Copy();
     std::ofstream(rpl / "FLB-CS.TXT", std::ios::binary | std::ios::app)
         << "\r\n   010326 UFN    1234567 FLB9999 AT72/M SBGR0 :0 N0270 190";
+    const auto empty = dir / "empty";
+    std::filesystem::create_directories(empty);
+    for (const Carrier& c : ImportList()) std::ofstream(empty / c.name);
     struct Case {
         std::vector<std::string> args;
         const char* err;
@@ -116,6 +119,9 @@ TEST_F(Acquisition, ImportarFailuresNameTheFileAndKeepTheStore) {
     const Case cases[] = {
         {{"importar", "--pasta", (dir / "nothing").string()}, "BET-CS.TXT: Invalid filename\n"},
         {{"importar", "--pasta", rpl.string()}, "FLB-CS.TXT: '0 ::0' is not a valid time\n"},
+        {{"importar", "--pasta", empty.string()},
+         "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco "
+         "foram mantidos\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -201,8 +207,10 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
                    const std::string name = req.matches[1].str();
                    if (name == "TAM-CS.TXT")
                        res.status = 404;
+                   else if (name == "GLO-CS.TXT")
+                       res.set_content("", "text/plain");
                    else
-                       res.set_content("flights of " + name, "text/plain");
+                       res.set_content("   1 flights of " + name, "text/plain");
                });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
@@ -214,7 +222,7 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
     server.stop();
     thread.join();
 
-    EXPECT_EQ(o.status, kFailed);  // one file failed
+    EXPECT_EQ(o.status, kFailed);  // two files failed
     const auto progress = Lines(o.err);
     ASSERT_EQ(progress.size(), 34u);
     int i = 0;
@@ -222,13 +230,15 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
         EXPECT_EQ(progress[i], std::to_string(i + 1) + "/33 " + std::string(c->name));
         ++i;
     }
-    EXPECT_EQ(progress[33], "32 de 33 arquivos gravados em " + (dir / "rpl").string());
+    EXPECT_EQ(progress[33], "31 de 33 arquivos gravados em " + (dir / "rpl").string());
     const auto lines = Lines(o.out);
     ASSERT_EQ(lines.size(), 34u);
-    EXPECT_EQ(lines[1], "ACA-CS.TXT\tgravado\t200\t21\t");
+    EXPECT_EQ(lines[1], "ACA-CS.TXT\tgravado\t200\t26\t");
+    EXPECT_EQ(lines[29], "GLO-CS.TXT\tfalhou\t200\t0\tresposta vazia");
     EXPECT_EQ(lines[32].substr(0, 22), "TAM-CS.TXT\tfalhou\t404\t");
     EXPECT_EQ(lines[32].substr(lines[32].size() - 9), "\tHTTP 404");
-    EXPECT_EQ(ReadFile(dir / "rpl" / "VRG-CS.TXT"), "flights of VRG-CS.TXT");
+    EXPECT_EQ(ReadFile(dir / "rpl" / "VRG-CS.TXT"), "   1 flights of VRG-CS.TXT");
+    EXPECT_FALSE(std::filesystem::exists(dir / "rpl" / "GLO-CS.TXT"));
     EXPECT_FALSE(std::filesystem::exists(dir / "rpl" / "TAM-CS.TXT"));
 }
 

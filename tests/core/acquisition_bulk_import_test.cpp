@@ -102,7 +102,7 @@ class CarrierFiles : public ::testing::Test {
         try {
             BulkImport(store, folder);
         } catch (const ImportFailed& e) {
-            return e.file() + ": " + e.what();
+            return e.Labelled();
         }
         return "(no error)";
     }
@@ -191,6 +191,20 @@ TEST_F(CarrierFiles, AFailureLeavesTheEarlierFlightsAndValidity) {
              WriteFile(rpl / "GSA-CS.TXT", CarrierText("GSA-CS.TXT", 3, "x", 2));
          },
          "GSA-CS.TXT: '24:00' is not a valid time"},
+        // What a download of empty answers or error pages used to leave behind.
+        {"every file empty",
+         [](const auto& rpl) {
+             for (const Carrier& c : ImportList()) WriteFile(rpl / c.name, "");
+         },
+         "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco "
+         "foram mantidos"},
+        {"every file a page without flight lines",
+         [](const auto& rpl) {
+             for (const Carrier& c : ImportList())
+                 WriteFile(rpl / c.name, "<html><body>Manutencao</body></html>\r\n");
+         },
+         "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco "
+         "foram mantidos"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +218,13 @@ TEST_F(CarrierFiles, AFailureLeavesTheEarlierFlightsAndValidity) {
         EXPECT_EQ(ImportError(copy), c.error);
         ExpectEarlier();
     }
+}
+
+TEST_F(CarrierFiles, NoFlightsIntoAnEmptyStoreIsNoRefusal) {
+    for (const Carrier& c : ImportList()) WriteFile(rpl / c.name, "INICIO DE VALIDADE: 010326\r\n");
+    const BulkImportResult result = BulkImport(store, rpl);
+    EXPECT_EQ(result.rows, 0);
+    EXPECT_EQ(StoredValidity(store), "010326");
 }
 
 TEST_F(CarrierFiles, ABadLineInAGuardedFileIsDroppedAndTheImportGoesOn) {

@@ -43,6 +43,7 @@ struct Answer {
     std::string body;
     int status = 200;
     std::string location;
+    std::multimap<std::string, std::string> headers;
 
     static Answer With(Kind kind, std::string body = {}) {
         Answer a;
@@ -68,6 +69,10 @@ class LoopbackServer {
     LoopbackServer() {
         server_.Get(R"(/rpl/Companhias/([^/]+))",
                     [this](const httplib::Request& req, httplib::Response& res) {
+                        {
+                            std::lock_guard lock(mutex_);
+                            encodings_.push_back(req.get_header_value("Accept-Encoding"));
+                        }
                         Handle(req.matches[1].str(), res);
                     });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -85,6 +90,11 @@ class LoopbackServer {
         thread_.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // The Accept-Encoding of every request, in order.
+    std::vector<std::string> Encodings() {
+        std::lock_guard lock(mutex_);
+        return encodings_;
+    }
     void Set(const std::string& name, Answer answer) {
         std::lock_guard lock(mutex_);
         answers_[name] = std::move(answer);
@@ -103,6 +113,7 @@ class LoopbackServer {
             const auto it = answers_.find(name);
             a = it == answers_.end() ? Answer::With(Answer::kBody, Body(name)) : it->second;
         }
+        for (const auto& [key, value] : a.headers) res.set_header(key, value);
         switch (a.kind) {
             case Answer::kBody:
                 res.set_content(a.body, "text/plain");
@@ -165,6 +176,7 @@ class LoopbackServer {
     bool released_ = false;
     std::map<std::string, Answer> answers_;
     std::vector<std::string> requests_;
+    std::vector<std::string> encodings_;
 };
 
 class Download : public ::testing::Test {
@@ -211,7 +223,8 @@ class Download : public ::testing::Test {
 };
 
 TEST_F(Download, StoresEveryFileInDownloadOrderAndCreatesTheFolder) {
-    const std::string big(300000, 'g');
+    std::string big;
+    while (big.size() < 300000) big += Body("GLO-CS.TXT");
     server.Set("GLO-CS.TXT", Answer::With(Answer::kBody, big));
     ASSERT_FALSE(std::filesystem::exists(rpl));
     std::vector<std::string> begun;
@@ -261,7 +274,7 @@ TEST_F(Download, AFailedFileKeepsTheOldOneAndTheSequenceGoesOn) {
     server.Set("DAL-CS.TXT", Answer::Status(204, ""));
     const DownloadResult result = DownloadCarrierFiles(Options());
     ASSERT_EQ(result.files.size(), 33u);
-    EXPECT_EQ(result.Failed(), static_cast<int>(spoiled.size()) - 1);
+    EXPECT_EQ(result.Failed(), static_cast<int>(spoiled.size()));
     EXPECT_EQ(server.Requests().size(), 33u);
     EXPECT_EQ(Outcome(result, "GLO-CS.TXT").error, "HTTP 404");
     EXPECT_EQ(Outcome(result, "GLO-CS.TXT").httpStatus, 404);
@@ -271,21 +284,98 @@ TEST_F(Download, AFailedFileKeepsTheOldOneAndTheSequenceGoesOn) {
         EXPECT_FALSE(Outcome(result, name).stored);
         EXPECT_FALSE(Outcome(result, name).error.empty());
     }
-    // A 2xx answer without a body is a file, if an empty one.
-    EXPECT_TRUE(Outcome(result, "DAL-CS.TXT").stored);
-    EXPECT_EQ(ReadFile(rpl / "DAL-CS.TXT"), "");
-    for (const auto& name : {"GLO-CS.TXT", "TAM-CS.TXT", "VRG-CS.TXT", "BAW-CS.TXT", "ONE-CS.TXT"})
-        EXPECT_EQ(ReadFile(rpl / name), "old " + std::string(name));
+    EXPECT_EQ(Outcome(result, "DAL-CS.TXT").error, "HTTP 204");
+    for (const auto& name : spoiled) EXPECT_EQ(ReadFile(rpl / name), "old " + std::string(name));
     EXPECT_EQ(ReadFile(rpl / "AVA-CS.TXT"), Body("AVA-CS.TXT"));
     ExpectNoTemporaryFiles();
 }
 
+// A server that answers with something else than a carrier file must not destroy the old one:
+// only a 200 whose body holds the validity marker or a flight line replaces it.
+TEST_F(Download, OnlyA200WithACarrierFileReplacesTheOldFile) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::string error;  // empty: stored; "*": some error
+    };
+    Answer gzip =
+        Answer::With(Answer::kBody, Body("LAP-CS.TXT"));  // the test passes, the header not
+    gzip.headers.emplace("Content-Encoding", "gzip");
+    Answer identity = Answer::With(Answer::kBody, Body("GSA-CS.TXT"));
+    identity.headers.emplace("Content-Encoding", "identity");
+    const std::string html =
+        "<html>\r\n<head><title>Manuten\xc3\xa7\xc3\xa3o</title></head>\r\n<body>\r\n"
+        "<center><h1>Voltamos logo</h1></center>\r\n</body>\r\n</html>\r\n";
+    const std::vector<Case> cases = {
+        {"ACA-CS.TXT", Answer::Status(204, ""), "HTTP 204"},
+        {"BAW-CS.TXT", Answer::Status(206, Body("BAW-CS.TXT")), "HTTP 206"},
+        {"DAL-CS.TXT", Answer::With(Answer::kBody, ""), "resposta vazia"},
+        {"SWR-CS.TXT", Answer::With(Answer::kCut, "x"), "*"},  // closed right after the headers
+        {"AAL-CS.TXT", Answer::With(Answer::kBody, html), "não é um arquivo de companhia"},
+        {"LAP-CS.TXT", gzip, "codificação recusada: gzip"},
+        {"UAL-CS.TXT", Answer::With(Answer::kBody, "PLANOS DE VOO\r\n\r\nABC\r\n"),
+         "não é um arquivo de companhia"},
+        {"AVA-CS.TXT", Answer::With(Answer::kCut, Body("AVA-CS.TXT") + Body("AVA-CS.TXT")), "*"},
+        {"BET-CS.TXT", Answer::With(Answer::kBody, "INICIO DE VALIDADE: 25jun.2026\r\n"), ""},
+        {"FLB-CS.TXT",
+         Answer::With(Answer::kBody,
+                      "IN\xCD"
+                      "CIO DE VALIDADE: 180101\r\n"),
+         ""},
+        {"GSA-CS.TXT", identity, ""},
+        {"TSD-CS.TXT",
+         Answer::With(Answer::kBody,
+                      "cabe\xe7"
+                      "alho\n" +
+                          Body("TSD-CS.TXT")),
+         ""},
+    };
+    std::filesystem::create_directories(rpl);
+    for (const Case& c : cases) {
+        WriteFile(rpl / c.name, "old");
+        server.Set(c.name, c.answer);
+    }
+    const DownloadResult result = DownloadCarrierFiles(Options());
+    ASSERT_EQ(result.files.size(), 33u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileDownload& f = Outcome(result, c.name);
+        if (c.error.empty()) {
+            EXPECT_TRUE(f.stored) << f.error;
+            EXPECT_NE(ReadFile(rpl / c.name), "old");
+            continue;
+        }
+        EXPECT_FALSE(f.stored);
+        if (c.error == "*")
+            EXPECT_FALSE(f.error.empty());
+        else
+            EXPECT_EQ(f.error, c.error);
+        EXPECT_EQ(ReadFile(rpl / c.name), "old");
+    }
+    EXPECT_EQ(result.Stored(), 33 - 8);
+    for (const std::string& e : server.Encodings()) EXPECT_EQ(e, "identity");
+    ExpectNoTemporaryFiles();
+}
+
+TEST(CheckCarrierResponse, NamesWhyAnAnswerIsNotAFile) {
+    TempDir dir;
+    WriteFile(dir / "flight", Body("X"));
+    WriteFile(dir / "empty", "");
+    WriteFile(dir / "text", "nada aqui\n");
+    EXPECT_EQ(CheckCarrierResponse(200, "", 31, dir / "flight"), "");
+    EXPECT_EQ(CheckCarrierResponse(200, "IDENTITY", 31, dir / "flight"), "");
+    EXPECT_EQ(CheckCarrierResponse(203, "", 31, dir / "flight"), "HTTP 203");
+    EXPECT_EQ(CheckCarrierResponse(200, "br", 31, dir / "flight"), "codificação recusada: br");
+    EXPECT_EQ(CheckCarrierResponse(200, "", 0, dir / "empty"), kEmptyResponse);
+    EXPECT_EQ(CheckCarrierResponse(200, "", 10, dir / "text"), kNotCarrierFile);
+}
+
 TEST_F(Download, FollowsARedirectWithinHttp) {
     server.Set("ACA-CS.TXT", Answer::Redirect(301, server.Url() + "/rpl/Companhias/moved"));
-    server.Set("moved", Answer::With(Answer::kBody, "moved here"));
+    server.Set("moved", Answer::With(Answer::kBody, Body("moved")));
     const DownloadResult result = DownloadCarrierFiles(Options());
     EXPECT_EQ(result.Stored(), 33);
-    EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), "moved here");
+    EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), Body("moved"));
     EXPECT_FALSE(std::filesystem::exists(rpl / "moved"));
 }
 

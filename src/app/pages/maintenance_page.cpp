@@ -29,7 +29,7 @@ auto NamingFile(Work&& work) {
     try {
         return work();
     } catch (const rpl::ImportFailed& e) {
-        throw rpl::Error(e.file() + ": " + e.what());
+        throw rpl::Error(e.Labelled());
     }
 }
 

@@ -28,6 +28,8 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
             "IS NOT NULL");
         for (std::size_t i = 0; i < indexes.rowCount(); ++i)
             store.ExecuteScript("DROP INDEX \"" + std::string(indexes.value(i, 0)) + "\"");
+        const bool hadFlights =
+            store.Query("SELECT EXISTS (SELECT 1 FROM cs)").value(0, 0) == std::string_view("1");
         store.Execute("DELETE FROM cs");
         int index = 0;
         for (const Carrier& carrier : ImportList()) {
@@ -48,6 +50,7 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
             result.rows += file.rows;
             result.dropped += file.dropped;
         }
+        if (result.rows == 0 && hadFlights) throw ImportFailed(std::string(kNoFlightsRefused), {});
         current = kValiditySource;
         result.validity = ReadValidityStart(FindCarrierFile(folder, kValiditySource));
         StoreValidity(store, result.validity);

@@ -49,13 +49,22 @@ class ImportFailed : public Error {
     ImportFailed(const std::string& message, std::string file)
         : Error(message), file_(std::move(file)) {}
     const std::string& file() const { return file_; }
+    // "FILE: text", or the text alone when the failure came before any file.
+    std::string Labelled() const { return file_.empty() ? what() : file_ + ": " + what(); }
 
   private:
     std::string file_;
 };
 
+// The refusal of an import that would leave no flight where the store holds some (a download
+// that brought empty or foreign files must not empty the store).
+inline constexpr std::string_view kNoFlightsRefused =
+    "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco foram "
+    "mantidos";
+
 // Imports the carrier files of folder (the rpl folder). Throws ImportFailed; cs and efetivacao
-// are then unchanged.
+// are then unchanged. An import that stores no flight while cs holds some is refused
+// (kNoFlightsRefused).
 BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress = {});
 

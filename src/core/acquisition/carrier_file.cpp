@@ -308,37 +308,68 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
     return result;
 }
 
-std::string ReadValidityStart(const std::filesystem::path& path) {
-    static constexpr std::array<std::string_view, 3> kMarkers = {
-        "INICIO DE VALIDADE:",
-        "IN\xCD"
-        "CIO DE VALIDADE:",  // Windows-1252
-        "IN\xC3\x8D"
-        "CIO DE VALIDADE:",  // UTF-8
-    };
-    constexpr std::size_t kLongest = 20;
+namespace {
 
-    LineReader reader(path);
-    std::string_view line;
-    std::string window;  // the tail of the joined text so far, then the current line
-    std::size_t found = std::string::npos;
-    std::size_t marker = 0;
-    while (found == std::string::npos && reader.Next(line)) {
-        window.append(line);
+constexpr std::array<std::string_view, 3> kMarkers = {
+    "INICIO DE VALIDADE:",
+    "IN\xCD"
+    "CIO DE VALIDADE:",  // Windows-1252
+    "IN\xC3\x8D"
+    "CIO DE VALIDADE:",  // UTF-8
+};
+
+// Finds the validity marker in the lines joined, line by line.
+class MarkerSearch {
+  public:
+    // True once the marker is found; window() then holds it at found().
+    bool Add(std::string_view line) {
+        constexpr std::size_t kLongest = 20;
+        window_.append(line);
         for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-            const auto at = window.find(kMarkers[i]);
-            if (at < found) {
-                found = at;
-                marker = i;
+            const auto at = window_.find(kMarkers[i]);
+            if (at < found_) {
+                found_ = at;
+                marker_ = i;
             }
         }
-        if (found == std::string::npos && window.size() >= kLongest)
-            window.erase(0, window.size() - (kLongest - 1));
+        if (found_ != std::string::npos) return true;
+        if (window_.size() >= kLongest) window_.erase(0, window_.size() - (kLongest - 1));
+        return false;
     }
-    if (found == std::string::npos) return {};
+    std::string& window() { return window_; }
+    std::size_t found() const { return found_; }
+    std::size_t marker() const { return marker_; }
+
+  private:
+    std::string window_;  // the tail of the joined text so far, then the current line
+    std::size_t found_ = std::string::npos;
+    std::size_t marker_ = 0;
+};
+
+}  // namespace
+
+bool IsCarrierFile(const std::filesystem::path& path) {
+    LineReader reader(path);
+    MarkerSearch search;
+    std::string_view line;
+    while (reader.Next(line))
+        if (IsFlightLine(line) || search.Add(line)) return true;
+    return false;
+}
+
+std::string ReadValidityStart(const std::filesystem::path& path) {
+    LineReader reader(path);
+    std::string_view line;
+    MarkerSearch search;
+    bool found = false;
+    while (!found && reader.Next(line)) found = search.Add(line);
+    if (!found) return {};
+    std::string& window = search.window();
+    const std::size_t marker = search.marker();
 
     // The marker always ends within the last line read, so what follows it is that line's.
-    std::string_view rest = std::string_view(window).substr(found + kMarkers[marker].size());
+    std::string_view rest =
+        std::string_view(window).substr(search.found() + kMarkers[marker].size());
     bool passedOver = false;
     std::string value;
     for (;;) {

@@ -94,6 +94,10 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
 // two lines. Empty when there is no marker.
 std::string ReadValidityStart(const std::filesystem::path& path);
 
+// A carrier file holds the validity marker (as ReadValidityStart finds it) or at least one flight
+// line; anything else (empty, an HTML page, a text without either) is not one.
+bool IsCarrierFile(const std::filesystem::path& path);
+
 // The path of a file in a folder, its name matched without regard to letter case. When the
 // folder or the file is missing, folder / name, so that opening it gives the open error.
 std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::string_view name);

@@ -1,5 +1,7 @@
 #include "core/acquisition/download.h"
 
+#include "core/acquisition/carrier_file.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -29,16 +31,25 @@ void GlobalInit() {
 
 class Easy {
   public:
-    Easy() : curl_(curl_easy_init()) {
-        if (!curl_) throw Error("libcurl: não foi possível iniciar");
+    Easy()
+        : curl_(curl_easy_init()),
+          // The bytes on disk must be the file itself: no compression, which libcurl would
+          // pass on undone.
+          headers_(curl_slist_append(nullptr, "Accept-Encoding: identity")) {
+        if (!curl_ || !headers_) throw Error("libcurl: não foi possível iniciar");
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
     }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
-    ~Easy() { curl_easy_cleanup(curl_); }
+    ~Easy() {
+        curl_easy_cleanup(curl_);
+        curl_slist_free_all(headers_);
+    }
     CURL* get() const { return curl_; }
 
   private:
     CURL* curl_;
+    curl_slist* headers_;
 };
 
 // Where the body goes while it arrives.
@@ -131,6 +142,15 @@ void Configure(CURL* curl, const DownloadOptions& options, char* errors) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "rpl_zavok");
 }
 
+// The Content-Encoding of the last answer (after redirects), empty when none.
+std::string ContentEncoding(CURL* curl) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(curl, "Content-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
+        !header || !header->value)
+        return {};
+    return header->value;
+}
+
 Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name, char* errors,
               const ProgressCallback& progress, const FileProgress& where) {
     Attempt attempt;
@@ -165,15 +185,15 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name,
         error = fmt::format("erro ao gravar: {}", std::strerror(sink.writeErrno));
     else if (rc != CURLE_OK)
         error = errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
-    else if (status < 200 || status > 299)
-        error = fmt::format("HTTP {}", status);
     attempt.unreachable = error.empty() ? false : Unreachable(rc, status, headerBytes);
 
-    // Only a whole file reaches the disk under its own name.
+    // Only a whole carrier file reaches the disk under its own name.
     if (error.empty() && ::fsync(sink.fd) != 0)
         error = fmt::format("erro ao gravar: {}", std::strerror(errno));
     if (::close(sink.fd) != 0 && error.empty())
         error = fmt::format("erro ao gravar: {}", std::strerror(errno));
+    if (error.empty())
+        error = CheckCarrierResponse(status, ContentEncoding(curl), sink.bytes, temp);
     if (error.empty()) {
         std::error_code ec;
         std::filesystem::rename(temp, options.folder / name, ec);
@@ -189,6 +209,20 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name,
 }
 
 }  // namespace
+
+std::string CheckCarrierResponse(long status, std::string_view contentEncoding, std::uint64_t bytes,
+                                 const std::filesystem::path& body) {
+    if (status != 200) return fmt::format("HTTP {}", status);
+    if (!contentEncoding.empty() && !StartsWithNoCase(contentEncoding, "identity"))
+        return fmt::format("codificação recusada: {}", contentEncoding);
+    if (bytes == 0) return std::string(kEmptyResponse);
+    try {
+        if (!IsCarrierFile(body)) return std::string(kNotCarrierFile);
+    } catch (const Error& e) {
+        return fmt::format("{}: {}", kNotCarrierFile, e.what());
+    }
+    return {};
+}
 
 int DownloadResult::Stored() const {
     return static_cast<int>(

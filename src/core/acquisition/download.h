@@ -1,7 +1,7 @@
 // The download of the carrier files: the 33 files in download order, each fetched from
 // server + "/rpl/Companhias/" + name and stored as folder/name. A file is written under a
-// temporary name and renamed over the old one only when it arrived whole with an HTTP 2xx
-// status, so a failed fetch never destroys the file already there.
+// temporary name and renamed over the old one only when it arrived whole and passed
+// CheckCarrierResponse, so a failed fetch never destroys the file already there.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,18 @@ namespace rpl {
 // The message when the server cannot be reached; the sequence ends there.
 inline constexpr std::string_view kNoConnection =
     "ERRO - Você deve estar conectado a internet para esta opção";
+
+// Why an answer did not replace a carrier file.
+inline constexpr std::string_view kEmptyResponse = "resposta vazia";
+inline constexpr std::string_view kNotCarrierFile = "não é um arquivo de companhia";
+
+// The one check an answer that arrived whole passes before its body (saved at body, bytes
+// long) may replace a carrier file: HTTP 200 (a 204, a 206 or a 3xx left unfollowed is not a
+// file), no Content-Encoding but identity, a body that is not empty and is a carrier file
+// (IsCarrierFile). Yields why not ("HTTP 206", kEmptyResponse, kNotCarrierFile, ...); empty
+// when the body may replace the file.
+std::string CheckCarrierResponse(long status, std::string_view contentEncoding, std::uint64_t bytes,
+                                 const std::filesystem::path& body);
 
 struct DownloadOptions {
     std::string server = std::string(kDefaultServer);  // http:// or https://, no path needed
