@@ -3,12 +3,35 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "core/output/phpvms_export.h"
 #include "core/output/statistics.h"
 #include "core/output/timetable_build.h"
 #include "core/output/timetable_export.h"
 #include "core/text/cp1252.h"
+#include "core/text/edit_text.h"
 
 namespace rpl::cli {
+namespace {
+
+// The schedule for a virtual airline's website, in UTF-8 as phpVMS reads it.
+int ExportSchedule(Context& ctx, const Store& store, const std::string& file,
+                   const std::string& airline) {
+    const std::string code = EditText(airline, kAirlineMax);
+    std::size_t count = 0;
+    if (!file.empty()) {
+        TimetableFileWriter writer(file);
+        count = ExportPhpVms(store, code,
+                             [&](const std::string& record) { writer.WriteBytes(record); });
+        writer.Commit();
+    } else {
+        count = ExportPhpVms(store, code, [&](const std::string& record) { ctx.out << record; });
+        ctx.out.flush();
+    }
+    ctx.err << ExportedText(count) << '\n';
+    return count == 0 ? kNothingFound : kDone;
+}
+
+}  // namespace
 
 void AddOutputCommands(CLI::App& app, Context& ctx) {
     auto* montar = app.add_subcommand(
@@ -26,14 +49,23 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
     });
 
     struct Options {
-        std::string file;
+        std::string file, format = "timetable", airline;
     };
     auto o = std::make_shared<Options>();
     auto* exportar = app.add_subcommand(
         "exportar", "as instruções INSERT de timetable (saída padrão, ou o arquivo)");
     exportar->add_option("--saida", o->file, "o arquivo a gravar (Windows-1252, CR LF)");
+    exportar
+        ->add_option("--formato", o->format,
+                     "timetable (padrão): as instruções INSERT; phpvms: os voos de cs em CSV "
+                     "para a importação do phpVMS 7")
+        ->check(CLI::IsMember({"timetable", "phpvms"}));
+    exportar->add_option("--empresa", o->airline,
+                         "só os voos desta empresa (com --formato phpvms)");
     SetAction(exportar, ctx, [&ctx, o] {
         const Store store = ctx.OpenStore();
+        if (o->format == "phpvms") return ExportSchedule(ctx, store, o->file, o->airline);
+        if (!o->airline.empty()) throw Refused("--empresa: só com --formato phpvms");
         std::size_t count = 0;
         if (!o->file.empty()) {
             TimetableFileWriter file(o->file);
@@ -52,7 +84,7 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
             ctx.out.flush();
         }
         ctx.err << ExportedText(count) << '\n';
-        return kDone;
+        return static_cast<int>(kDone);
     });
 
     auto* estatisticas =

@@ -86,5 +86,63 @@ TEST_F(OutputCommands, EstatisticasCountsFlightsPerArrivalAerodrome) {
     EXPECT_EQ(err, "2\n");
 }
 
+TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
+    Store::Create(dir / "cs.sss");
+    {
+        Store s = Store::Open(dir / "cs.sss");
+        s.ExecuteScript(
+            "CREATE TABLE IF NOT EXISTS aerodromo (icao TEXT PRIMARY KEY, latitude REAL, "
+            "longitude REAL);"
+            "INSERT OR REPLACE INTO aerodromo (icao, latitude, longitude) VALUES "
+            "('SBGR', -23.4356, -46.4731), ('SBEG', -3.0386, -60.0497);");
+        Flight f;
+        f.voo = "GLO1000";
+        f.dep = "SBGR";
+        f.dest = "SBEG";
+        f.eobt = "23:10";
+        f.eet = "04:05";
+        f.tipo = "B38M/M";
+        f.fl = "370";
+        f.dias = "1004507";
+        f.rota = "UZ10 \"X\" DCT";
+        f.obs = "EQPT/SDFG, RMK/CHEGA AMANHÃ ";
+        f.desde = "250626";
+        f.ate = "010726";
+        AddFlight(s, f);
+        f.voo = "TAM3000";
+        f.dest = "SXXX";  // no coordinates
+        f.ate = "UFN   ";
+        f.fl = "F37";
+        AddFlight(s, f);
+    }
+    std::string out, err;
+    ASSERT_EQ(Run({"exportar", "--formato", "phpvms"}, &out, &err), kDone) << err;
+    EXPECT_EQ(err, "exportados 2\n");
+    const std::string header =
+        "airline,flight_number,route_code,callsign,route_leg,dpt_airport,arr_airport,"
+        "alt_airport,days,dpt_time,arr_time,level,distance,flight_time,flight_type,load_factor,"
+        "load_factor_variance,pilot_pay,route,notes,start_date,end_date,active,subfleets,fares,"
+        "fields,event_id,user_id\r\n";
+    const std::string glo =
+        "GLO,1000,,,,SBGR,SBEG,,1457,23:10,03:15,370,1457,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
+        "\"EQPT/SDFG, RMK/CHEGA AMANHÃ\",2026-06-25,2026-07-01,1,B38M,,,,\r\n";
+    const std::string tam =
+        "TAM,3000,,,,SBGR,SXXX,,1457,23:10,03:15,,,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
+        "\"EQPT/SDFG, RMK/CHEGA AMANHÃ\",2026-06-25,,1,B38M,,,,\r\n";
+    EXPECT_EQ(out, header + glo + tam);
+
+    ASSERT_EQ(Run({"exportar", "--formato", "phpvms", "--empresa", "tam"}, &out), kDone);
+    EXPECT_EQ(out, header + tam);
+    EXPECT_EQ(Run({"exportar", "--formato", "phpvms", "--empresa", "AZU"}, &out, &err),
+              kNothingFound);
+    EXPECT_EQ(out, header);
+
+    const auto file = dir / "voos.csv";
+    ASSERT_EQ(Run({"exportar", "--formato", "phpvms", "--saida", file.string()}), kDone);
+    EXPECT_EQ(ReadFile(file), header + glo + tam) << "UTF-8, the same bytes as standard output";
+
+    EXPECT_EQ(Run({"exportar", "--empresa", "GLO"}, &out, &err), kRefused);
+}
+
 }  // namespace
 }  // namespace rpl::cli

@@ -114,6 +114,10 @@ void TimetableFileWriter::WriteLine(std::string_view utf8) {
         Fail();
 }
 
+void TimetableFileWriter::WriteBytes(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_handle_) != bytes.size()) Fail();
+}
+
 void TimetableFileWriter::Commit() {
     const bool flushed = std::fflush(file_handle_) == 0;
     const bool closed = std::fclose(file_handle_) == 0;

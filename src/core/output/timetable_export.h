@@ -43,6 +43,8 @@ class TimetableFileWriter {
     TimetableFileWriter& operator=(const TimetableFileWriter&) = delete;
     ~TimetableFileWriter();
     void WriteLine(std::string_view utf8);  // in Windows-1252, then CR LF
+    void WriteBytes(
+        std::string_view bytes);  // as they are (other formats through the same safe write)
     void Commit();
 
   private:

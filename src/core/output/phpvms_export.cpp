@@ -1,0 +1,116 @@
+#include "core/output/phpvms_export.h"
+
+#include <chrono>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "core/planning/flight_fields.h"
+#include "core/planning/great_circle.h"
+#include "core/planning/phpvms_csv.h"
+#include "core/queries/projection.h"
+
+namespace rpl {
+namespace {
+
+bool HasTable(const Store& store, const char* name) {
+    return store.QueryInt("SELECT count(*) FROM pragma_table_list WHERE name = ?",
+                          {std::string(name)}) > 0;
+}
+
+bool HasColumn(const Store& store, const char* table, const char* column) {
+    return store.QueryInt("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?",
+                          {std::string(table), std::string(column)}) > 0;
+}
+
+// The whole text where the store keeps it, else the text as the flight line cut it.
+std::string WholeText(const Store& store, const char* whole, const char* cut) {
+    return HasColumn(store, "cs", whole) ? fmt::format("cs.{}", whole)
+                                         : fmt::format("trim(cs.{})", cut);
+}
+
+std::string Digits(std::string_view text) {
+    const std::string t = Trimmed(text);
+    if (t.empty()) return {};
+    for (const char c : t)
+        if (c < '0' || c > '9') return {};
+    return std::to_string(std::stoi(t));
+}
+
+}  // namespace
+
+std::string CarrierDateIso(std::string_view ddmmyy) {
+    if (ddmmyy.size() < 6) return {};
+    for (std::size_t i = 0; i < 6; ++i)
+        if (ddmmyy[i] < '0' || ddmmyy[i] > '9') return {};
+    const auto two = [&](std::size_t at) {
+        return (ddmmyy[at] - '0') * 10 + (ddmmyy[at + 1] - '0');
+    };
+    const std::chrono::year_month_day date{std::chrono::year(2000 + two(4)),
+                                           std::chrono::month(static_cast<unsigned>(two(2))),
+                                           std::chrono::day(static_cast<unsigned>(two(0)))};
+    if (!date.ok()) return {};
+    return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+std::size_t ExportPhpVms(const Store& store, std::string_view airline,
+                         const std::function<void(const std::string&)>& record) {
+    const bool coordinates = HasTable(store, "aerodromo");
+    const std::string distance =
+        coordinates ? fmt::format(
+                          "CASE WHEN a.latitude IS NULL OR b.latitude IS NULL THEN NULL "
+                          "ELSE CAST(round({}) AS INTEGER) END",
+                          GreatCircleNmSql("a", "b"))
+                    : "NULL";
+    const std::string joins = coordinates ? " LEFT JOIN aerodromo a ON a.icao = cs.dep"
+                                            " LEFT JOIN aerodromo b ON b.icao = cs.dest"
+                                          : "";
+    Params params;
+    std::string where;
+    if (!airline.empty()) {
+        where = std::string(" WHERE cs.voo LIKE ?") + kLikeEscape;
+        params.emplace_back(LikePattern(airline) + "%");
+    }
+    const std::string sql = fmt::format(
+        "SELECT cs.voo, cs.dep, cs.dest, cs.dias, cs.eobt, cs.eet, cs.fl, {}, {}, cs.desde, "
+        "cs.ate, "
+        "cs.tipo, {} FROM cs{}{} ORDER BY cs.linha",
+        WholeText(store, "rota_completa", "rota"), WholeText(store, "obs_completa", "obs"),
+        distance, joins, where);
+
+    std::ostringstream line;
+    const auto flush = [&] {
+        record(line.str());
+        line.str({});
+    };
+    WritePhpVmsHeader(line);
+    flush();
+    std::size_t count = 0;
+    store.QueryEach(sql, params, [&](std::span<const std::string_view> c) {
+        const auto dep = StoredMinutes(c[4]).value_or(0);
+        const auto eet = StoredMinutes(c[5]).value_or(0);
+        PhpVmsFlight f;
+        f.airline = AirlineDesignator(c[0]);
+        f.flightNumber = FlightNumberDigits(c[0]);
+        f.dep = Trimmed(c[1]);
+        f.arr = Trimmed(c[2]);
+        f.days = DaysAsDigits(c[3]);
+        f.depTime = MinutesText(dep, true);
+        f.arrTime = MinutesText(dep + eet, true);
+        f.level = Digits(c[6]);
+        f.flightMinutes = eet;
+        f.route = Trimmed(c[7]);
+        f.notes = Trimmed(c[8]);
+        f.startDate = CarrierDateIso(c[9]);
+        f.endDate = CarrierDateIso(c[10]);
+        f.subfleet = TypeWithoutWake(c[11]);
+        f.distance = std::string(c[12]);
+        WritePhpVmsRow(line, f);
+        flush();
+        ++count;
+    });
+    return count;
+}
+
+}  // namespace rpl
