@@ -17,17 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    int numero = 0;
-    std::string texto;
-    bool condicao = false;
     try {
-        rpl::LoadSettings(file, numero, texto, condicao);
-        rpl::SaveSettings(file, 2, texto.substr(0, 1), true);
-        int n2 = 0;
-        std::string t2;
-        bool c2 = false;
-        rpl::LoadSettings(file, n2, t2, c2);
-        if (n2 != 2 || !c2) std::abort();  // what was just written must read back
+        const rpl::Settings read = rpl::LoadSettings(file);
+        rpl::SaveOffset(file, read.texto.substr(0, 1));
+        const rpl::Settings back = rpl::LoadSettings(file);
+        if (back.numero != 2 || !back.condicao)
+            std::abort();  // what was just written must read back
     } catch (const rpl::Error&) {
     }
     return 0;

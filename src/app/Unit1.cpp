@@ -195,12 +195,9 @@ void TForm1::FormCreate() {
         store_ = rpl::Store::Open(file);
         SetPanel(0, Text(rpl::FlightCountText(rpl::CountFlights(*store_))));
         SetPanel(1, Text(rpl::ValidityText(rpl::StoredValidity(*store_))));
-        int numero = 0;
-        std::string texto;
-        bool condicao = false;
-        rpl::LoadSettings(programDir_ / rpl::kSettingsFileName, numero, texto, condicao);
-        TabSheet3->ShowStoredOffset(Text(texto));
-        fuso_ = rpl::StrToInt(texto.empty() ? std::string("0") : texto);
+        const rpl::Settings settings = rpl::LoadSettings(programDir_ / rpl::kSettingsFileName);
+        TabSheet3->ShowStoredOffset(Text(settings.texto));
+        fuso_ = rpl::StoredFuso(settings.texto);
     });
 }
 

@@ -15,11 +15,7 @@ Store Context::OpenStore() const { return Store::Open(StorePath()); }
 
 int Context::Fuso() const {
     if (fuso) return *fuso;
-    int numero = 0;
-    std::string texto;
-    bool condicao = false;
-    LoadSettings(programDir / kSettingsFileName, numero, texto, condicao);
-    return texto.empty() ? 0 : StrToInt(texto);
+    return StoredFuso(LoadSettings(programDir / kSettingsFileName).texto);
 }
 
 void SetAction(CLI::App* command, Context& ctx, Action action) {

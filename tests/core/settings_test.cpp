@@ -17,7 +17,7 @@ using testing::TempDir;
 TEST(Settings, FreshFileIsWrittenByteExactInWindows1252) {
     TempDir dir;
     const auto file = dir / "rpl_zavok.ini";
-    SaveSettings(file, 2, "3", true);
+    SaveOffset(file, "3");
     EXPECT_EQ(ReadFile(file), "[Dados]\r\nNumero=2\r\nTexto=3\r\nCondi\xE7\xE3o=1\r\n");
 }
 
@@ -26,7 +26,7 @@ TEST(Settings, ExistingFileIsUpdatedKeyByKeyKeepingTheRest) {
     const auto file = dir / "rpl_zavok.ini";
     WriteFile(file,
               "[Outra]\r\nchave=valor \xE9\r\n\r\n[Dados]\r\nNumero=7\r\nExtra=x\r\nTexto=1\r\n");
-    SaveSettings(file, 2, "5", true);
+    SaveSettings(file, {.numero = 2, .texto = "5", .condicao = true});
     const std::string text = ReadFile(file);
     EXPECT_NE(text.find("[Outra]\r\nchave=valor \xE9\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Numero=2\r\nExtra=x\r\nTexto=5\r\nCondi\xE7\xE3o=1\r\n"),
@@ -41,14 +41,11 @@ TEST(Settings, ACarriageReturnInsideAnotherSectionsNameSurvivesTheSave) {
     TempDir dir;
     const auto file = dir / "rpl_zavok.ini";
     WriteFile(file, "[Dados]\r\nTexto=1\r\n[D\rados]\nNumero=7\nCondi\xE7\xE3o=0\n");
-    SaveSettings(file, 2, "5", true);
-    int numero = 0;
-    std::string texto;
-    bool condicao = false;
-    LoadSettings(file, numero, texto, condicao);
-    EXPECT_EQ(numero, 2);
-    EXPECT_EQ(texto, "5");
-    EXPECT_TRUE(condicao);
+    SaveSettings(file, {.numero = 2, .texto = "5", .condicao = true});
+    const Settings settings = LoadSettings(file);
+    EXPECT_EQ(settings.numero, 2);
+    EXPECT_EQ(settings.texto, "5");
+    EXPECT_TRUE(settings.condicao);
 }
 
 TEST(Settings, ReadingKeepsTheDefaultsOfWhatIsAbsent) {
@@ -73,13 +70,10 @@ TEST(Settings, ReadingKeepsTheDefaultsOfWhatIsAbsent) {
         TempDir dir;
         const auto file = dir / "rpl_zavok.ini";
         if (c.file) WriteFile(file, c.file);
-        int numero = 0;
-        std::string texto;
-        bool condicao = false;
-        LoadSettings(file, numero, texto, condicao);
-        EXPECT_EQ(numero, c.numero);
-        EXPECT_EQ(texto, c.texto);
-        EXPECT_EQ(condicao, c.condicao);
+        const Settings settings = LoadSettings(file);
+        EXPECT_EQ(settings.numero, c.numero);
+        EXPECT_EQ(settings.texto, c.texto);
+        EXPECT_EQ(settings.condicao, c.condicao);
     }
 }
 
@@ -89,14 +83,14 @@ TEST(Settings, ServerComesFromItsOwnSectionElseTheDefault) {
     EXPECT_EQ(LoadServerSetting(file, "http://www.cgna.gov.br"), "http://www.cgna.gov.br");
     WriteFile(file, "[Dados]\r\nTexto=3\r\n[Download]\r\nServidor=http://127.0.0.1:8080\r\n");
     EXPECT_EQ(LoadServerSetting(file, "http://www.cgna.gov.br"), "http://127.0.0.1:8080");
-    SaveSettings(file, 2, "4", true);  // saving the offset keeps the server
+    SaveOffset(file, "4");  // saving the offset keeps the server
     EXPECT_EQ(LoadServerSetting(file, "x"), "http://127.0.0.1:8080");
 }
 
 TEST(Settings, UnwritableFileIsAnError) {
     TempDir dir;
     const auto file = dir / "sub" / "rpl_zavok.ini";  // the folder does not exist
-    EXPECT_THROW(SaveSettings(file, 2, "3", true), Error);
+    EXPECT_THROW(SaveOffset(file, "3"), Error);
 }
 
 TEST(Settings, StrToIntAcceptsIntegersAndNamesWhatItRefuses) {
@@ -112,6 +106,25 @@ TEST(Settings, StrToIntAcceptsIntegersAndNamesWhatItRefuses) {
                       "'" + std::string(bad) + "' is not a valid integer value");
         }
     }
+}
+
+TEST(Settings, TheStoredOffsetIsZeroWhenEmptyAndATypedOneMustBeAnInteger) {
+    EXPECT_EQ(StoredFuso(""), 0);
+    EXPECT_EQ(StoredFuso("3"), 3);
+    EXPECT_EQ(StoredFuso("-2"), -2);
+    EXPECT_THROW(StoredFuso("A"), Error);
+    EXPECT_EQ(ParseFuso("3"), 3);
+    EXPECT_THROW(ParseFuso(""), Error);  // leaving the edit empty is refused
+}
+
+TEST(Settings, LoadingKeepsTheGivenDefaultsOfAbsentKeys) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    WriteFile(file, "[Dados]\r\nTexto=3\r\n");
+    const Settings settings = LoadSettings(file, {.numero = 7, .texto = "1", .condicao = true});
+    EXPECT_EQ(settings.numero, 7);
+    EXPECT_EQ(settings.texto, "3");
+    EXPECT_TRUE(settings.condicao);
 }
 
 }  // namespace

@@ -79,9 +79,8 @@ void MaintenancePage::TabSheet3Show() { Edit5->setFocus(); }
 
 void MaintenancePage::Edit5Exit() {
     const std::string text = Edit5->text().toStdString();
-    if (!text.empty())
-        rpl::SaveSettings(form_.programDir() / rpl::kSettingsFileName, 2, text, true);
-    form_.setFuso(rpl::StrToInt(text));
+    if (!text.empty()) rpl::SaveOffset(form_.programDir() / rpl::kSettingsFileName, text);
+    form_.setFuso(rpl::ParseFuso(text));
 }
 
 void MaintenancePage::BitBtn6Click() {

@@ -33,14 +33,23 @@ int StrToInt(std::string_view text) {
     throw Error("'" + std::string(text) + "' is not a valid integer value");
 }
 
-void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto,
-                  bool& condicao) {
+Settings LoadSettings(const std::filesystem::path& file, Settings defaults) {
+    Settings s = std::move(defaults);
     const IniFile ini(file);
     if (auto v = ini.Read(kSection, kNumero))
-        if (auto n = ParseInt(*v)) numero = *n;
-    if (auto v = ini.Read(kSection, kTexto)) texto = *v;
+        if (auto n = ParseInt(*v)) s.numero = *n;
+    if (auto v = ini.Read(kSection, kTexto)) s.texto = *v;
     if (auto v = ini.Read(kSection, kCondicao))
-        if (auto n = ParseInt(*v)) condicao = *n != 0;
+        if (auto n = ParseInt(*v)) s.condicao = *n != 0;
+    return s;
+}
+
+int ParseFuso(std::string_view text) { return StrToInt(text); }
+
+int StoredFuso(std::string_view texto) { return texto.empty() ? 0 : ParseFuso(texto); }
+
+void SaveOffset(const std::filesystem::path& file, std::string_view texto) {
+    SaveSettings(file, {.numero = 2, .texto = std::string(texto), .condicao = true});
 }
 
 std::string LoadServerSetting(const std::filesystem::path& file, std::string_view fallback) {
@@ -49,12 +58,11 @@ std::string LoadServerSetting(const std::filesystem::path& file, std::string_vie
     return std::string(fallback);
 }
 
-void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
-                  bool condicao) {
+void SaveSettings(const std::filesystem::path& file, const Settings& settings) {
     IniFile ini(file);
-    ini.Write(kSection, kNumero, std::to_string(numero));
-    ini.Write(kSection, kTexto, texto);
-    ini.Write(kSection, kCondicao, condicao ? "1" : "0");
+    ini.Write(kSection, kNumero, std::to_string(settings.numero));
+    ini.Write(kSection, kTexto, settings.texto);
+    ini.Write(kSection, kCondicao, settings.condicao ? "1" : "0");
     ini.Save();
 }
 

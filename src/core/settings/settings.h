@@ -10,14 +10,27 @@ namespace rpl {
 
 inline constexpr const char* kSettingsFileName = "rpl_zavok.ini";
 
-// Each argument holds its key's default on entry and keeps it when the file, the section or the
-// key is absent. A Numero that is no integer reads as the default, as does a Condição.
-void LoadSettings(const std::filesystem::path& file, int& numero, std::string& texto,
-                  bool& condicao);
+// The three keys of section "Dados".
+struct Settings {
+    int numero = 0;
+    std::string texto;  // the offset as the user typed it
+    bool condicao = false;
+};
+
+// Reads over `defaults`: what the file, the section or a key lacks keeps its default. A Numero
+// that is no integer reads as the default, as does a Condição.
+Settings LoadSettings(const std::filesystem::path& file, Settings defaults = {});
 
 // Writes the three keys in the order Numero, Texto, Condição, creating the file when absent.
-void SaveSettings(const std::filesystem::path& file, int numero, std::string_view texto,
-                  bool condicao);
+void SaveSettings(const std::filesystem::path& file, const Settings& settings);
+
+// Fuso from an offset as typed: an integer, else "'x' is not a valid integer value".
+int ParseFuso(std::string_view text);
+// Fuso from the stored offset (key Texto): 0 when it is empty or absent, else ParseFuso.
+int StoredFuso(std::string_view texto);
+// Saves the offset as the window does when the user leaves its edit, with Numero 2 and
+// Condição on beside it.
+void SaveOffset(const std::filesystem::path& file, std::string_view texto);
 
 // The download server's base URL: key "Servidor" of section "Download", else `fallback`.
 // A section of its own, so the three keys of "Dados" stay as they are.
