@@ -53,3 +53,31 @@ CREATE TABLE totais (
     voos       INTEGER,
     observacao TEXT
 );
+
+-- The flight count, so that start-up reads one row instead of a whole index. The import and the
+-- load keep it; the triggers keep it through any other change, also one made by hand.
+CREATE TABLE contagem (
+    voos INTEGER NOT NULL
+);
+INSERT INTO contagem (voos) VALUES (0);
+CREATE TRIGGER cs_contagem_insert AFTER INSERT ON cs BEGIN
+    UPDATE contagem SET voos = voos + 1;
+END;
+CREATE TRIGGER cs_contagem_delete AFTER DELETE ON cs BEGIN
+    UPDATE contagem SET voos = voos - 1;
+END;
+
+-- The three-character pieces of every flight number, for number searches of three characters or
+-- more: only which rows hold a piece is kept (no text, no positions), so the search still checks
+-- its pattern on the rows it finds. The triggers keep it through any change of cs.
+CREATE VIRTUAL TABLE cs_voo_trigramas USING fts5(voo, content='', detail=none, tokenize='trigram');
+CREATE TRIGGER cs_voo_insert AFTER INSERT ON cs BEGIN
+    INSERT INTO cs_voo_trigramas (rowid, voo) VALUES (new.linha, new.voo);
+END;
+CREATE TRIGGER cs_voo_delete AFTER DELETE ON cs BEGIN
+    INSERT INTO cs_voo_trigramas (cs_voo_trigramas, rowid, voo) VALUES ('delete', old.linha, old.voo);
+END;
+CREATE TRIGGER cs_voo_update AFTER UPDATE OF linha, voo ON cs BEGIN
+    INSERT INTO cs_voo_trigramas (cs_voo_trigramas, rowid, voo) VALUES ('delete', old.linha, old.voo);
+    INSERT INTO cs_voo_trigramas (rowid, voo) VALUES (new.linha, new.voo);
+END;

@@ -11,6 +11,8 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
 #include "core/error.h"
+#include "core/queries/searches.h"
+#include "core/store/derived.h"
 #include "core/store/store.h"
 #include "support/test_store.h"
 
@@ -170,6 +172,40 @@ TEST_F(CarrierFiles, ImportingTwiceGivesTheSameRows) {
     EXPECT_EQ(Dump(), first);
     EXPECT_EQ(CountFlights(store), total);
     EXPECT_EQ(store.QueryInt("SELECT max(linha) FROM cs"), total);
+}
+
+// The count and the trigram index, dropped for the load and rebuilt once, come back whole, also
+// into a store an older version made; the single load then keeps them through its triggers.
+TEST_F(CarrierFiles, TheImportKeepsTheCountAndTheNumberIndexAlsoInAnOlderStore) {
+    auto objects = [](const Store& s) {
+        return s.QueryText(
+            "SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), '\n') FROM "
+            "(SELECT * FROM sqlite_master ORDER BY name)");
+    };
+    TempDir fresh;
+    const std::string schema = objects(NewStore(fresh / "cs.sss"));
+    auto expectWhole = [&](std::int64_t flights) {
+        EXPECT_EQ(objects(store), schema);
+        EXPECT_EQ(KeptFlightCount(store), flights);
+        EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs"), flights);
+        const SearchInput in{SearchKind::Number, "1001", {}};
+        EXPECT_EQ(RunSearch(store, in, 0).rowCount(),
+                  static_cast<std::size_t>(
+                      store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE '%1001%'")));
+    };
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older store" : "current store");
+        AddFlight(store, {});
+        if (older)
+            store.ExecuteScript(
+                "DROP TRIGGER cs_contagem_insert; DROP TRIGGER cs_contagem_delete; DROP TRIGGER "
+                "cs_voo_insert; DROP TRIGGER cs_voo_delete; DROP TRIGGER cs_voo_update; DROP "
+                "TABLE contagem; DROP TABLE cs_voo_trigramas");
+        BulkImport(store, rpl);
+        expectWhole(total);
+        const std::int64_t vrg = SingleLoad(store, rpl).rows;
+        expectWhole(total + vrg);
+    }
 }
 
 TEST_F(CarrierFiles, AFailureLeavesTheEarlierFlightsAndValidity) {

@@ -1,6 +1,7 @@
 #include "core/acquisition/bulk_import.h"
 
 #include "core/acquisition/carrier_file.h"
+#include "core/store/derived.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -20,14 +21,18 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
     std::string current;
     try {
         Store::Transaction transaction(store);
+        UpgradeSchema(store, /*fill=*/false);
         // Indexes built once over the new rows cost half of keeping them up to date row by row,
-        // and an empty table without indexes is cleared at once. Their definitions come from
-        // the store itself, so the schema stays written in one place.
-        const ResultSet indexes = store.Query(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'cs' AND sql "
-            "IS NOT NULL");
-        for (std::size_t i = 0; i < indexes.rowCount(); ++i)
-            store.ExecuteScript("DROP INDEX \"" + std::string(indexes.value(i, 0)) + "\"");
+        // and an empty table without indexes and triggers is cleared at once. Their definitions
+        // come from the store itself, so the schema stays written in one place; what the
+        // triggers keep is rebuilt once at the end.
+        const ResultSet derived = store.Query(
+            "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND "
+            "tbl_name = 'cs' AND sql IS NOT NULL ORDER BY rowid");
+        for (std::size_t i = 0; i < derived.rowCount(); ++i)
+            store.ExecuteScript(
+                std::string(derived.value(i, 0) == "index" ? "DROP INDEX \"" : "DROP TRIGGER \"") +
+                std::string(derived.value(i, 1)) + "\"");
         const bool hadFlights =
             store.Query("SELECT EXISTS (SELECT 1 FROM cs)").value(0, 0) == std::string_view("1");
         store.Execute("DELETE FROM cs");
@@ -56,8 +61,9 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
         StoreValidity(store, result.validity);
         // The sorts of the index builds may use helper threads.
         store.ExecuteScript("PRAGMA threads = 4");
-        for (std::size_t i = 0; i < indexes.rowCount(); ++i)
-            store.ExecuteScript(indexes.value(i, 1));
+        for (std::size_t i = 0; i < derived.rowCount(); ++i)
+            store.ExecuteScript(derived.value(i, 2));
+        RebuildDerived(store);
         transaction.Commit();
     } catch (const ImportFailed&) {
         throw;

@@ -1,6 +1,7 @@
 #include "core/acquisition/single_load.h"
 
 #include "core/acquisition/carrier_file.h"
+#include "core/store/derived.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -20,6 +21,7 @@ SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
                 progress(where);
             };
         Store::Transaction transaction(store);
+        UpgradeSchema(store);
         result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded, tick).rows;
         transaction.Commit();
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/queries/projection.h"
+#include "core/store/derived.h"
 
 namespace rpl {
 namespace {
@@ -33,16 +34,30 @@ struct Variant {
     Params params;
 };
 
-Variant VariantOf(const SearchInput& in, int fuso) {
+// A number search of three characters or more first takes the rows the trigram index names,
+// then applies the same pattern to them: the same rows without reading every flight.
+std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params) {
+    const std::string like = std::string("cs.voo LIKE ?") + kLikeEscape;
+    params = {ContainsPattern(in.text)};
+    const auto query = trigrams ? TrigramQuery(in.text) : std::nullopt;
+    if (!query) return like;
+    params.insert(params.begin(), *query);
+    return fmt::format("cs.linha IN (SELECT rowid FROM {0} WHERE {0} MATCH ?) AND {1}",
+                       kVooTrigrams, like);
+}
+
+Variant VariantOf(const SearchInput& in, int fuso, bool trigrams = false) {
     const std::string localDeparture = LocalTimeSql("cs.eobt", fuso);
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
-        case SearchKind::Number:
+        case SearchKind::Number: {
+            Params params;
+            std::string condition = NumberCondition(in, trigrams, params);
             return {"ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160",
-                    InputField::First,
-                    "cs.voo" + like,
+                    InputField::First, std::move(condition),
                     in.order == NumberOrder::LocalDeparture ? localDeparture : "cs.voo, cs.eobt",
-                    {ContainsPattern(in.text)}};
+                    std::move(params)};
+        }
         case SearchKind::OriginDestination:
             return {"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP",
                     InputField::First,
@@ -82,7 +97,7 @@ std::string FlightColumnsSql(int fuso) {
 }
 
 ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso) {
-    const Variant v = VariantOf(input, fuso);
+    const Variant v = VariantOf(input, fuso, HasVooTrigrams(store));
     // linha last: ties keep the order in which the flights were stored.
     const std::string sql = fmt::format("SELECT {} FROM cs WHERE {} ORDER BY {}, cs.linha",
                                         FlightColumnsSql(fuso), v.condition, v.order);

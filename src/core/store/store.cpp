@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/store/derived.h"
 #include "core/store/schema.h"
 
 namespace rpl {
@@ -282,7 +283,11 @@ int Store::Prepared::Run() {
     return sqlite3_changes(db_);
 }
 
-std::int64_t CountFlights(const Store& store) { return store.QueryInt("SELECT count(*) FROM cs"); }
+// The kept count is one row; count(*) reads a whole index. An older store has only the latter.
+std::int64_t CountFlights(const Store& store) {
+    if (const auto kept = KeptFlightCount(store)) return *kept;
+    return store.QueryInt("SELECT count(*) FROM cs");
+}
 
 std::string StoredValidity(const Store& store) {
     return store.QueryText("SELECT efetivacao FROM efetivacao ORDER BY rowid LIMIT 1");

@@ -1,0 +1,131 @@
+#include "core/store/derived.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/error.h"
+#include "core/store/schema.h"
+#include "core/store/store.h"
+
+namespace rpl {
+namespace {
+
+struct SchemaObject {
+    std::string type, name, sql;
+};
+
+// The schema's objects in the order they are written, read from a scratch in-memory database.
+std::vector<SchemaObject> SchemaObjects() {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(":memory:", &raw) != SQLITE_OK) {
+        sqlite3_close(raw);
+        throw Error("Não foi possível ler o esquema");
+    }
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    char* message = nullptr;
+    if (sqlite3_exec(raw, kSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "?";
+        sqlite3_free(message);
+        throw Error(text);
+    }
+    std::vector<SchemaObject> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                       "ORDER BY rowid",
+                       -1, &st, nullptr);
+    auto text = [&](int i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return p ? std::string(p) : std::string();
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) out.push_back({text(0), text(1), text(2)});
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+}  // namespace
+
+void UpgradeSchema(Store& store, bool fill) {
+    const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
+    std::set<std::string> have;
+    for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
+    bool created = false;
+    for (const SchemaObject& o : SchemaObjects()) {
+        std::string lower = o.name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (have.contains(lower)) continue;
+        // A virtual table makes its own shadow tables, which follow it in the list.
+        store.ExecuteScript(o.sql);
+        const ResultSet now = store.Query("SELECT lower(name) FROM sqlite_master");
+        for (std::size_t i = 0; i < now.rowCount(); ++i) have.emplace(now.value(i, 0));
+        created = true;
+    }
+    if (created && fill) RebuildDerived(store);
+}
+
+void RebuildDerived(Store& store) {
+    store.ExecuteScript(std::string("INSERT INTO ") + kVooTrigrams + " (" + kVooTrigrams +
+                        ") VALUES ('delete-all');"
+                        "INSERT INTO " +
+                        kVooTrigrams +
+                        " (rowid, voo) SELECT linha, voo FROM cs;"
+                        "DELETE FROM contagem;"
+                        "INSERT INTO contagem (voos) SELECT count(*) FROM cs;");
+}
+
+std::optional<std::int64_t> KeptFlightCount(const Store& store) {
+    if (store.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                       "'contagem'") == 0)
+        return std::nullopt;
+    const std::string kept = store.QueryText(
+        "SELECT CASE WHEN count(*) = 1 AND typeof(max(voos)) = 'integer' THEN max(voos) END "
+        "FROM contagem");
+    if (kept.empty()) return std::nullopt;
+    return std::stoll(kept);
+}
+
+bool HasVooTrigrams(const Store& store) {
+    return store.QueryInt("SELECT count(*) FROM sqlite_master WHERE name = ?",
+                          {std::string(kVooTrigrams)}) != 0;
+}
+
+std::optional<std::string> TrigramQuery(std::string_view text) {
+    std::set<std::string> terms;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('%', start), text.size());
+        // The start of every character of this part.
+        std::vector<std::size_t> at;
+        for (std::size_t i = start; i < end; i += Utf8Length(static_cast<unsigned char>(text[i])))
+            at.push_back(i);
+        at.push_back(end);
+        for (std::size_t k = 0; k + 3 < at.size(); ++k)
+            terms.emplace(text.substr(at[k], std::min(at[k + 3], end) - at[k]));
+        start = end + 1;
+    }
+    if (terms.empty()) return std::nullopt;
+    std::string query;
+    for (const std::string& term : terms) {
+        if (!query.empty()) query += " AND ";
+        query += '"';
+        for (char c : term) {
+            if (c == '"') query += '"';
+            query += c;
+        }
+        query += '"';
+    }
+    return query;
+}
+
+}  // namespace rpl

@@ -1,0 +1,40 @@
+// What the store derives from the flights in cs — the kept flight count and the trigram index of
+// flight numbers — and bringing a store of an older schema up to date.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rpl {
+
+class Store;
+
+// The trigram index of cs.voo (an FTS5 table holding only which rows have which piece).
+inline constexpr const char* kVooTrigrams = "cs_voo_trigramas";
+
+// Creates, inside the caller's write transaction, every table, index and trigger of the schema
+// the store lacks (their definitions come from the schema itself), and fills what a new one
+// derives from the flights already stored (unless the caller refills it anyway: `fill` false).
+// A store of the current schema is left as it is.
+void UpgradeSchema(Store& store, bool fill = true);
+
+// Refills the count and the trigram index from cs, for a writer that changed cs with the
+// triggers dropped (the bulk import).
+void RebuildDerived(Store& store);
+
+// The kept count, or nothing when the store has none that can be read (an older store, or a
+// count table edited into another shape).
+std::optional<std::int64_t> KeptFlightCount(const Store& store);
+
+// Whether the store has the trigram index (an older store has not).
+bool HasVooTrigrams(const Store& store);
+
+// The MATCH operand that finds every row whose text may match the pattern text (the user's text,
+// "%" its only wildcard): all three-character pieces of its parts between "%", each a quoted
+// term, joined by AND. The rows found are a superset; the pattern itself decides. Nothing when no
+// part has three characters: such a search scans.
+std::optional<std::string> TrigramQuery(std::string_view text);
+
+}  // namespace rpl

@@ -1,0 +1,146 @@
+// The kept flight count and the trigram index of flight numbers: exact through the import, the
+// load, hand edits and an older store, and a number search finds the very rows the plain scan
+// finds.
+#include <gtest/gtest.h>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/queries/searches.h"
+#include "core/store/derived.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::Flight;
+using testing::NewStore;
+using testing::TempDir;
+
+std::string Linhas(const ResultSet& rs) {
+    std::string out;
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) out += std::string(rs.value(r, "linha")) + " ";
+    return out;
+}
+
+// The store as an older version made it: no count table, no trigram index, no triggers.
+void MakeOlder(Store& s) {
+    s.ExecuteScript(
+        "DROP TRIGGER cs_contagem_insert; DROP TRIGGER cs_contagem_delete; DROP TRIGGER "
+        "cs_voo_insert; DROP TRIGGER cs_voo_delete; DROP TRIGGER cs_voo_update; DROP TABLE "
+        "contagem; DROP TABLE cs_voo_trigramas");
+}
+
+TEST(TrigramQuery, PiecesOfEveryPartOfThreeCharactersOrMore) {
+    struct Case {
+        const char* text;
+        const char* query;  // nullptr: the search scans
+    };
+    const Case cases[] = {
+        {"21", nullptr},
+        {"216", "\"216\""},
+        {"2160", "\"160\" AND \"216\""},
+        {"21%60", nullptr},                  // no part of three characters
+        {"GLO%216", "\"216\" AND \"GLO\""},  // every long enough part counts
+        {"%216%", "\"216\""},
+        {"A\"B", "\"A\"\"B\""},  // a quote inside is doubled
+        {"ÃO1", "\"ÃO1\""},      // characters, not bytes
+        {"ÃO", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto query = TrigramQuery(c.text);
+        if (c.query == nullptr)
+            EXPECT_FALSE(query.has_value()) << *query;
+        else
+            EXPECT_EQ(query.value_or("(none)"), c.query);
+    }
+}
+
+TEST(NumberSearch, TheIndexFindsTheRowsAndOrderOfThePlainScan) {
+    TempDir dir;
+    Store indexed = NewStore(dir / "a.sss");
+    Store older = NewStore(dir / "b.sss");
+    MakeOlder(older);
+    const char* numbers[] = {"GLO2160", "glo2161",  "TAM216", "AZU1216", "GLO_216", "GL\\216",
+                             "G%L2160", "VRG  VSP", "ÃOB123", "ãob123",  "X2 16",   ""};
+    int minute = 59;
+    for (const char* voo : numbers) {
+        Flight f;
+        f.voo = voo;
+        f.eobt = "10:" + std::to_string(minute--);  // the number search orders by departure
+        AddFlight(indexed, f);
+        AddFlight(older, f);
+    }
+    ASSERT_TRUE(HasVooTrigrams(indexed));
+    ASSERT_FALSE(HasVooTrigrams(older));
+    const char* texts[] = {"216",  "2160",   "GLO",   "glo",  "O_2", "_21", "\\21",
+                           "L\\2", "%216",   "G%216", "L%60", "ÃOB", "ãob", "OB1",
+                           "2 1",  "VRG  V", "\"",    "21",   "ZZZ"};
+    for (const char* text : texts) {
+        for (NumberOrder order : {NumberOrder::LocalDeparture, NumberOrder::FlightNumber}) {
+            SCOPED_TRACE(std::string(text) + " order " + std::to_string(static_cast<int>(order)));
+            const SearchInput in{SearchKind::Number, text, {}, order};
+            EXPECT_EQ(Linhas(RunSearch(indexed, in, 3)), Linhas(RunSearch(older, in, 3)));
+        }
+    }
+    // A few by hand, so that both sides are not wrong together.
+    EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "O_2", {}}, 0)), "5 ");
+    EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "ãob", {}}, 0)), "10 ");
+    EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "2160", {}}, 0)), "7 1 ");
+}
+
+TEST(KeptCount, ExactThroughHandEditsAndInAnOlderStore) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    EXPECT_EQ(KeptFlightCount(s), 0);
+    for (int i = 0; i < 5; ++i) AddFlight(s, {});
+    EXPECT_EQ(KeptFlightCount(s), 5);
+    s.Execute("DELETE FROM cs WHERE linha = 3");  // a hand edit in the middle
+    EXPECT_EQ(CountFlights(s), 4);
+    s.Execute("UPDATE cs SET voo = 'TAM9999' WHERE linha = 4");
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "M99", {}}, 0)), "4 ");
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "GLO1", {}}, 0)), "1 2 5 ");
+    // A count table edited out of shape is not trusted.
+    s.Execute("INSERT INTO contagem VALUES (100)");
+    EXPECT_FALSE(KeptFlightCount(s).has_value());
+    EXPECT_EQ(CountFlights(s), 4);
+
+    MakeOlder(s);
+    EXPECT_FALSE(KeptFlightCount(s).has_value());
+    EXPECT_EQ(CountFlights(s), 4);
+}
+
+TEST(UpgradeSchema, AnOlderStoreGetsTheCountAndTheIndexFilledAndACurrentOneIsLeftAlone) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    for (int i = 0; i < 3; ++i) AddFlight(s, {});
+    auto objects = [&] {
+        return s.QueryText(
+            "SELECT group_concat(name || ' ' || ifnull(sql, ''), '\n') FROM (SELECT * FROM "
+            "sqlite_master ORDER BY name)");
+    };
+    const std::string current = objects();
+    {
+        Store::Transaction t(s);
+        UpgradeSchema(s);
+        t.Commit();
+    }
+    EXPECT_EQ(objects(), current);
+
+    MakeOlder(s);
+    {
+        Store::Transaction t(s);
+        UpgradeSchema(s);
+        t.Commit();
+    }
+    EXPECT_EQ(objects(), current);
+    EXPECT_EQ(KeptFlightCount(s), 3);
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "1 2 3 ");
+    AddFlight(s, {});  // the triggers are back
+    EXPECT_EQ(KeptFlightCount(s), 4);
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "1 2 3 4 ");
+}
+
+}  // namespace
+}  // namespace rpl
