@@ -108,7 +108,8 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, int fuso) {
         const rpl::TimetableInput input{w[at + 1], {}, {}, rpl::TimetableDay::All};
         // What the timetable page runs for one click: the check, FillHora, the query.
         return [input, fuso](Store& s) -> std::size_t {
-            if (rpl::CheckTimetable(s, input)) throw std::runtime_error("timetable refused");
+            if (rpl::CheckTimetable(input) || rpl::CheckTimetableAerodrome(s, input.code))
+                throw std::runtime_error("timetable refused");
             rpl::FillHora(s, input.code);
             return rpl::RunTimetable(s, input, fuso).rowCount();
         };

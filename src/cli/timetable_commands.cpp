@@ -30,10 +30,10 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     if (!day) throw Refused("--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL");
     const TimetableInput input{EditText(o.code, kIcaoMax), EditText(o.airline, kAirlineMax),
                                EditText(o.type, kAircraftTypeMax), *day};
-    // The empty code is refused before the store is even looked for, as in the window.
-    if (input.code.empty()) throw Refused(kNoAerodromeText);
+    // Refused before the store is even looked for, as in the window.
+    if (auto refusal = CheckTimetable(input)) throw Refused(refusal->message);
     Store store = ctx.OpenStore();
-    if (auto refusal = CheckTimetable(store, input)) throw Refused(refusal->message);
+    if (auto refusal = CheckTimetableAerodrome(store, input.code)) throw Refused(refusal->message);
     FillHora(store, input.code);
     const ResultSet rows = RunTimetable(store, input, ctx.Fuso());
     int status = rows.empty() ? kNothingFound : kDone;

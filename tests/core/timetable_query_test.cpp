@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-
 #include <algorithm>
 #include <vector>
 
@@ -72,7 +71,9 @@ TEST_F(Timetable, RefusalsOfTheBuild) {
         {"'", kUnknownAerodromeText},    {"SBCT", nullptr},
     };
     for (const auto& c : cases) {
-        const auto refusal = CheckTimetable(store, {c.code, {}, {}, TimetableDay::All});
+        const TimetableInput input{c.code, {}, {}, TimetableDay::All};
+        auto refusal = CheckTimetable(input);
+        if (!refusal) refusal = CheckTimetableAerodrome(store, input.code);
         if (c.message == nullptr) {
             EXPECT_FALSE(refusal) << c.code;
             continue;
@@ -119,7 +120,7 @@ TEST_F(Timetable, SecondAerodromeBuiltRightAfterTheFirst) {
     Add("GLO0002", "SBSP", "SBCT", "14:00", "01:30");
     EXPECT_EQ(Listing(Build({"SBCT", {}, {}, TimetableDay::All}, 0)),
               "10:00 GLO0001 | 15:30 GLO0002");
-    ASSERT_FALSE(CheckTimetable(store, {"SBSP", {}, {}, TimetableDay::All}));
+    ASSERT_FALSE(CheckTimetableAerodrome(store, "SBSP"));
     EXPECT_EQ(Listing(Build({"SBSP", {}, {}, TimetableDay::All}, 0)),
               "11:30 GLO0001 | 14:00 GLO0002");
 }

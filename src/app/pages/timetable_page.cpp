@@ -60,10 +60,8 @@ void TimetablePage::BitBtn1Click() {
     const rpl::TimetableInput input{Edit4->text().toStdString(), Edit9->text().toStdString(),
                                     Edit8->text().toStdString(),
                                     static_cast<rpl::TimetableDay>(radiogroup1->itemIndex())};
-    // The empty code is refused before the store is needed, as the searches refuse theirs.
-    const auto refusal = input.code.empty()
-                             ? std::optional<rpl::Refusal>(rpl::Refusal{rpl::kNoAerodromeText})
-                             : rpl::CheckTimetable(form_.store(), input);
+    auto refusal = rpl::CheckTimetable(input);
+    if (!refusal) refusal = rpl::CheckTimetableAerodrome(form_.store(), input.code);
     if (refusal) {
         form_.Refuse(*refusal, Edit4);
         return;

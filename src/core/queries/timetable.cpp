@@ -37,11 +37,15 @@ std::optional<TimetableDay> TimetableDayFromText(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckTimetable(const Store& store, const TimetableInput& input) {
+std::optional<Refusal> CheckTimetable(const TimetableInput& input) {
     if (input.code.empty()) return Refusal{kNoAerodromeText, InputField::First};
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_view code) {
     // Only destinations count, and only whole codes: "SB" names no aerodrome.
-    const bool known =
-        store.QueryInt("SELECT EXISTS (SELECT 1 FROM cs WHERE cs.dest = ?)", {input.code}) != 0;
+    const bool known = store.QueryInt("SELECT EXISTS (SELECT 1 FROM cs WHERE cs.dest = ?)",
+                                      {std::string(code)}) != 0;
     if (!known) return Refusal{kUnknownAerodromeText, InputField::First};
     return std::nullopt;
 }

@@ -33,9 +33,11 @@ inline constexpr const char* kNoAerodromeText =
     "ERRO - Voce deve com ICAO da localidade.\nex: SBCT  SBSP  SBEG";
 inline constexpr const char* kUnknownAerodromeText = "Localizador não existe";
 
-// The refusal of the build (empty code, or a code that is no flight's destination), or nothing
-// when the build may run. Both refusals put the focus in Edit4 (InputField::First).
-std::optional<Refusal> CheckTimetable(const Store& store, const TimetableInput& input);
+// The refusal of the build that needs no store (an empty code), or nothing. Run it first, as
+// CheckSearch for a search; the focus goes to Edit4 (InputField::First).
+std::optional<Refusal> CheckTimetable(const TimetableInput& input);
+// Then the refusal of a code that is no flight's destination, or nothing when the build may run.
+std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_view code);
 
 // Writes into hora, for every flight from or to `code`, its time there: eobt when it departs
 // from the code (also when it returns there), else eobt + eet. No other row is touched.
