@@ -1,5 +1,10 @@
 #include "cli/cli.h"
 
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "core/error.h"
@@ -30,6 +35,44 @@ void SetAction(CLI::App* command, Context& ctx, Action action) {
             ctx.status = kFailed;
         }
     });
+}
+
+FdOutput::FdOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+
+FdOutput::~FdOutput() { Drain(); }
+
+bool FdOutput::Drain() {
+    const char* at = pbase();
+    while (error_ == 0 && at < pptr()) {
+        const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            break;
+        }
+        at += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return error_ == 0;
+}
+
+FdOutput::int_type FdOutput::overflow(int_type c) {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int FdOutput::sync() { return Drain() ? 0 : -1; }
+
+void CheckOutput(std::ostream& out) {
+    out.flush();
+    if (out.good()) return;
+    const auto* fd = dynamic_cast<const FdOutput*>(out.rdbuf());
+    throw Error(fmt::format("Erro ao gravar a saída: {}",
+                            std::strerror(fd && fd->error() ? fd->error() : EIO)));
 }
 
 std::string EscapeTsv(std::string_view value) {
@@ -96,6 +139,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     } catch (const CLI::ParseError& e) {
         err << e.what() << '\n';
         return kRefused;
+    }
+    // Every command's last word: a result cut by a full disk or a closed pipe is no success.
+    // A command that failed has said why already.
+    try {
+        CheckOutput(out);
+    } catch (const std::exception& e) {
+        if (ctx.status != kFailed) err << e.what() << '\n';
+        return kFailed;
     }
     return ctx.status;
 }

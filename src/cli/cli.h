@@ -51,12 +51,34 @@ int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridCo
 // A value with tab, CR, LF and backslash written as \t, \r, \n and \\.
 std::string EscapeTsv(std::string_view value);
 
+// Standard output as the tool writes it: buffered, straight to a file descriptor, keeping the
+// first write error so that the command can report it instead of exiting as if all was written.
+class FdOutput : public std::streambuf {
+  public:
+    explicit FdOutput(int fd);
+    ~FdOutput() override;
+    int error() const { return error_; }  // errno of the first failed write, 0 when none
+
+  protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+  private:
+    bool Drain();
+    int fd_;
+    int error_ = 0;
+    char buffer_[1 << 16];
+};
+
+// Flushes out and throws rpl::Error with the system's text when a write to it failed.
+void CheckOutput(std::ostream& out);
+
 // The command groups.
-void AddStoreCommands(CLI::App& app, Context& ctx);   // criar, info
-void AddSearchCommands(CLI::App& app, Context& ctx);  // voo, od, tipo, rota
-void AddTimetableCommands(CLI::App& app, Context& ctx);  // timetable, sorteio
+void AddStoreCommands(CLI::App& app, Context& ctx);        // criar, info
+void AddSearchCommands(CLI::App& app, Context& ctx);       // voo, od, tipo, rota
+void AddTimetableCommands(CLI::App& app, Context& ctx);    // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
-void AddOutputCommands(CLI::App& app, Context& ctx);  // montar, exportar, estatisticas
+void AddOutputCommands(CLI::App& app, Context& ctx);       // montar, exportar, estatisticas
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

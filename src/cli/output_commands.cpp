@@ -79,9 +79,10 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
             // so memory stays flat however large the table.
             ExportTimetable(store, [&](const std::string& line) {
                 ctx.out << Utf8ToCp1252(line) << "\r\n";
+                if (!ctx.out.good()) CheckOutput(ctx.out);  // a full disk ends the export
                 ++count;
             });
-            ctx.out.flush();
+            CheckOutput(ctx.out);
         }
         ctx.err << ExportedText(count) << '\n';
         return static_cast<int>(kDone);
