@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     rpl::app::RecordingDialogs dialogs;
     rpl::app::TForm1 form1(argv[2], std::string(rpl::kDefaultServer), dialogs);
     form1.show();
-    rpl::app::TForm2 form2(form1.ADOQuery1());
+    rpl::app::TForm2 form2(form1.sharedResult());
     form1.SetReportForm(&form2);
 
     int status = 0;

@@ -9,7 +9,6 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -18,17 +17,9 @@
 #include <QtWidgets/QTableView>
 #include <memory>
 
+#include "app/Unit2.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
-#include "app/pages/aircraft_page.h"
-#include "app/pages/draw_page.h"
-#include "app/pages/export_page.h"
-#include "app/pages/flight_number_page.h"
-#include "app/pages/maintenance_page.h"
-#include "app/pages/origin_destination_page.h"
-#include "app/pages/route_page.h"
-#include "app/pages/timetable_page.h"
-#include "app/pages/totals_page.h"
 #include "app/result_grid.h"
 #include "core/error.h"
 #include "core/settings/settings.h"
@@ -79,15 +70,37 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
     setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
+    // From back to front, as the window stacks them; the pages put their own controls in the
+    // grid's part (Memo1, SMDBGrid2) over the grid.
+    BuildBanner();
+    BuildStatusBar();
+    BuildPageControl();
+    BuildResultGrid();
+    BuildPages();
+    StatusBar1->setGeometry(1, 393, 624, 19);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormCreate();
+}
 
-    // From back to front, as the window stacks them.
+TForm1::~TForm1() {
+    // The pages, and what they put on the window, go while the window they use is whole: no
+    // focus, key or page-change handler may run into it meanwhile.
+    RemoveHooks(this);
+    disconnect(PageControl1, nullptr, this, nullptr);
+    delete PageControl1;
+}
+
+void TForm1::BuildBanner() {
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(4, 72, 614, 321);
     Image1->setAlignment(Qt::AlignCenter);
     const QPixmap banner(kBanner);
     Image1->setPixmap(banner.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
+void TForm1::BuildStatusBar() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -99,7 +112,9 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
         if (i < 2) panels_[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
+}
 
+void TForm1::BuildPageControl() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(0, 0, 622, 70);
@@ -109,41 +124,15 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     PageControl1->tabBar()->setStyle(tabs);
     PageControl1->tabBar()->setExpanding(false);
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+}
 
+void TForm1::BuildResultGrid() {
     SMDBGrid1 = new ResultGrid(ADOQuery1_, kGridColumns, this);
     SMDBGrid1->setObjectName("SMDBGrid1");
     SMDBGrid1->setGeometry(0, 72, 621, 321);
     SMDBGrid1->hide();
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Start([this, column] { SMDBGrid1TitleClick(column); }); });
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(8, 264, 577, 89);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->hide();
-
-    SMDBGrid2 = new QTableView(this);
-    SMDBGrid2->setObjectName("SMDBGrid2");
-    SMDBGrid2->setGeometry(-8, 72, 633, 281);
-    SMDBGrid2->hide();
-
-    BuildPages();
-    StatusBar1->setGeometry(1, 393, 624, 19);
-
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-
-    FormCreate();
-}
-
-TForm1::~TForm1() {
-    // No focus or key handler may run while the controls go, nor may the grid outlive the
-    // result it reads.
-    RemoveHooks(this);
-    delete PageControl1;
-    delete SMDBGrid1;
-    delete SMDBGrid2;
+            [this](int column) { RunIfIdle([this, column] { SMDBGrid1TitleClick(column); }); });
 }
 
 void TForm1::BuildPages() {
@@ -173,7 +162,7 @@ void TForm1::BuildPages() {
     PageControl1->setCurrentIndex(0);
     currentPage_ = TabSheet1;
     connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int index) { Run([this, index] { PageChanged(index); }); });
+            [this](int index) { RunGuarded([this, index] { PageChanged(index); }); });
 }
 
 void TForm1::PageChanged(int index) {
@@ -190,7 +179,7 @@ void TForm1::FormCreate() {
         dialogs_.Message(QStringLiteral("ERRO - Arquivo de dados não encontrado"));
         return;
     }
-    Run([&] {
+    RunGuarded([&] {
         // The very file that was looked for; opening never creates one.
         store_ = rpl::Store::Open(file);
         SetPanel(0, Text(rpl::FlightCountText(rpl::CountFlights(*store_))));
@@ -214,35 +203,31 @@ rpl::Store& TForm1::store() {
 }
 
 void TForm1::CloseResult() {
-    SMDBGrid1->Change([this] { ADOQuery1_ = rpl::ResultSet(); });
+    SMDBGrid1->Change([this] { *ADOQuery1_ = rpl::ResultSet(); });
 }
 
 void TForm1::OpenResult(rpl::ResultSet rows) {
-    SMDBGrid1->Change([&] { ADOQuery1_ = std::move(rows); });
+    SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
 void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) { SMDBGrid1->SetColumns(layout); }
 
 bool TForm1::ShowFound() {
-    const bool found = !ADOQuery1_.empty();
-    SMDBGrid1->setVisible(found);
-    SetPanel(2, Text(found ? rpl::FoundText(ADOQuery1_.rowCount()) : rpl::kNoResultsText));
+    const bool found = !ADOQuery1_->empty();
+    ShowGrid(found);
+    SetPanel(2, Text(found ? rpl::FoundText(ADOQuery1_->rowCount()) : rpl::kNoResultsText));
     return found;
 }
+
+void TForm1::ShowGrid(bool visible) { SMDBGrid1->setVisible(visible); }
 
 void TForm1::SetPanel(int panel, const QString& text) { panels_[panel]->setText(text); }
 
 QString TForm1::panelText(int panel) const { return panels_[panel]->text(); }
 
-void TForm1::Refuse(const rpl::Refusal& refusal, QWidget* first, QWidget* second) {
-    dialogs_.Message(Text(refusal.message));
-    QWidget* focus = refusal.focus == rpl::InputField::Second && second ? second : first;
-    if (focus != nullptr) focus->setFocus();
-}
-
 void TForm1::Search(const rpl::SearchInput& input, const SearchControls& controls) {
     if (const auto refusal = rpl::CheckSearch(input)) {
-        Refuse(*refusal, controls.first, controls.second);
+        Refuse(*this, *refusal, controls.first, controls.second);
         return;
     }
     // The button comes back also when the engine fails, so the page stays usable.
@@ -250,11 +235,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     if (controls.label != nullptr) SetLabelText(controls.label, controls.labelText);
     CloseResult();
     // A search over every flight takes seconds: the window keeps painting, nothing else starts.
-    struct Busy {
-        TForm1& form;
-        ~Busy() { form.EndBusy(); }
-    } busy{*this};
-    BeginBusy();
+    const BusyScope busy(*this);
     OpenResult(rpl::RunSearch(store(), input, fuso_));
     BindColumns(rpl::FlightLayout());
     ShowFound();
@@ -262,7 +243,18 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
 
 void TForm1::SMDBGrid1TitleClick(int column) { SMDBGrid1->TitleClick(column); }
 
-void TForm1::Run(const std::function<void()>& handler) {
+void TForm1::PreviewReport() {
+    if (!form2_) throw rpl::Error("O relatório não está disponível");
+    form2_->Preview(this, *this);
+}
+
+void TForm1::TimetableBuilt(std::size_t rows) { TabSheet4->ShowBuilt(rows); }
+
+void TForm1::SetReportForm(TForm2* form2) { form2_ = form2; }
+
+TForm2* TForm1::reportForm() const { return form2_; }
+
+void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -272,27 +264,18 @@ void TForm1::Run(const std::function<void()>& handler) {
     }
 }
 
-void TForm1::Start(const std::function<void()>& handler) {
+void TForm1::RunIfIdle(const std::function<void()>& handler) {
     if (busy_) return;
-    Run(handler);
+    RunGuarded(handler);
 }
 
-void TForm1::OnClick(QAbstractButton* button, std::function<void()> handler) {
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler = std::move(handler)] { Start(handler); });
-}
-
-void TForm1::OnEnter(QLineEdit* edit, std::function<void()> handler) {
-    OnEnterKey(edit, [this, handler = std::move(handler)] { Start(handler); });
-}
-
-void TForm1::BeginBusy() {
-    busy_ = true;
+TForm1::BusyScope::BusyScope(TForm1& form) : form_(form) {
+    form_.busy_ = true;
     // A long statement (a large search, the timetable build) paints the window too.
-    if (hasStore()) {
+    if (form_.hasStore()) {
         auto painted = std::make_shared<QElapsedTimer>();
         painted->start();
-        store().SetTick([painted] {
+        form_.store().SetTick([painted] {
             if (painted->elapsed() < 30) return;
             painted->restart();
             QCoreApplication::processEvents();
@@ -300,31 +283,20 @@ void TForm1::BeginBusy() {
     }
 }
 
-void TForm1::EndBusy() {
-    if (hasStore()) store().SetTick({});
-    busy_ = false;
+TForm1::BusyScope::~BusyScope() {
+    if (form_.hasStore()) form_.store().SetTick({});
+    form_.busy_ = false;
     // A close asked for meanwhile happens once the handler has ended.
-    if (closePending_) {
-        closePending_ = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (form_.closePending_) {
+        form_.closePending_ = false;
+        QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
     }
 }
 
-void TForm1::RunLong(QPushButton* button,
-                     const std::function<void(const rpl::ProgressCallback&)>& work) {
-    // Set back however the work ends.
-    struct Restore {
-        TForm1& form;
-        QPushButton* button;
-        QString panel;
-        ~Restore() {
-            form.EndBusy();
-            button->setEnabled(true);
-            form.SetPanel(2, panel);
-        }
-    } restore{*this, button, panelText(2)};
-    button->setEnabled(false);
-    BeginBusy();
+void TForm1::RunLong(QPushButton* button, const LongWork& work) {
+    const Disabled off(button);
+    const QString panel = panelText(2);
+    const BusyScope busy(*this);
     const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
         SetPanel(2,
                  QStringLiteral("%1/%2 %3")
@@ -333,7 +305,14 @@ void TForm1::RunLong(QPushButton* button,
                      .arg(QString::fromUtf8(p.name.data(), static_cast<qsizetype>(p.name.size()))));
         QCoreApplication::processEvents();
     };
-    work(progress);
+    // The third panel comes back however the work ends.
+    try {
+        work(progress);
+    } catch (...) {
+        SetPanel(2, panel);
+        throw;
+    }
+    SetPanel(2, panel);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -351,7 +330,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     // The first page's show rule also holds when the window first appears.
-    Run([this] {
+    RunGuarded([this] {
         if (currentPage_ != nullptr) currentPage_->Shown();
     });
 }

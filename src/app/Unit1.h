@@ -1,56 +1,50 @@
 // TForm1: the main window. It builds the shared parts (the store, the shared result ADOQuery1,
-// the result grid, the status bar, the offset Fuso, the banner, Memo1 and SMDBGrid2), runs the
-// start-up, routes events to the pages and holds the one error boundary of every handler.
+// the result grid, the status bar, the offset Fuso, the banner) and the pages, runs the
+// start-up, routes page changes to the pages and holds the one error boundary of every handler.
+// Each page sees it only through the host interface of its own header.
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
-#include "core/acquisition/bulk_import.h"
-#include "core/queries/searches.h"
+#include "app/pages/aircraft_page.h"
+#include "app/pages/draw_page.h"
+#include "app/pages/export_page.h"
+#include "app/pages/flight_number_page.h"
+#include "app/pages/maintenance_page.h"
+#include "app/pages/origin_destination_page.h"
+#include "app/pages/route_page.h"
+#include "app/pages/search_page_host.h"
+#include "app/pages/timetable_page.h"
+#include "app/pages/totals_page.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
-class QAbstractButton;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QStatusBar;
-class QTableView;
 class QTabWidget;
 
 namespace rpl::app {
 
-class AircraftPage;
 class Dialogs;
-class DrawPage;
-class ExportPage;
-class FlightNumberPage;
-class MaintenancePage;
-class OriginDestinationPage;
-class Page;
 class ResultGrid;
-class RoutePage;
 class TForm2;
-class TimetablePage;
-class TotalsPage;
 
-// What one of the four search pages hands the shared search routine.
-struct SearchControls {
-    QPushButton* button;      // disabled while the search runs
-    QLabel* label = nullptr;  // the page's label, set to labelText before the search
-    QString labelText{};
-    QLineEdit* first = nullptr;   // focus after a refusal of the first edit
-    QLineEdit* second = nullptr;  // and of the second
-};
-
-class TForm1 : public QWidget {
+class TForm1 : public QWidget,
+               public SearchPageHost,
+               public TimetableHost,
+               public DrawHost,
+               public MaintenanceHost,
+               public ExportHost,
+               public TotalsHost {
   public:
     static constexpr int kClientWidth = 622;
     static constexpr int kClientHeight = 413;
@@ -61,51 +55,39 @@ class TForm1 : public QWidget {
            QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // --- What the pages share.
-    Dialogs& dialogs() { return dialogs_; }
-    const std::filesystem::path& programDir() const { return programDir_; }
-    const std::string& server() const { return server_; }
+    // --- The pages' hosts.
+    Dialogs& dialogs() override { return dialogs_; }
+    void RunGuarded(const std::function<void()>& handler) override;
+    void RunIfIdle(const std::function<void()>& handler) override;
+    void RunLong(QPushButton* button, const LongWork& work) override;
+    rpl::Store& store() override;
+    int Fuso() const override { return fuso_; }
+    void setFuso(int fuso) override { fuso_ = fuso; }
+    const std::filesystem::path& programDir() const override { return programDir_; }
+    const std::string& server() const override { return server_; }
+    const rpl::ResultSet& ADOQuery1() const override { return *ADOQuery1_; }
+    void CloseResult() override;
+    void OpenResult(rpl::ResultSet rows) override;
+    void BindColumns(std::span<const rpl::GridColumn> layout) override;
+    bool ShowFound() override;
+    void ShowGrid(bool visible) override;
+    void SetPanel(int panel, const QString& text) override;
+    QWidget* resultArea() override { return this; }
+    void Search(const rpl::SearchInput& input, const SearchControls& controls) override;
+    void PreviewReport() override;
+    void TimetableBuilt(std::size_t rows) override;
+
     bool hasStore() const { return store_.has_value(); }
-    // The open store; an error when the start-up could not open it.
-    rpl::Store& store();
-    int Fuso() const { return fuso_; }
-    void setFuso(int fuso) { fuso_ = fuso; }
-
-    // ADOQuery1, the shared result the grid shows and the report prints.
-    const rpl::ResultSet& ADOQuery1() const { return ADOQuery1_; }
-    // Empties the shared result (the grid keeps its visibility and shows no rows).
-    void CloseResult();
-    void OpenResult(rpl::ResultSet rows);
-    // Binds the grid's columns to the shared result, with their widths.
-    void BindColumns(std::span<const rpl::GridColumn> layout);
-    // Rows: the grid shows and the third panel counts them; none: the grid hides and the third
-    // panel says so. Yields whether there were rows.
-    bool ShowFound();
-    void SetPanel(int panel, const QString& text);
     QString panelText(int panel) const;
-
-    // The routine of the four searches.
-    void Search(const rpl::SearchInput& input, const SearchControls& controls);
-    // A refusal: its message, then the focus to the edit it names.
-    void Refuse(const rpl::Refusal& refusal, QWidget* first, QWidget* second = nullptr);
-
-    // --- Handlers.
-    // The error boundary: an exception ends the handler, its text goes to the error box, and
-    // whatever the handler did before stays.
-    void Run(const std::function<void()>& handler);
-    // A handler the user starts (a click, Enter, a title click): while long work runs it does
-    // not start, since it would run inside that work.
-    void Start(const std::function<void()>& handler);
-    void OnClick(QAbstractButton* button, std::function<void()> handler);
-    void OnEnter(QLineEdit* edit, std::function<void()> handler);
-    // Long work (import, download, build): button off, the window painting, progress
-    // "i/33 NAME" in the third panel, then the panel as it was.
-    void RunLong(QPushButton* button,
-                 const std::function<void(const rpl::ProgressCallback& progress)>& work);
     bool busy() const { return busy_; }
 
-    void SetReportForm(TForm2* form2) { form2_ = form2; }
-    TForm2* reportForm() const { return form2_; }
+    // ADOQuery1 as its holders keep it: the grid and the report each own a share, so none of
+    // them depends on the order in which the others go.
+    std::shared_ptr<rpl::ResultSet> sharedResult() const { return ADOQuery1_; }
+    // The report form the print button previews; the window does not own it and forgets it
+    // when it goes.
+    void SetReportForm(TForm2* form2);
+    TForm2* reportForm() const;
 
     // --- The window's own handlers.
     void FormCreate();
@@ -117,8 +99,6 @@ class TForm1 : public QWidget {
     QStatusBar* StatusBar1;
     QTabWidget* PageControl1;
     ResultGrid* SMDBGrid1;
-    QPlainTextEdit* Memo1;
-    QTableView* SMDBGrid2;
 
     FlightNumberPage* TabSheet1;
     OriginDestinationPage* TabSheet2;
@@ -136,10 +116,23 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // While busy, the window keeps painting through the store's long statements and the handlers
-    // the user starts do not run.
-    void BeginBusy();
-    void EndBusy();
+    // While one lives the window keeps painting through the store's long statements and the
+    // handlers the user starts do not run; a close asked for meanwhile happens after it.
+    class BusyScope {
+      public:
+        explicit BusyScope(TForm1& form);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+      private:
+        TForm1& form_;
+    };
+
+    void BuildBanner();
+    void BuildStatusBar();
+    void BuildPageControl();
+    void BuildResultGrid();
     void BuildPages();
     void PageChanged(int index);
 
@@ -147,10 +140,10 @@ class TForm1 : public QWidget {
     std::string server_;
     Dialogs& dialogs_;
     std::optional<rpl::Store> store_;
-    rpl::ResultSet ADOQuery1_;
+    std::shared_ptr<rpl::ResultSet> ADOQuery1_ = std::make_shared<rpl::ResultSet>();
     int fuso_ = 0;
     QLabel* panels_[3];
-    TForm2* form2_ = nullptr;
+    QPointer<TForm2> form2_;
     Page* currentPage_ = nullptr;
     bool shown_ = false;
     bool busy_ = false;

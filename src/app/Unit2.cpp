@@ -3,13 +3,16 @@
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
 
-#include "app/Unit1.h"
+#include "app/pages/page_host.h"
 #include "core/error.h"
 
 namespace rpl::app {
 
-TForm2::TForm2(const rpl::ResultSet& rows, QWidget* parent)
-    : QWidget(parent), report_(&rows), printer_(QPrinter::HighResolution) {
+TForm2::TForm2(std::shared_ptr<const rpl::ResultSet> rows, QWidget* parent)
+    : QWidget(parent),
+      rows_(std::move(rows)),
+      report_(rows_.get()),
+      printer_(QPrinter::HighResolution) {
     setObjectName("Form2");
     rpl::report::TimetableReport::SetUpPage(printer_);
 }
@@ -19,7 +22,7 @@ TForm2::~TForm2() {
     delete preview_;
 }
 
-void TForm2::Preview(TForm1& form1) {
+void TForm2::Preview(QWidget* over, PageHost& window) {
     if (preview_) {
         preview_->show();
         preview_->raise();
@@ -28,13 +31,13 @@ void TForm2::Preview(TForm1& form1) {
         for (auto* widget : preview_->findChildren<QPrintPreviewWidget*>()) widget->updatePreview();
         return;
     }
-    preview_ = new QPrintPreviewDialog(&printer_, &form1);
+    preview_ = new QPrintPreviewDialog(&printer_, over);
     preview_->setObjectName("QRPreview");
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->setModal(false);
     QObject::connect(preview_, &QPrintPreviewDialog::paintRequested, preview_,
-                     [this, &form1](QPrinter* printer) {
-                         form1.Run([&] {
+                     [this, &window](QPrinter* printer) {
+                         window.RunGuarded([&] {
                              if (!report_.Print(*printer))
                                  throw rpl::Error("Não foi possível desenhar o relatório");
                          });

@@ -58,15 +58,15 @@ class TitleRow : public QHeaderView {
 
 }  // namespace
 
-ResultModel::ResultModel(const rpl::ResultSet& rows, int columns, QObject* parent)
+ResultModel::ResultModel(std::shared_ptr<const rpl::ResultSet> rows, int columns, QObject* parent)
     : QAbstractTableModel(parent),
-      rows_(rows),
+      rows_(std::move(rows)),
       fields_(columns),
       resultColumns_(columns, -1),
       bold_(columns, false) {}
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.rowCount());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->rowCount());
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
@@ -78,7 +78,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         const int column = resultColumns_[index.column()];
         if (column < 0) return QString();
-        const std::string_view text = rows_.value(index.row(), column);
+        const std::string_view text = rows_->value(index.row(), column);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     if (role == Qt::BackgroundRole) {
@@ -134,7 +134,7 @@ void ResultModel::Change(const std::function<void()>& change) {
 void ResultModel::Resolve() {
     resultColumns_.assign(fields_.size(), -1);
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (!fields_[i].empty()) resultColumns_[i] = rows_.columnIndex(fields_[i]);
+        if (!fields_[i].empty()) resultColumns_[i] = rows_->columnIndex(fields_[i]);
 }
 
 bool ResultModel::titleBold(int column) const {
@@ -157,8 +157,8 @@ void ResultModel::setMarker(int column, SortMarker marker) {
     if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-ResultGrid::ResultGrid(rpl::ResultSet& rows, int columns, QWidget* parent)
-    : QTableView(parent), rows_(rows), model_(new ResultModel(rows, columns, this)) {
+ResultGrid::ResultGrid(std::shared_ptr<rpl::ResultSet> rows, int columns, QWidget* parent)
+    : QTableView(parent), rows_(rows), model_(new ResultModel(std::move(rows), columns, this)) {
     model_->setPalette(palette());
     setHorizontalHeader(new TitleRow(this));
     setModel(model_);
@@ -211,11 +211,11 @@ void ResultGrid::TitleClick(int column) {
     model_->setTitleBold(column, true);
     lastTitleColumn_ = column;
 
-    const std::string& name = rows_.columns()[resultColumn];
-    const std::string& current = rows_.sortText();
+    const std::string& name = rows_->columns()[resultColumn];
+    const std::string& current = rows_->sortText();
     const bool descending = current.starts_with(name) && current.find(" DESC") == std::string::npos;
     const std::string next = name + (descending ? " DESC" : " ASC");
-    Change([&] { rows_.setSortText(next); });
+    Change([&] { rows_->setSortText(next); });
     model_->setMarker(column, descending ? SortMarker::Descending : SortMarker::Ascending);
 }
 

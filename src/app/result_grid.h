@@ -8,6 +8,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ enum class SortMarker { None, Ascending, Descending };
 
 class ResultModel : public QAbstractTableModel {
   public:
-    ResultModel(const rpl::ResultSet& rows, int columns, QObject* parent);
+    ResultModel(std::shared_ptr<const rpl::ResultSet> rows, int columns, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,7 +50,7 @@ class ResultModel : public QAbstractTableModel {
   private:
     void Resolve();
 
-    const rpl::ResultSet& rows_;
+    std::shared_ptr<const rpl::ResultSet> rows_;
     std::vector<std::string> fields_;
     std::vector<int> resultColumns_;
     std::vector<bool> bold_;
@@ -61,8 +62,8 @@ class ResultModel : public QAbstractTableModel {
 class ResultGrid : public QTableView {
   public:
     // The grid is made with `columns` unbound columns; rows is the shared result it shows and
-    // re-orders.
-    ResultGrid(rpl::ResultSet& rows, int columns, QWidget* parent);
+    // re-orders, kept as long as the grid is.
+    ResultGrid(std::shared_ptr<rpl::ResultSet> rows, int columns, QWidget* parent);
 
     ResultModel* resultModel() const { return model_; }
 
@@ -81,7 +82,7 @@ class ResultGrid : public QTableView {
     void changeEvent(QEvent* event) override;
 
   private:
-    rpl::ResultSet& rows_;
+    std::shared_ptr<rpl::ResultSet> rows_;
     ResultModel* model_;
     int lastTitleColumn_ = -1;
 };

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     rpl::app::TForm1 Form1(programDir, std::string(rpl::kDefaultServer), dialogs);
     dialogs.SetParent(&Form1);
     Form1.show();
-    rpl::app::TForm2 Form2(Form1.ADOQuery1());
+    rpl::app::TForm2 Form2(Form1.sharedResult());
     Form1.SetReportForm(&Form2);
     return app.exec();
 }

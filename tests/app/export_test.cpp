@@ -67,8 +67,8 @@ TEST_F(Export, BuildOfAnEmptyStoreChangesNothing) {
 TEST_F(Export, ExportAppendsTheStatementsToMemo1AndCountsThem) {
     Open({Between("SBRJ", "SBSP")});
     Button("BitBtn15").click();
-    EXPECT_TRUE(form().Memo1->isVisible()) << "shown even for an empty table";
-    EXPECT_EQ(form().Memo1->toPlainText(), "");
+    EXPECT_TRUE(form().TabSheet8->Memo1->isVisible()) << "shown even for an empty table";
+    EXPECT_EQ(form().TabSheet8->Memo1->toPlainText(), "");
     EXPECT_EQ(program.dialogs.messages, QStringList{"exportados 0"});
     Button("BitBtn14").click();
     Button("BitBtn15").click();
@@ -78,14 +78,14 @@ TEST_F(Export, ExportAppendsTheStatementsToMemo1AndCountsThem) {
     QStringList expected;
     for (int pass = 0; pass < 2; ++pass)
         for (const std::string& s : statements) expected << QString::fromStdString(s);
-    EXPECT_EQ(form().Memo1->toPlainText().split('\n'), expected);
+    EXPECT_EQ(form().TabSheet8->Memo1->toPlainText().split('\n'), expected);
     EXPECT_EQ(program.dialogs.messages.mid(1), (QStringList{"exportados 1", "exportados 1"}));
     EXPECT_TRUE(Button("BitBtn15").isEnabled());
 }
 
 TEST_F(Export, SaveWritesMemo1ThroughTheSaveDialog) {
     Open({Between("SBRJ", "SBSP")});
-    form().Memo1->setPlainText("INSERT INTO x VALUES ('ção');\nsegunda");
+    form().TabSheet8->Memo1->setPlainText("INSERT INTO x VALUES ('ção');\nsegunda");
     Button("BitBtn16").click();  // cancelled
     EXPECT_EQ(program.dialogs.proposedNames, QStringList{"timetable.txt"});
     const std::filesystem::path file = program.file("saida.txt");

@@ -211,7 +211,7 @@ TEST_F(Maintenance, TheTotalsPageEditsTotaisInItsOwnGrid) {
     Open();
     program.OpenStore().Execute("INSERT INTO totais VALUES ('SBSP', 3, 'obs')");
     form().PageControl1->setCurrentWidget(form().TabSheet9);
-    QTableView* grid = form().SMDBGrid2;
+    QTableView* grid = form().TabSheet9->SMDBGrid2;
     EXPECT_TRUE(grid->isVisible());
     EXPECT_FALSE(form().SMDBGrid1->isVisible());
     QAbstractItemModel* totals = grid->model();

@@ -145,7 +145,7 @@ TEST_F(Timetable, ImprimirOpensTheReportsPreviewWithoutBlocking) {
     Imprimir().setEnabled(true);
     Imprimir().click();
     ASSERT_EQ(program.dialogs.errors.size(), 1) << "no report form yet";
-    TForm2 form2(form().ADOQuery1());
+    TForm2 form2(form().sharedResult());
     form().SetReportForm(&form2);
     Build("SBSP");
     Imprimir().click();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/page.h"
+#include "app/pages/search_page_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,9 +10,9 @@ class QPushButton;
 
 namespace rpl::app {
 
-class AircraftPage : public Page {
+class AircraftPage : public PageOf<SearchPageHost> {
   public:
-    explicit AircraftPage(TForm1& form);
+    explicit AircraftPage(SearchPageHost& host);
     void Shown() override { TabSheet5Show(); }
 
     void TabSheet5Show();

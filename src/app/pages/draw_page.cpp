@@ -5,15 +5,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/Unit1.h"
 #include "app/controls.h"
-#include "app/result_grid.h"
 #include "core/queries/draw.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
 
-DrawPage::DrawPage(TForm1& form) : Page(form, "TabSheet7") {
+DrawPage::DrawPage(DrawHost& host) : PageOf(host, "TabSheet7") {
     Label15 = MakeLabel(this, "Label15", 16, 8,
                         QStringLiteral("Voce quer fazer um voo e não sabe qual? "));
     Label16 = MakeLabel(this, "Label16", 16, 24,
@@ -27,26 +25,26 @@ DrawPage::DrawPage(TForm1& form) : Page(form, "TabSheet7") {
                       {.maxChars = int(rpl::kAirlineMax), .showHint = false});
     setTabOrder(BitBtn13, Edit10);
 
-    form_.OnClick(BitBtn13, [this] { BitBtn13Click(); });
+    host_.OnClick(BitBtn13, [this] { BitBtn13Click(); });
     OnFocus(
-        Edit10, [this] { form_.Run([this] { Edit10Enter(); }); },
-        [this] { form_.Run([this] { Edit10Exit(); }); });
+        Edit10, [this] { host_.RunGuarded([this] { Edit10Enter(); }); },
+        [this] { host_.RunGuarded([this] { Edit10Exit(); }); });
 }
 
 void DrawPage::BitBtn13Click() {
     SetLabelText(Label10, QStringLiteral("."));
     const Disabled running(BitBtn13);
-    form_.SetPanel(2, QString());
-    form_.CloseResult();
+    host_.SetPanel(2, QString());
+    host_.CloseResult();
     rpl::DrawRandom random = rpl::SeededDrawRandom();
     rpl::DrawOutcome drawn =
-        rpl::RunDraw(form_.store(), Edit10->text().toStdString(), form_.Fuso(), random);
-    form_.OpenResult(std::move(drawn.rows));
+        rpl::RunDraw(host_.store(), Edit10->text().toStdString(), host_.Fuso(), random);
+    host_.OpenResult(std::move(drawn.rows));
     SetLabelText(Label10, QString::fromStdString(drawn.label));
     // The flight drawn among all stays on display under the message.
-    if (drawn.message) form_.Refuse(*drawn.message, Edit10);
-    form_.SMDBGrid1->show();
-    form_.BindColumns(rpl::FlightLayout());
+    if (drawn.message) Refuse(host_, *drawn.message, Edit10);
+    host_.ShowGrid(true);
+    host_.BindColumns(rpl::FlightLayout());
 }
 
 void DrawPage::Edit10Enter() { SetLabelText(Label10, QString::fromUtf8(rpl::kDrawFilterNote)); }

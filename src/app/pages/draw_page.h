@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/page.h"
+#include "app/pages/page_host.h"
 
 class QGroupBox;
 class QLabel;
@@ -10,9 +11,14 @@ class QPushButton;
 
 namespace rpl::app {
 
-class DrawPage : public Page {
+class DrawHost : public virtual StoreHost, public virtual GridHost {
+  protected:
+    ~DrawHost() = default;
+};
+
+class DrawPage : public PageOf<DrawHost> {
   public:
-    explicit DrawPage(TForm1& form);
+    explicit DrawPage(DrawHost& host);
     // The focus stays where it lands.
 
     void BitBtn13Click();

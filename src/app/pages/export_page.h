@@ -2,16 +2,31 @@
 // its insert statements into Memo1, and their save as a file.
 #pragma once
 
+#include <cstddef>
+
 #include "app/pages/page.h"
+#include "app/pages/page_host.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace rpl::app {
 
-class ExportPage : public Page {
+class ExportHost : public virtual StoreHost, public virtual GridHost {
   public:
-    explicit ExportPage(TForm1& form);
+    // The last aerodrome's timetable, with that many rows, is now the shared result: the
+    // timetable page shows it as its own.
+    virtual void TimetableBuilt(std::size_t rows) = 0;
+
+  protected:
+    ~ExportHost() = default;
+};
+
+class ExportPage : public PageOf<ExportHost> {
+  public:
+    explicit ExportPage(ExportHost& host);
+    ~ExportPage() override;
 
     void BitBtn14Click();
     void BitBtn15Click();
@@ -21,6 +36,8 @@ class ExportPage : public Page {
     QPushButton* BitBtn14;
     QPushButton* BitBtn15;
     QPushButton* BitBtn16;
+    // On the window, in the grid's part, hidden until the first export; it goes with the page.
+    QPlainTextEdit* Memo1;
 };
 
 }  // namespace rpl::app

@@ -4,13 +4,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/Unit1.h"
 #include "app/controls.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
 
-FlightNumberPage::FlightNumberPage(TForm1& form) : Page(form, "TabSheet1") {
+FlightNumberPage::FlightNumberPage(SearchPageHost& host) : PageOf(host, "TabSheet1") {
     Label7 = MakeLabel(this, "Label7", 16, 8, QStringLiteral("Voo:"));
     Label1 = MakeLabel(this, "Label1", 371, 8, QString());
     Edit1 = MakeEdit(this, "Edit1", {50, 3, 73, 21},
@@ -24,8 +23,8 @@ FlightNumberPage::FlightNumberPage(TForm1& form) : Page(form, "TabSheet1") {
     setTabOrder(Edit1, BitBtn4);
     setTabOrder(BitBtn4, RadioGroup2);
 
-    form_.OnClick(BitBtn4, [this] { BitBtn4Click(); });
-    form_.OnEnter(Edit1, [this] { BitBtn4Click(); });
+    host_.OnClick(BitBtn4, [this] { BitBtn4Click(); });
+    host_.OnEnter(Edit1, [this] { BitBtn4Click(); });
 }
 
 void FlightNumberPage::TabSheet1Show() { Edit1->setFocus(); }
@@ -36,7 +35,7 @@ void FlightNumberPage::BitBtn4Click() {
     input.text = Edit1->text().toStdString();
     input.order = RadioGroup2->itemIndex() == 0 ? rpl::NumberOrder::LocalDeparture
                                                 : rpl::NumberOrder::FlightNumber;
-    form_.Search(input, {BitBtn4, Label1, QString(), Edit1});
+    host_.Search(input, {BitBtn4, Label1, QString(), Edit1});
 }
 
 }  // namespace rpl::app

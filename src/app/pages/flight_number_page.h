@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/page.h"
+#include "app/pages/search_page_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,9 +12,9 @@ namespace rpl::app {
 
 class RadioGroup;
 
-class FlightNumberPage : public Page {
+class FlightNumberPage : public PageOf<SearchPageHost> {
   public:
-    explicit FlightNumberPage(TForm1& form);
+    explicit FlightNumberPage(SearchPageHost& host);
     void Shown() override { TabSheet1Show(); }
 
     void TabSheet1Show();

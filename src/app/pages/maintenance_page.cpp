@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/Unit1.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
-#include "app/result_grid.h"
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
@@ -35,7 +33,7 @@ auto NamingFile(Work&& work) {
 
 }  // namespace
 
-MaintenancePage::MaintenancePage(TForm1& form) : Page(form, "TabSheet3") {
+MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet3") {
     Label2 = MakeLabel(this, "Label2", 13, 13, QStringLiteral("Seu fuso:"));
     Label13 =
         MakeLabel(this, "Label13", 88, 16, QStringLiteral("ex. Para GMT -3  digite 3 (sem sinal)"));
@@ -62,12 +60,12 @@ MaintenancePage::MaintenancePage(TForm1& form) : Page(form, "TabSheet3") {
     QObject::connect(Edit5, &QLineEdit::textEdited, this, [this] {
         if (Edit5->text().size() <= int(rpl::kFusoMax)) Edit5->setMaxLength(int(rpl::kFusoMax));
     });
-    OnFocus(Edit5, nullptr, [this] { form_.Run([this] { Edit5Exit(); }); });
-    form_.OnClick(BitBtn6, [this] { BitBtn6Click(); });
-    form_.OnClick(BitBtn7, [this] { BitBtn7Click(); });
-    form_.OnClick(BitBtn8, [this] { BitBtn8Click(); });
-    form_.OnClick(BitBtn12, [this] { BitBtn12Click(); });
-    form_.OnClick(BitBtn17, [this] { BitBtn17Click(); });
+    OnFocus(Edit5, nullptr, [this] { host_.RunGuarded([this] { Edit5Exit(); }); });
+    host_.OnClick(BitBtn6, [this] { BitBtn6Click(); });
+    host_.OnClick(BitBtn7, [this] { BitBtn7Click(); });
+    host_.OnClick(BitBtn8, [this] { BitBtn8Click(); });
+    host_.OnClick(BitBtn12, [this] { BitBtn12Click(); });
+    host_.OnClick(BitBtn17, [this] { BitBtn17Click(); });
 }
 
 void MaintenancePage::ShowStoredOffset(const QString& text) {
@@ -79,19 +77,19 @@ void MaintenancePage::TabSheet3Show() { Edit5->setFocus(); }
 
 void MaintenancePage::Edit5Exit() {
     const std::string text = Edit5->text().toStdString();
-    if (!text.empty()) rpl::SaveOffset(form_.programDir() / rpl::kSettingsFileName, text);
-    form_.setFuso(rpl::ParseFuso(text));
+    if (!text.empty()) rpl::SaveOffset(host_.programDir() / rpl::kSettingsFileName, text);
+    host_.setFuso(rpl::ParseFuso(text));
 }
 
 void MaintenancePage::BitBtn6Click() {
     std::optional<rpl::BulkImportResult> result;
-    form_.RunLong(BitBtn6, [&](const rpl::ProgressCallback& progress) {
+    host_.RunLong(BitBtn6, [&](const rpl::ProgressCallback& progress) {
         // The old result goes first: its rows are about to be replaced.
-        form_.CloseResult();
+        host_.CloseResult();
         result = NamingFile(
-            [&] { return rpl::BulkImport(form_.store(), std::string(rpl::kRplFolder), progress); });
+            [&] { return rpl::BulkImport(host_.store(), std::string(rpl::kRplFolder), progress); });
     });
-    form_.dialogs().Message(
+    host_.dialogs().Message(
         QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
             .arg(result->rows)
             .arg(result->dropped));
@@ -100,9 +98,9 @@ void MaintenancePage::BitBtn6Click() {
 void MaintenancePage::BitBtn7Click() {
     std::optional<rpl::DownloadResult> result;
     QString interrupted;
-    form_.RunLong(BitBtn7, [&](const rpl::ProgressCallback& progress) {
+    host_.RunLong(BitBtn7, [&](const rpl::ProgressCallback& progress) {
         rpl::DownloadOptions options;
-        options.server = form_.server();
+        options.server = host_.server();
         options.folder = std::string(rpl::kRplFolder);
         try {
             result = rpl::DownloadCarrierFiles(options, progress);
@@ -111,7 +109,7 @@ void MaintenancePage::BitBtn7Click() {
         }
     });
     if (!interrupted.isEmpty()) {
-        form_.dialogs().Message(interrupted);
+        host_.dialogs().Message(interrupted);
         return;
     }
     if (result->Failed() == 0) return;
@@ -120,38 +118,38 @@ void MaintenancePage::BitBtn7Click() {
         if (!file.stored)
             failed << QString::fromStdString(file.name) + " (" +
                           QString::fromStdString(file.error) + ")";
-    form_.dialogs().Message(QStringLiteral("ERRO - %1 de %2 arquivos não foram baixados:\n%3")
+    host_.dialogs().Message(QStringLiteral("ERRO - %1 de %2 arquivos não foram baixados:\n%3")
                                 .arg(result->Failed())
                                 .arg(rpl::kCarrierCount)
                                 .arg(failed.join('\n')));
 }
 
 void MaintenancePage::BitBtn8Click() {
-    form_.RunLong(BitBtn8, [&](const rpl::ProgressCallback& progress) {
+    host_.RunLong(BitBtn8, [&](const rpl::ProgressCallback& progress) {
         NamingFile(
-            [&] { return rpl::SingleLoad(form_.store(), std::string(rpl::kRplFolder), progress); });
+            [&] { return rpl::SingleLoad(host_.store(), std::string(rpl::kRplFolder), progress); });
     });
 }
 
 void MaintenancePage::BitBtn12Click() {
-    form_.CloseResult();
-    form_.OpenResult(rpl::FlightsPerAerodrome(form_.store()));
-    form_.BindColumns(kPerAerodromeLayout);
-    const bool found = !form_.ADOQuery1().empty();
-    form_.SMDBGrid1->setVisible(found);
-    if (!found) form_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
+    host_.CloseResult();
+    host_.OpenResult(rpl::FlightsPerAerodrome(host_.store()));
+    host_.BindColumns(kPerAerodromeLayout);
+    const bool found = !host_.ADOQuery1().empty();
+    host_.ShowGrid(found);
+    if (!found) host_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
 }
 
 void MaintenancePage::BitBtn17Click() {
-    form_.CloseResult();
+    host_.CloseResult();
     // The grid's columns stay as the last result left them.
-    form_.OpenResult(rpl::ArrivalAerodromes(form_.store()));
-    const std::size_t count = form_.ADOQuery1().rowCount();
-    form_.SMDBGrid1->setVisible(count > 0);
+    host_.OpenResult(rpl::ArrivalAerodromes(host_.store()));
+    const std::size_t count = host_.ADOQuery1().rowCount();
+    host_.ShowGrid(count > 0);
     if (count > 0)
-        form_.dialogs().Message(QString::number(count));
+        host_.dialogs().Message(QString::number(count));
     else
-        form_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
+        host_.SetPanel(2, QString::fromUtf8(rpl::kNoResultsText));
 }
 
 }  // namespace rpl::app

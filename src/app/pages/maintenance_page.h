@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <filesystem>
+#include <string>
 
 #include "app/pages/page.h"
+#include "app/pages/page_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,9 +15,21 @@ class QPushButton;
 
 namespace rpl::app {
 
-class MaintenancePage : public Page {
+class MaintenanceHost : public virtual StoreHost, public virtual GridHost {
   public:
-    explicit MaintenancePage(TForm1& form);
+    // The folder of the store and the settings file.
+    virtual const std::filesystem::path& programDir() const = 0;
+    // Where the carrier files are downloaded from.
+    virtual const std::string& server() const = 0;
+    virtual void setFuso(int fuso) = 0;
+
+  protected:
+    ~MaintenanceHost() = default;
+};
+
+class MaintenancePage : public PageOf<MaintenanceHost> {
+  public:
+    explicit MaintenancePage(MaintenanceHost& host);
     void Shown() override { TabSheet3Show(); }
 
     // The offset text read from the settings file, shown as it is (it may be longer than what

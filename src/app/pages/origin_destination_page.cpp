@@ -4,13 +4,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/Unit1.h"
 #include "app/controls.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
 
-OriginDestinationPage::OriginDestinationPage(TForm1& form) : Page(form, "TabSheet2") {
+OriginDestinationPage::OriginDestinationPage(SearchPageHost& host) : PageOf(host, "TabSheet2") {
     Label8 = MakeLabel(this, "Label8", 49, 24, QStringLiteral("ICAO de Origem e Destino"));
     Label3 = MakeLabel(this, "Label3", 336, 8, QString());
     Edit2 = MakeEdit(this, "Edit2", {48, 0, 52, 21},
@@ -23,9 +22,9 @@ OriginDestinationPage::OriginDestinationPage(TForm1& form) : Page(form, "TabShee
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, BitBtn5);
 
-    form_.OnClick(BitBtn5, [this] { BitBtn5Click(); });
-    form_.OnEnter(Edit2, [this] { BitBtn5Click(); });
-    form_.OnEnter(Edit3, [this] { BitBtn5Click(); });
+    host_.OnClick(BitBtn5, [this] { BitBtn5Click(); });
+    host_.OnEnter(Edit2, [this] { BitBtn5Click(); });
+    host_.OnEnter(Edit3, [this] { BitBtn5Click(); });
 }
 
 void OriginDestinationPage::TabSheet2Show() { Edit2->setFocus(); }
@@ -35,7 +34,7 @@ void OriginDestinationPage::BitBtn5Click() {
     input.kind = rpl::SearchKind::OriginDestination;
     input.text = Edit2->text().toStdString();
     input.text2 = Edit3->text().toStdString();
-    form_.Search(input, {BitBtn5, Label3, QStringLiteral(" "), Edit2, Edit3});
+    host_.Search(input, {BitBtn5, Label3, QStringLiteral(" "), Edit2, Edit3});
 }
 
 }  // namespace rpl::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/page.h"
+#include "app/pages/search_page_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,9 +10,9 @@ class QPushButton;
 
 namespace rpl::app {
 
-class OriginDestinationPage : public Page {
+class OriginDestinationPage : public PageOf<SearchPageHost> {
   public:
-    explicit OriginDestinationPage(TForm1& form);
+    explicit OriginDestinationPage(SearchPageHost& host);
     void Shown() override { TabSheet2Show(); }
 
     void TabSheet2Show();

@@ -1,21 +1,26 @@
-// A page of PageControl1: its own controls and handlers; what the pages share lives in TForm1.
+// A page of PageControl1: its own controls and handlers, over the host it is given.
 #pragma once
 
 #include <QtWidgets/QWidget>
 
 namespace rpl::app {
 
-class TForm1;
-
 class Page : public QWidget {
   public:
-    Page(TForm1& form, const char* name) : form_(form) { setObjectName(name); }
+    explicit Page(const char* name) { setObjectName(name); }
     // The page has become the active page of PageControl1 / has stopped being it.
     virtual void Shown() {}
     virtual void Hidden() {}
+};
+
+// A page over its own host interface.
+template <class Host>
+class PageOf : public Page {
+  public:
+    PageOf(Host& host, const char* name) : Page(name), host_(host) {}
 
   protected:
-    TForm1& form_;
+    Host& host_;
 };
 
 }  // namespace rpl::app

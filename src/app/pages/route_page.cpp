@@ -4,13 +4,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/Unit1.h"
 #include "app/controls.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
 
-RoutePage::RoutePage(TForm1& form) : Page(form, "TabSheet6") {
+RoutePage::RoutePage(SearchPageHost& host) : PageOf(host, "TabSheet6") {
     Label11 = MakeLabel(this, "Label11", 4, 10, QStringLiteral("Digite parte da rota. ex. UA310"));
     Label12 = MakeLabel(this, "Label12", 8, 24, QStringLiteral("(constante no RPL)"));
     // The hint text is kept, but hints are off for this edit.
@@ -20,8 +19,8 @@ RoutePage::RoutePage(TForm1& form) : Page(form, "TabSheet6") {
     BitBtn11 = MakeButton(this, "BitBtn11", {287, 3, 75, 24}, QStringLiteral("Consultar"));
     setTabOrder(BitBtn11, Edit7);
 
-    form_.OnClick(BitBtn11, [this] { BitBtn11Click(); });
-    form_.OnEnter(Edit7, [this] { BitBtn11Click(); });
+    host_.OnClick(BitBtn11, [this] { BitBtn11Click(); });
+    host_.OnEnter(Edit7, [this] { BitBtn11Click(); });
 }
 
 void RoutePage::TabSheet6Show() { Edit7->setFocus(); }
@@ -30,7 +29,7 @@ void RoutePage::BitBtn11Click() {
     rpl::SearchInput input;
     input.kind = rpl::SearchKind::Route;
     input.text = Edit7->text().toStdString();
-    form_.Search(input, {BitBtn11});
+    host_.Search(input, {BitBtn11});
 }
 
 }  // namespace rpl::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/pages/page.h"
+#include "app/pages/search_page_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,9 +10,9 @@ class QPushButton;
 
 namespace rpl::app {
 
-class RoutePage : public Page {
+class RoutePage : public PageOf<SearchPageHost> {
   public:
-    explicit RoutePage(TForm1& form);
+    explicit RoutePage(SearchPageHost& host);
     void Shown() override { TabSheet6Show(); }
 
     void TabSheet6Show();

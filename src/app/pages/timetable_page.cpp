@@ -6,17 +6,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "app/controls.h"
 #include "app/result_grid.h"
-#include "core/error.h"
+#include "core/output/timetable_build.h"
 #include "core/queries/timetable.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
 
-TimetablePage::TimetablePage(TForm1& form) : Page(form, "TabSheet4") {
+TimetablePage::TimetablePage(TimetableHost& host) : PageOf(host, "TabSheet4") {
     Label9 = MakeLabel(this, "Label9", 8, 0, QStringLiteral("ICAO do aeródromo"));
     Label5 = MakeLabel(this, "Label5", 80, 20, QStringLiteral("."));
     BitBtn1 = MakeButton(this, "BitBtn1", {368, 21, 59, 24}, QStringLiteral("Consultar"));
@@ -48,10 +46,10 @@ TimetablePage::TimetablePage(TForm1& form) : Page(form, "TabSheet4") {
     setTabOrder(radiogroup1->item(0), Edit9);
     setTabOrder(Edit9, Edit8);
 
-    form_.OnClick(BitBtn1, [this] { BitBtn1Click(); });
-    form_.OnClick(BitBtn2, [this] { BitBtn2Click(); });
-    form_.OnClick(BitBtn9, [this] { BitBtn9Click(); });
-    for (QLineEdit* edit : {Edit4, Edit9, Edit8}) form_.OnEnter(edit, [this] { BitBtn1Click(); });
+    host_.OnClick(BitBtn1, [this] { BitBtn1Click(); });
+    host_.OnClick(BitBtn2, [this] { BitBtn2Click(); });
+    host_.OnClick(BitBtn9, [this] { BitBtn9Click(); });
+    for (QLineEdit* edit : {Edit4, Edit9, Edit8}) host_.OnEnter(edit, [this] { BitBtn1Click(); });
 }
 
 void TimetablePage::TabSheet4Show() { Edit4->setFocus(); }
@@ -61,32 +59,36 @@ void TimetablePage::BitBtn1Click() {
                                     Edit8->text().toStdString(),
                                     static_cast<rpl::TimetableDay>(radiogroup1->itemIndex())};
     auto refusal = rpl::CheckTimetable(input);
-    if (!refusal) refusal = rpl::CheckTimetableAerodrome(form_.store(), input.code);
+    if (!refusal) refusal = rpl::CheckTimetableAerodrome(host_.store(), input.code);
     if (refusal) {
-        form_.Refuse(*refusal, Edit4);
+        Refuse(host_, *refusal, Edit4);
         return;
     }
     const Disabled running(BitBtn1);
     {
         const Disabled filling(BitBtn9);
-        rpl::FillHora(form_.store(), input.code);
+        rpl::FillHora(host_.store(), input.code);
     }
     SetLabelText(Label5, QString());
-    form_.CloseResult();
-    form_.OpenResult(rpl::RunTimetable(form_.store(), input, form_.Fuso()));
-    form_.BindColumns(rpl::TimetableLayout());
-    BitBtn2->setEnabled(form_.ShowFound());
+    host_.CloseResult();
+    host_.OpenResult(rpl::RunTimetable(host_.store(), input, host_.Fuso()));
+    host_.BindColumns(rpl::TimetableLayout());
+    BitBtn2->setEnabled(host_.ShowFound());
 }
 
-void TimetablePage::BitBtn2Click() {
-    TForm2* report = form_.reportForm();
-    if (report == nullptr) throw rpl::Error("O relatório não está disponível");
-    report->Preview(form_);
+void TimetablePage::BitBtn2Click() { host_.PreviewReport(); }
+
+void TimetablePage::ShowBuilt(std::size_t rows) {
+    BitBtn2->setEnabled(rows > 0);
+    host_.ShowGrid(rows > 0);
+    Label5->show();
+    SetLabelText(Label5, QString::fromStdString(rows > 0 ? rpl::BuildFoundText(rows)
+                                                         : std::string(rpl::kNoResultsText)));
 }
 
 void TimetablePage::BitBtn9Click() {
     const Disabled running(BitBtn9);
-    rpl::FillHora(form_.store(), Edit4->text().toStdString());
+    rpl::FillHora(host_.store(), Edit4->text().toStdString());
 }
 
 }  // namespace rpl::app

@@ -2,7 +2,10 @@
 // of hora alone ("MONTA", hidden).
 #pragma once
 
+#include <cstddef>
+
 #include "app/pages/page.h"
+#include "app/pages/page_host.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,10 +16,23 @@ namespace rpl::app {
 
 class RadioGroup;
 
-class TimetablePage : public Page {
+class TimetableHost : public virtual StoreHost, public virtual GridHost {
   public:
-    explicit TimetablePage(TForm1& form);
+    // The report's print preview of the shared result; an error when there is no report.
+    virtual void PreviewReport() = 0;
+
+  protected:
+    ~TimetableHost() = default;
+};
+
+class TimetablePage : public PageOf<TimetableHost> {
+  public:
+    explicit TimetablePage(TimetableHost& host);
     void Shown() override { TabSheet4Show(); }
+
+    // A timetable built elsewhere (the build of every aerodrome) is in the shared result, with
+    // that many rows: printing, the grid and Label5 follow it.
+    void ShowBuilt(std::size_t rows);
 
     void TabSheet4Show();
     void BitBtn1Click();

@@ -5,9 +5,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 
-#include "app/Unit1.h"
 #include "app/dialogs.h"
-#include "app/result_grid.h"
 #include "core/output/statistics.h"
 
 namespace rpl::app {
@@ -20,8 +18,8 @@ QString Text(std::string_view utf8) {
 // SMDBGrid2's keys: Enter moves on like Tab, Insert adds a row, Ctrl+Delete deletes one.
 class TotalsKeys : public QObject {
   public:
-    TotalsKeys(QTableView* grid, TotalsModel* model, TForm1& form)
-        : QObject(grid), grid_(grid), model_(model), form_(form) {
+    TotalsKeys(QTableView* grid, TotalsModel* model, TotalsHost& host)
+        : QObject(grid), grid_(grid), model_(model), host_(host) {
         grid->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -38,11 +36,11 @@ class TotalsKeys : public QObject {
             return true;
         }
         if (key->key() == Qt::Key_Insert) {
-            form_.Start([this] { model_->InsertRow(); });
+            host_.RunIfIdle([this] { model_->InsertRow(); });
             return true;
         }
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
-            form_.Start([this] { model_->DeleteRow(grid_->currentIndex().row()); });
+            host_.RunIfIdle([this] { model_->DeleteRow(grid_->currentIndex().row()); });
             return true;
         }
         return false;
@@ -51,13 +49,13 @@ class TotalsKeys : public QObject {
   private:
     QTableView* grid_;
     TotalsModel* model_;
-    TForm1& form_;
+    TotalsHost& host_;
 };
 
 }  // namespace
 
-TotalsModel::TotalsModel(TForm1& form, QObject* parent)
-    : QAbstractTableModel(parent), form_(form) {}
+TotalsModel::TotalsModel(TotalsHost& host, QObject* parent)
+    : QAbstractTableModel(parent), host_(host) {}
 
 void TotalsModel::Load(const rpl::ResultSet& totals) {
     beginResetModel();
@@ -75,7 +73,7 @@ void TotalsModel::Load(const rpl::ResultSet& totals) {
 }
 
 void TotalsModel::InsertRow() {
-    const std::int64_t rowid = rpl::InsertTotal(form_.store());
+    const std::int64_t rowid = rpl::InsertTotal(host_.store());
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rowids_.push_back(rowid);
@@ -87,8 +85,8 @@ void TotalsModel::InsertRow() {
 
 void TotalsModel::DeleteRow(int row) {
     if (row < 0 || row >= rowCount()) return;
-    if (!form_.dialogs().Confirm(QStringLiteral("Excluir registro?"))) return;
-    rpl::DeleteTotal(form_.store(), rowids_[row]);
+    if (!host_.dialogs().Confirm(QStringLiteral("Excluir registro?"))) return;
+    rpl::DeleteTotal(host_.store(), rowids_[row]);
     beginRemoveRows({}, row, row);
     rowids_.erase(rowids_.begin() + row);
     cells_.erase(cells_.begin() + row);
@@ -112,9 +110,9 @@ bool TotalsModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!index.isValid() || role != Qt::EditRole) return false;
     bool stored = false;
     // Called by the grid's editor, so the boundary is here.
-    form_.Run([&] {
+    host_.RunGuarded([&] {
         const QString text = value.toString();
-        rpl::UpdateTotal(form_.store(), rowids_[index.row()],
+        rpl::UpdateTotal(host_.store(), rowids_[index.row()],
                          columns_[index.column()].toStdString(), text.toStdString());
         cells_[index.row()][index.column()] = text;
         stored = true;
@@ -135,9 +133,13 @@ Qt::ItemFlags TotalsModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-TotalsPage::TotalsPage(TForm1& form) : Page(form, "TabSheet9") {
-    QTableView* grid = form_.SMDBGrid2;
-    model_ = new TotalsModel(form_, grid);
+TotalsPage::TotalsPage(TotalsHost& host) : PageOf(host, "TabSheet9") {
+    SMDBGrid2 = new QTableView(host_.resultArea());
+    SMDBGrid2->setObjectName("SMDBGrid2");
+    SMDBGrid2->setGeometry(-8, 72, 633, 281);
+    SMDBGrid2->hide();
+    QTableView* grid = SMDBGrid2;
+    model_ = new TotalsModel(host_, grid);
     grid->setModel(model_);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,22 +156,24 @@ TotalsPage::TotalsPage(TForm1& form) : Page(form, "TabSheet9") {
     grid->addAction(insert);
     grid->addAction(remove);
     QObject::connect(insert, &QAction::triggered, grid,
-                     [this] { form_.Start([this] { model_->InsertRow(); }); });
+                     [this] { host_.RunIfIdle([this] { model_->InsertRow(); }); });
     QObject::connect(remove, &QAction::triggered, grid, [this, grid] {
-        form_.Start([this, grid] { model_->DeleteRow(grid->currentIndex().row()); });
+        host_.RunIfIdle([this, grid] { model_->DeleteRow(grid->currentIndex().row()); });
     });
-    new TotalsKeys(grid, model_, form_);
+    new TotalsKeys(grid, model_, host_);
 }
 
+TotalsPage::~TotalsPage() { delete SMDBGrid2; }
+
 void TotalsPage::TabSheet9Enter() {
-    form_.SMDBGrid1->hide();
-    form_.SMDBGrid2->show();
-    model_->Load(rpl::ReadTotals(form_.store()));
+    host_.ShowGrid(false);
+    SMDBGrid2->show();
+    model_->Load(rpl::ReadTotals(host_.store()));
 }
 
 void TotalsPage::TabSheet9Hide() {
-    form_.SMDBGrid2->hide();
-    form_.SMDBGrid1->show();
+    SMDBGrid2->hide();
+    host_.ShowGrid(true);
 }
 
 }  // namespace rpl::app

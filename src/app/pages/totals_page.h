@@ -7,16 +7,24 @@
 #include <cstdint>
 #include <vector>
 
+class QTableView;
+
 #include "app/pages/page.h"
+#include "app/pages/page_host.h"
 #include "core/store/result_set.h"
 
 namespace rpl::app {
+
+class TotalsHost : public virtual StoreHost, public virtual GridHost {
+  protected:
+    ~TotalsHost() = default;
+};
 
 // totais as SMDBGrid2 shows it: one column per column of the table; every edit is written at
 // once. The rowid of each row is kept beside it, unseen.
 class TotalsModel : public QAbstractTableModel {
   public:
-    TotalsModel(TForm1& form, QObject* parent);
+    TotalsModel(TotalsHost& host, QObject* parent);
 
     void Load(const rpl::ResultSet& totals);  // as ReadTotals gives it, rowid first
     void InsertRow();
@@ -30,15 +38,16 @@ class TotalsModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    TForm1& form_;
+    TotalsHost& host_;
     QStringList columns_;
     std::vector<std::int64_t> rowids_;
     std::vector<QStringList> cells_;
 };
 
-class TotalsPage : public Page {
+class TotalsPage : public PageOf<TotalsHost> {
   public:
-    explicit TotalsPage(TForm1& form);
+    explicit TotalsPage(TotalsHost& host);
+    ~TotalsPage() override;
     void Shown() override { TabSheet9Enter(); }
     void Hidden() override { TabSheet9Hide(); }
 
@@ -46,6 +55,9 @@ class TotalsPage : public Page {
     void TabSheet9Hide();
 
     TotalsModel* totals() const { return model_; }
+
+    // On the window, in the grid's place, hidden until the page is shown; it goes with the page.
+    QTableView* SMDBGrid2;
 
   private:
     TotalsModel* model_;

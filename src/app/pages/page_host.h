@@ -1,0 +1,90 @@
+// What a page may use of the window around it. TForm1 implements these; a page sees only the
+// host its header names, never TForm1 or another page.
+#pragma once
+
+#include <QtCore/QString>
+#include <cstddef>
+#include <functional>
+#include <span>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace rpl {
+class Store;
+}
+
+namespace rpl::app {
+
+class Dialogs;
+
+// Long work: it reports "i/33 NAME" through progress.
+using LongWork = std::function<void(const rpl::ProgressCallback& progress)>;
+
+// Every page: the dialogs and the runner of its handlers.
+class PageHost {
+  public:
+    virtual Dialogs& dialogs() = 0;
+
+    // The error boundary alone: an exception ends the handler, its text goes to the error box,
+    // and whatever the handler did before stays. For what the user does not start as such
+    // (a focus change, a page change, a cell's edit, the report's paint).
+    virtual void RunGuarded(const std::function<void()>& handler) = 0;
+    // The boundary plus the busy gate, for what the user starts (a click, Enter, a title
+    // click): while long work runs it does not start, since it would run inside that work.
+    virtual void RunIfIdle(const std::function<void()>& handler) = 0;
+    // Long work (import, download, build): button off, the window painting, progress in the
+    // third panel, then the panel as it was.
+    virtual void RunLong(QPushButton* button, const LongWork& work) = 0;
+
+    // A click on the button / Enter in the edit runs handler through RunIfIdle.
+    void OnClick(QAbstractButton* button, std::function<void()> handler);
+    void OnEnter(QLineEdit* edit, std::function<void()> handler);
+
+  protected:
+    ~PageHost() = default;
+};
+
+// The open store and the offset Fuso its times are shown in.
+class StoreHost : public virtual PageHost {
+  public:
+    // An error when the start-up could not open it.
+    virtual rpl::Store& store() = 0;
+    virtual int Fuso() const = 0;
+
+  protected:
+    ~StoreHost() = default;
+};
+
+// The shared result ADOQuery1, the grid SMDBGrid1 that shows it, and the status bar's panels.
+class GridHost : public virtual PageHost {
+  public:
+    virtual const rpl::ResultSet& ADOQuery1() const = 0;
+    // Empties the shared result (the grid keeps its visibility and shows no rows).
+    virtual void CloseResult() = 0;
+    virtual void OpenResult(rpl::ResultSet rows) = 0;
+    // Binds the grid's columns to the shared result, with their widths.
+    virtual void BindColumns(std::span<const rpl::GridColumn> layout) = 0;
+    // Rows: the grid shows and the third panel counts them; none: the grid hides and the third
+    // panel says so. Yields whether there were rows.
+    virtual bool ShowFound() = 0;
+    virtual void ShowGrid(bool visible) = 0;
+    virtual void SetPanel(int panel, const QString& text) = 0;
+    // Where a page puts a control of its own in the grid's part of the window (window
+    // coordinates).
+    virtual QWidget* resultArea() = 0;
+
+  protected:
+    ~GridHost() = default;
+};
+
+// A refusal: its message, then the focus to the edit it names.
+void Refuse(PageHost& host, const rpl::Refusal& refusal, QWidget* first, QWidget* second = nullptr);
+
+}  // namespace rpl::app
