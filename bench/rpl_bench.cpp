@@ -383,7 +383,7 @@ int AllFlights(const Args& a) {
     {
         rpl::bench::SqlCapture capture(Handle(store));
         rpl::RunSearch(store, {rpl::SearchKind::Route, "\x01", {}}, a.fuso);  // finds nothing
-        sql = capture.statements().at(0).sql;
+        sql = capture.statements().back().sql;  // the search's own, after any look-up
     }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(Handle(store), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
