@@ -18,6 +18,10 @@ CREATE TABLE cs (
     dest  TEXT COLLATE NOCASE,
     eet   TEXT,
     obs   TEXT COLLATE NOCASE,
+    -- The whole route and remarks, their continuation lines joined in. A store made before
+    -- these two has them after hora, added by its next import.
+    rota_completa TEXT COLLATE NOCASE,
+    obs_completa  TEXT COLLATE NOCASE,
     hora  TEXT
 );
 CREATE INDEX cs_dep ON cs (dep);

@@ -305,6 +305,65 @@ TEST(FlightLine, TimeConversion) {
     }
 }
 
+// A flight number one character short and not padded pulls every later field one column left.
+std::string WithoutPad(const Line& l) {
+    std::string text = l.Text();
+    return text.erase(31, 1);  // the blank after the number, at column 32
+}
+
+TEST(FlightLine, AShortUnpaddedFlightNumberIsReadShiftedBackOnlyWhenThatReadsWell) {
+    Line lap;
+    lap.voo = "LAP717";
+    lap.dep = "SBGR";
+    lap.eobt = "1040";
+    lap.dest = "SGAS";
+    lap.eet = "0137";
+    const auto shifted = ParseFlightLine(WithoutPad(lap));
+    ASSERT_TRUE(shifted);
+    const auto padded = ParseFlightLine(lap.Text());
+    ASSERT_TRUE(padded);
+    for (auto member : {&RplFlight::desde, &RplFlight::ate, &RplFlight::dias, &RplFlight::voo,
+                        &RplFlight::tipo, &RplFlight::dep, &RplFlight::eobt, &RplFlight::vel,
+                        &RplFlight::fl, &RplFlight::rota, &RplFlight::dest, &RplFlight::eet,
+                        &RplFlight::obs, &RplFlight::rota_completa, &RplFlight::obs_completa})
+        EXPECT_EQ((*shifted).*member, (*padded).*member);
+    EXPECT_EQ(shifted->voo, "LAP717 ");
+    EXPECT_EQ(shifted->dep, "SBGR");
+    EXPECT_EQ(shifted->eobt, "1899-12-30 10:40:00");
+    EXPECT_EQ(shifted->eet, "1899-12-30 01:37:00");
+
+    // Lines whose plain reading is kept.
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string dep;      // empty: a time failure
+        const char* failure;  // of the plain reading
+    };
+    Line badTime = lap;
+    badTime.eobt = "2500";
+    Line digitDep;
+    digitDep.dep = "SB1R";
+    Line digitDepShort = digitDep;
+    digitDepShort.voo = "GLO100";
+    const Case cases[] = {
+        {"a padded short number", lap.Text(), "SBGR", nullptr},
+        {"an aerodrome with a digit, padded", digitDep.Text(), "SB1R", nullptr},
+        {"an aerodrome with a digit, shifted", WithoutPad(digitDepShort), "",
+         "'82:0 ' is not a valid time"},
+        {"a bad time, shifted", WithoutPad(badTime), "", "'50:0 ' is not a valid time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.failure) {
+            EXPECT_EQ(ErrorOf([&] { ParseFlightLine(c.line); }), c.failure);
+            continue;
+        }
+        const auto f = ParseFlightLine(c.line);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->dep, c.dep);
+    }
+}
+
 TEST(FlightLine, EobtFailsBeforeEet) {
     Line l;
     l.eobt = "2500";

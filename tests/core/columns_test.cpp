@@ -54,7 +54,8 @@ TEST(Columns, TheListsAreTheSchemasColumnsInItsOrderWithItsDeclarations) {
 TEST(Columns, TheInsertNamesEveryColumnOfTheFlightOnce) {
     EXPECT_EQ(InsertFlightSql(),
               "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, "
-              "obs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+              "obs, rota_completa, obs_completa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?)");
     EXPECT_EQ(FlightColumnList("cs.").substr(0, 19), "cs.desde, cs.ate, c");
 }
 

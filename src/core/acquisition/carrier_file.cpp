@@ -123,17 +123,70 @@ constexpr std::array<Field, 11> kTextFields = {{
 
 enum class Parsed { kNoFlight, kFlight, kBadEobt, kBadEet };
 
+// Where the flight number ends; a short number that is not padded pulls what follows it one
+// column to the left.
+constexpr std::size_t kAfterFlightNumber = 32;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsAerodrome(std::string_view code) {
+    return code.size() == 4 && std::all_of(code.begin(), code.end(), IsLetter);
+}
+
+// Aerodromes of four letters and valid times when the fields after the flight number stand
+// `shift` columns to the left of their places.
+bool ReadsWell(std::string_view line, std::size_t shift, std::string& scratch) {
+    return IsAerodrome(Cut(line, 41 - shift, 4)) && IsAerodrome(Cut(line, 96 - shift, 4)) &&
+           TimeInto(Cut(line, 45 - shift, 2), Cut(line, 47 - shift, 2), scratch) &&
+           TimeInto(Cut(line, 100 - shift, 2), Cut(line, 102 - shift, 2), scratch);
+}
+
+// The line with the column a short flight number lacks put back, when only that reading is a
+// sound flight line; otherwise the line as it is.
+std::string_view Unshifted(std::string_view line, std::string& fixed) {
+    if (line.size() < kAfterFlightNumber || ReadsWell(line, 0, fixed) || !ReadsWell(line, 1, fixed))
+        return line;
+    fixed.assign(line.substr(0, kAfterFlightNumber - 1));
+    fixed.push_back(' ');
+    fixed.append(line.substr(kAfterFlightNumber - 1));
+    return fixed;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Adds a piece to a whole text: trimmed, after one blank when the text has something.
+void Join(std::string& whole, std::string_view piece) {
+    piece = TrimBlanks(piece);
+    if (piece.empty()) return;
+    if (!whole.empty()) whole.push_back(' ');
+    if (IsAscii(piece))
+        whole.append(piece);
+    else
+        whole.append(Cp1252ToUtf8(piece));
+}
+
 // The parse without exceptions, so that a guarded file full of bad lines stays cheap.
-Parsed ParseInto(std::string_view line, RplFlight& f) {
+Parsed ParseInto(std::string_view line, RplFlight& f, std::string& fixed) {
     if (!IsFlightLine(line)) return Parsed::kNoFlight;
+    line = Unshifted(line, fixed);
     if (!TimeInto(Cut(line, 45, 2), Cut(line, 47, 2), f.eobt)) return Parsed::kBadEobt;
     if (!TimeInto(Cut(line, 100, 2), Cut(line, 102, 2), f.eet)) return Parsed::kBadEet;
     for (const Field& field : kTextFields)
         AssignText(f.*field.member, Cut(line, field.from, field.width));
+    f.rota_completa.clear();
+    Join(f.rota_completa, Cut(line, 60, 36));
+    f.obs_completa.clear();
+    Join(f.obs_completa, Cut(line, 105, 35));
     return Parsed::kFlight;
 }
 
 std::string FailureOf(std::string_view line, Parsed parsed) {
+    std::string fixed;
+    line = Unshifted(line, fixed);
     return parsed == Parsed::kBadEobt ? TimeFailure(Cut(line, 45, 2), Cut(line, 47, 2))
                                       : TimeFailure(Cut(line, 100, 2), Cut(line, 102, 2));
 }
@@ -269,7 +322,8 @@ std::string ConvertTime(std::string_view hours, std::string_view minutes) {
 }
 
 bool ParseFlightLine(std::string_view line, RplFlight& flight) {
-    const Parsed parsed = ParseInto(line, flight);
+    std::string fixed;
+    const Parsed parsed = ParseInto(line, flight, fixed);
     if (parsed == Parsed::kBadEobt || parsed == Parsed::kBadEet)
         throw Error(FailureOf(line, parsed));
     return parsed == Parsed::kFlight;
@@ -281,6 +335,16 @@ std::optional<RplFlight> ParseFlightLine(std::string_view line) {
     return flight;
 }
 
+bool IsContinuationLine(std::string_view line) {
+    constexpr std::size_t kBlankColumns = 59;
+    return line.size() > kBlankColumns && line.find_first_not_of(' ') >= kBlankColumns;
+}
+
+void AppendContinuation(std::string_view line, RplFlight& flight) {
+    Join(flight.rota_completa, Cut(line, 60, 36));
+    Join(flight.obs_completa, Cut(line, 105, 35));
+}
+
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick) {
     // Nothing past the layout is read, so a huge line costs no memory.
@@ -290,20 +354,36 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
     FlightInsert insert(store);
     CarrierFileImport result;
     RplFlight f;
+    std::string fixed;
+    // A flight is stored once the lines that may continue it have been read.
+    bool pending = false;
+    const auto store_pending = [&] {
+        if (!pending) return;
+        pending = false;
+        insert.Run(f);
+        ++result.rows;
+    };
     std::string_view line;
     std::uint64_t lines = 0;
     while (reader.Next(line)) {
-        if (tick && ++lines % kTickLines == 0) tick(lines);
-        const Parsed parsed = ParseInto(line, f);
+        ++lines;
+        if (tick && lines % kTickLines == 0) tick(lines);
+        if (IsContinuationLine(line)) {
+            if (pending) AppendContinuation(line, f);
+            continue;
+        }
+        store_pending();
+        const Parsed parsed = ParseInto(line, f, fixed);
         if (parsed == Parsed::kNoFlight) continue;
         if (parsed != Parsed::kFlight) {
             if (mode == GuardMode::kUnguarded) throw Error(FailureOf(line, parsed));
-            if (result.dropped++ == 0) result.firstDropped = FailureOf(line, parsed);
+            result.droppedLines.push_back({lines, FailureOf(line, parsed)});
+            if (result.dropped++ == 0) result.firstDropped = result.droppedLines.back().reason;
             continue;
         }
-        insert.Run(f);
-        ++result.rows;
+        pending = true;
     }
+    store_pending();
     savepoint.Release();
     return result;
 }

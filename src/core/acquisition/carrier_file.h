@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/acquisition/carrier_set.h"
 #include "core/store/columns.h"  // RplFlight
@@ -68,21 +69,37 @@ inline constexpr std::string_view kDayZero = "1899-12-30";
 std::string ConvertTime(std::string_view hours, std::string_view minutes);
 
 // No flight when the line is no flight line; throws the time failure (eobt before eet).
-// Positions past the end of a short line yield nothing.
+// Positions past the end of a short line yield nothing. A line whose flight number is one
+// character short and not padded (every later field one column to the left) is read shifted
+// back when only that reading has four-letter aerodromes and valid times.
 std::optional<RplFlight> ParseFlightLine(std::string_view line);
 // The same into an existing flight, reusing its strings; false when no flight line.
 bool ParseFlightLine(std::string_view line, RplFlight& flight);
+
+// A continuation line: columns 1 to 59 blank and something after them. It carries the rest of
+// the route (columns 60 to 95) and of the remarks (105 on) of the flight line above it.
+bool IsContinuationLine(std::string_view line);
+// Adds the pieces of a continuation line to the flight's whole route and remarks.
+void AppendContinuation(std::string_view line, RplFlight& flight);
+
+// A flight line dropped in guarded mode: its line number (from 1) and why.
+struct DroppedLine {
+    std::uint64_t line = 0;
+    std::string reason;
+};
 
 struct CarrierFileImport {
     std::int64_t rows = 0;     // rows stored
     std::int64_t dropped = 0;  // flight lines dropped in guarded mode
     std::string firstDropped;  // the failure of the first of them
+    std::vector<DroppedLine> droppedLines;
 };
 
 // Called every few thousand lines with the count read so far, so a window can keep painting.
 using LineTick = std::function<void(std::uint64_t lines)>;
 
-// Appends a row to cs for every flight line of the file, in line order. Either every row of
+// Appends a row to cs for every flight line of the file, in line order, with the continuation
+// lines that follow it joined into its whole route and remarks. Either every row of
 // the file is stored or none: on a failure nothing of this file stays. Guarded mode drops a
 // line whose time does not convert; a store failure ends the import in both modes.
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,

@@ -11,9 +11,12 @@
 namespace rpl {
 
 // The flight of one flight line, one member per column of kFlightColumns. Texts are untrimmed;
-// eobt and eet are "1899-12-30 HH:MM:00".
+// eobt and eet are "1899-12-30 HH:MM:00". rota_completa and obs_completa are the whole route and
+// remarks: the trimmed pieces of the flight line and of its continuation lines, joined by one
+// blank.
 struct RplFlight {
     std::string desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs;
+    std::string rota_completa, obs_completa;
 };
 
 struct FlightColumn {
@@ -37,6 +40,8 @@ inline constexpr FlightColumn kFlightColumns[] = {
     {"dest", &RplFlight::dest, "TEXT COLLATE NOCASE"},
     {"eet", &RplFlight::eet, "TEXT"},
     {"obs", &RplFlight::obs, "TEXT COLLATE NOCASE"},
+    {"rota_completa", &RplFlight::rota_completa, "TEXT COLLATE NOCASE"},
+    {"obs_completa", &RplFlight::obs_completa, "TEXT COLLATE NOCASE"},
 };
 // A member without its column (or the reverse) fails here.
 static_assert(sizeof(RplFlight) == std::size(kFlightColumns) * sizeof(std::string));
