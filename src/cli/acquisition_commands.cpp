@@ -16,11 +16,13 @@ int Failed(Context& ctx, const ImportFailed& e) {
     return kFailed;
 }
 
-int Importar(Context& ctx, const std::string& folder) {
+int Importar(Context& ctx, const std::string& folder, bool all) {
     Store store = ctx.OpenStore();
     BulkImportResult result;
     try {
-        result = BulkImport(store, folder);
+        result = all ? BulkImportAll(store, folder) : BulkImport(store, folder);
+    } catch (const NoCarrierFiles& e) {
+        throw Refused(e.what());
     } catch (const ImportFailed& e) {
         return Failed(ctx, e);
     }
@@ -28,7 +30,10 @@ int Importar(Context& ctx, const std::string& folder) {
     for (const CarrierFileResult& f : result.files) {
         ctx.out << f.name << '\t' << (f.guard == GuardMode::kGuarded ? "sim" : "não") << '\t'
                 << f.rows << '\t' << f.dropped << '\n';
-        if (f.dropped)
+        if (all)
+            for (const DroppedLine& d : f.droppedLines)
+                ctx.err << f.name << ':' << d.line << ": " << d.reason << '\n';
+        else if (f.dropped)
             ctx.err << f.name << ": " << f.dropped
                     << " linha(s) descartada(s); a primeira: " << f.firstDropped << '\n';
     }
@@ -89,13 +94,17 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
     struct Options {
         std::string folder = std::string(kRplFolder);
         std::string server;  // empty: the setting, else the authority's server
+        bool all = false;
     };
     auto o = std::make_shared<Options>();
 
     auto* importar = app.add_subcommand(
         "importar", "importação completa: substitui os voos pelos dos 33 arquivos da pasta");
     importar->add_option("--pasta", o->folder, "a pasta dos arquivos das companhias");
-    SetAction(importar, ctx, [&ctx, o] { return Importar(ctx, o->folder); });
+    importar->add_flag("--todas", o->all,
+                       "todos os arquivos de companhia da pasta (<ICAO>-CS.TXT ou "
+                       "Cia_<ICAO>_CS.txt), em ordem de nome, com linhas inválidas descartadas");
+    SetAction(importar, ctx, [&ctx, o] { return Importar(ctx, o->folder, o->all); });
 
     auto* carregar = app.add_subcommand(
         "carregar", "acrescenta os voos do arquivo vrg-cs.txt da pasta aos que já estão no banco");

@@ -133,6 +133,52 @@ TEST_F(Acquisition, ImportarFailuresNameTheFileAndKeepTheStore) {
     }
 }
 
+TEST_F(Acquisition, ImportarTodasReadsEveryCarrierFileAndNamesEachDroppedLine) {
+    Store store = Created();
+    const auto rpl = dir / "todas";
+    std::filesystem::create_directories(rpl);
+    std::filesystem::copy(kSample / "GLO-CS.TXT", rpl / "Cia_GLO_CS.txt");
+    std::filesystem::copy(kSample / "TAM-CS.TXT", rpl / "tam-cs.txt");
+    std::ofstream(rpl / "Cia_GLO_CS.txt", std::ios::binary | std::ios::app)
+        << "\r\n   010326 UFN    1234567 GLO9999 B738/M SBGR2400 N0450 300 DCT"
+        << std::string(33, ' ') << "SBRJ0045 EQPT/SDFGIRWY\r\n"
+        << "   010326 UFN    1234567 GLO9998 B738/M SBGR0900 N0450 300 DCT" << std::string(33, ' ')
+        << "SBRJ0061 EQPT/SDFGIRWY";
+    const std::size_t gloLines = Lines(ReadFile(rpl / "Cia_GLO_CS.txt")).size();
+    const Outcome o = Run({"importar", "--todas", "--pasta", rpl.string()});
+    EXPECT_EQ(o.status, kDone) << o.err;
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 4u) << o.out;
+    EXPECT_EQ(lines[0], "arquivo\tguarda\tvoos\tdescartadas");
+    const std::int64_t tam = store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'TAM%'");
+    const std::int64_t glo = store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'GLO%'");
+    EXPECT_GT(tam, 0);
+    EXPECT_EQ(lines[1], "Cia_GLO_CS.txt\tsim\t" + std::to_string(glo) + "\t2");
+    EXPECT_EQ(lines[2], "tam-cs.txt\tsim\t" + std::to_string(tam) + "\t0");
+    EXPECT_EQ(lines[3], "total\t\t" + std::to_string(tam + glo) + "\t2");
+    EXPECT_EQ(o.err, "Cia_GLO_CS.txt:" + std::to_string(gloLines - 1) +
+                         ": '24:00' is not a valid time\n"
+                         "Cia_GLO_CS.txt:" +
+                         std::to_string(gloLines) + ": '00:61' is not a valid time\n" +
+                         FlightCountText(tam + glo) + "\nInicio de validade: 01/03/26\n");
+}
+
+TEST_F(Acquisition, ImportarTodasRefusesAFolderWithoutCarrierFiles) {
+    Store store = Created();
+    AddFlight(store, {});
+    std::filesystem::create_directories(dir / "vazia");
+    rpl::testing::WriteFile(dir / "vazia" / "GLO-CS.TXT.part", "x");
+    for (const auto& folder : {dir / "vazia", dir / "nenhuma"}) {
+        const Outcome o = Run({"importar", "--todas", "--pasta", folder.string()});
+        EXPECT_EQ(o.status, kRefused);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find("Nenhum arquivo de companhia em " + folder.string()),
+                  std::string::npos)
+            << o.err;
+        EXPECT_EQ(CountFlights(store), 1);
+    }
+}
+
 TEST_F(Acquisition, ImportarWithoutAStoreFails) {
     const Outcome o = Run({"importar", "--pasta", kSample.string()});
     EXPECT_EQ(o.status, kFailed);

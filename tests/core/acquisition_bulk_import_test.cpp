@@ -331,6 +331,133 @@ TEST_F(CarrierFiles, AFullDiskLeavesTheEarlierFlights) {
     ExpectEarlier();
 }
 
+TEST_F(CarrierFiles, AListedFileIsFoundUnderItsPublishedName) {
+    std::filesystem::rename(rpl / "GLO-CS.TXT", rpl / "Cia_GLO_CS.txt");
+    std::filesystem::rename(rpl / "BET-CS.TXT", rpl / "CIA_bet_cs.TXT");
+    std::filesystem::rename(rpl / "VRG-CS.TXT", rpl / "Cia_VRG_CS.txt");
+    const BulkImportResult result = BulkImport(store, rpl);
+    EXPECT_EQ(result.rows, total);
+    EXPECT_EQ(result.files[0].name, "CIA_bet_cs.TXT");
+    EXPECT_EQ(result.files[20].name, "Cia_GLO_CS.txt");
+    EXPECT_EQ(result.files[21].name, "ONE-CS.TXT");
+    EXPECT_EQ(StoredValidity(store), "01/03/26");
+    EXPECT_EQ(SingleLoad(store, rpl).file, rpl / "Cia_VRG_CS.txt");
+
+    // The listed name wins when both are there; neither gives the listed name's error.
+    WriteFile(rpl / "GLO-CS.TXT", CarrierText("GLO-CS.TXT", 5));
+    EXPECT_EQ(BulkImport(store, rpl).files[20].rows, 5);
+    std::filesystem::remove(rpl / "Cia_GLO_CS.txt");
+    std::filesystem::remove(rpl / "GLO-CS.TXT");
+    EXPECT_EQ(ImportError(rpl), "GLO-CS.TXT: File not found");
+}
+
+class AllCarrierFiles : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::filesystem::path rpl = dir / "rpl";
+    Store store = NewStore(dir / "cs.sss");
+
+    void SetUp() override { std::filesystem::create_directories(rpl); }
+    void Put(const std::string& name, const std::string& text) { WriteFile(rpl / name, text); }
+    std::vector<std::string> Names(const BulkImportResult& r) {
+        std::vector<std::string> names;
+        for (const CarrierFileResult& f : r.files) names.push_back(f.name);
+        return names;
+    }
+};
+
+TEST_F(AllCarrierFiles, ImportsEveryCarrierFileOfTheFolderInNameOrderGuarded) {
+    Put("Cia_GLO_CS.txt", CarrierText("GLO", 2, "", 2));  // its second flight is bad
+    Put("acn-cs.txt", CarrierText("ACN", 1, "25jun.2026"));
+    Put("CIA_azu_cs.TXT", CarrierText("AZU", 3, "01jul.2026"));
+    Put("TAM-CS.TXT", CarrierText("TAM", 1));
+    Put("G3-CS.TXT", CarrierText("G3X", 1));
+    // Not carrier files: other names, a designator of one or five characters, a folder.
+    for (const char* other : {"GLO-CS.TXT.part", "Cia_GLO_CS.txt~", "X-CS.TXT", "ABCDE-CS.TXT",
+                              "Cia__CS.txt", "GLO_CS.TXT", "README.md", "Cia_GL-_CS.txt"})
+        Put(other, CarrierText("ZZZ", 1));
+    std::filesystem::create_directories(rpl / "ONE-CS.TXT");
+    store.Execute("INSERT INTO efetivacao VALUES ('antes')");
+
+    const BulkImportResult result = BulkImportAll(store, rpl);
+    EXPECT_EQ(Names(result),
+              (std::vector<std::string>{"acn-cs.txt", "CIA_azu_cs.TXT", "Cia_GLO_CS.txt",
+                                        "G3-CS.TXT", "TAM-CS.TXT"}));
+    for (const CarrierFileResult& f : result.files) EXPECT_EQ(f.guard, GuardMode::kGuarded);
+    EXPECT_EQ(result.rows, 1 + 3 + 1 + 1 + 1);
+    EXPECT_EQ(result.dropped, 1);
+    ASSERT_EQ(result.files[2].droppedLines.size(), 1u);
+    EXPECT_EQ(result.files[2].droppedLines[0].line, 10u);  // after 6 header lines and a flight
+    EXPECT_EQ(result.files[2].droppedLines[0].reason, "'24:00' is not a valid time");
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'ZZZ%'"), 0);
+    EXPECT_EQ(store.QueryInt("SELECT max(linha) FROM cs"), 7);
+    // acn-cs.txt is first and carries the marker.
+    EXPECT_EQ(result.validity, "25jun.2026");
+    EXPECT_EQ(StoredValidity(store), "25jun.2026");
+
+    std::vector<std::string> begun;
+    BulkImportAll(store, rpl, [&](const FileProgress& p) {
+        if (p.done == 0)
+            begun.push_back(std::to_string(p.index) + "/" + std::to_string(p.count) + " " +
+                            std::string(p.name));
+    });
+    EXPECT_EQ(begun.front(), "1/5 acn-cs.txt");
+    EXPECT_EQ(begun.back(), "5/5 TAM-CS.TXT");
+}
+
+TEST_F(AllCarrierFiles, TheValidityComesFromTheFirstFileThatCarriesTheMarker) {
+    std::string unmarked = CarrierText("ACN", 1);
+    unmarked.replace(unmarked.find("INICIO"), 6, "INICIA");
+    Put("ACN-CS.TXT", unmarked);
+    Put("GLO-CS.TXT", CarrierText("GLO", 1, "25jun.2026"));
+    Put("TAM-CS.TXT", CarrierText("TAM", 1, "02jul.2026"));
+    EXPECT_EQ(BulkImportAll(store, rpl).validity, "25jun.2026");
+    std::filesystem::remove(rpl / "GLO-CS.TXT");
+    std::filesystem::remove(rpl / "TAM-CS.TXT");
+    EXPECT_EQ(BulkImportAll(store, rpl).validity, "");
+    EXPECT_EQ(StoredValidity(store), "");
+}
+
+TEST_F(AllCarrierFiles, AFolderWithoutCarrierFilesIsRefusedAndChangesNothing) {
+    AddFlight(store, {});
+    store.Execute("INSERT INTO efetivacao VALUES ('antes')");
+    const std::string before = testing::DumpStore(store);
+    const auto refusal = [&](const std::filesystem::path& folder) {
+        try {
+            BulkImportAll(store, folder);
+        } catch (const NoCarrierFiles& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no refusal)");
+    };
+    EXPECT_NE(refusal(rpl).find("Nenhum arquivo de companhia"), std::string::npos);
+    Put("notas.txt", "x");
+    std::filesystem::create_directories(rpl / "GLO-CS.TXT");
+    EXPECT_NE(refusal(rpl).find("Nenhum arquivo de companhia"), std::string::npos);
+    EXPECT_NE(refusal(dir / "none").find("Nenhum arquivo de companhia"), std::string::npos);
+    EXPECT_EQ(testing::DumpStore(store), before);
+}
+
+TEST_F(AllCarrierFiles, AFileThatCannotBeReadInTheMiddleKeepsTheEarlierFlights) {
+    Put("ACN-CS.TXT", CarrierText("ACN", 2, "25jun.2026"));
+    Put("GLO-CS.TXT", CarrierText("GLO", 2));
+    Put("TAM-CS.TXT", CarrierText("TAM", 2));
+    AddFlight(store, {});
+    store.Execute("INSERT INTO efetivacao VALUES ('antes')");
+    const std::string before = testing::DumpStore(store);
+    std::string error = "(no error)";
+    try {
+        // The second file goes away between the listing and its reading.
+        BulkImportAll(store, rpl, [&](const FileProgress& p) {
+            if (p.index == 1 && p.done == 0) std::filesystem::remove(rpl / "GLO-CS.TXT");
+        });
+    } catch (const ImportFailed& e) {
+        error = e.file() + ": " + e.what();
+    }
+    EXPECT_EQ(error, "GLO-CS.TXT: File not found");
+    EXPECT_EQ(testing::DumpStore(store), before);
+}
+
 TEST_F(CarrierFiles, TheSampleSetImportsWhole) {
     const std::filesystem::path sample = std::filesystem::path(RPL_DATA_DIR) / "sample" / "rpl";
     const BulkImportResult result = BulkImport(store, sample);

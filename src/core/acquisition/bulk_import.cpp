@@ -1,5 +1,10 @@
 #include "core/acquisition/bulk_import.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "core/acquisition/carrier_file.h"
 #include "core/store/derived.h"
 #include "core/store/result_set.h"
@@ -15,8 +20,20 @@ void StoreValidity(Store& store, std::string_view validity) {
         store.Execute("INSERT INTO efetivacao (efetivacao) VALUES (?)", {text});
 }
 
-BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
-                            const ProgressCallback& progress) {
+namespace {
+
+struct ImportEntry {
+    std::string name;
+    std::filesystem::path path;
+    GuardMode guard;
+};
+
+// Finds the validity of the imported set; sets `current` to the file it reads.
+using ValidityReader = std::function<std::string(std::string& current)>;
+
+BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& entries,
+                               const ValidityReader& readValidity,
+                               const ProgressCallback& progress) {
     BulkImportResult result;
     std::string current;
     try {
@@ -37,10 +54,11 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
             store.Query("SELECT EXISTS (SELECT 1 FROM cs)").value(0, 0) == std::string_view("1");
         store.Execute("DELETE FROM cs");
         int index = 0;
-        for (const Carrier& carrier : ImportList()) {
+        const int count = static_cast<int>(entries.size());
+        for (const ImportEntry& entry : entries) {
             ++index;
-            current = carrier.name;
-            FileProgress where{index, kCarrierCount, carrier.name, 0};
+            current = entry.name;
+            FileProgress where{index, count, entry.name, 0};
             if (progress) progress(where);
             LineTick tick;
             if (progress)
@@ -48,16 +66,14 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
                     where.done = lines;
                     progress(where);
                 };
-            const CarrierFileImport file = ImportCarrierFile(
-                store, FindCarrierFile(folder, carrier.name), carrier.guard, tick);
-            result.files.push_back({std::string(carrier.name), carrier.guard, file.rows,
-                                    file.dropped, file.firstDropped});
+            CarrierFileImport file = ImportCarrierFile(store, entry.path, entry.guard, tick);
             result.rows += file.rows;
             result.dropped += file.dropped;
+            result.files.push_back({entry.name, entry.guard, file.rows, file.dropped,
+                                    std::move(file.firstDropped), std::move(file.droppedLines)});
         }
         if (result.rows == 0 && hadFlights) throw ImportFailed(std::string(kNoFlightsRefused), {});
-        current = kValiditySource;
-        result.validity = ReadValidityStart(FindCarrierFile(folder, kValiditySource));
+        result.validity = readValidity(current);
         StoreValidity(store, result.validity);
         // The sorts of the index builds may use helper threads.
         store.ExecuteScript("PRAGMA threads = 4");
@@ -71,6 +87,69 @@ BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
         throw ImportFailed(e.what(), current);
     }
     return result;
+}
+
+}  // namespace
+
+BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
+                            const ProgressCallback& progress) {
+    std::vector<ImportEntry> entries;
+    for (const Carrier& carrier : ImportList()) {
+        std::filesystem::path path = FindListedCarrierFile(folder, carrier.name);
+        // A file found under its published name is reported by that name.
+        std::string name = path == FindCarrierFile(folder, carrier.name) ? std::string(carrier.name)
+                                                                         : path.filename().string();
+        entries.push_back({std::move(name), std::move(path), carrier.guard});
+    }
+    return ImportEntries(
+        store, entries,
+        [&](std::string& current) {
+            current = kValiditySource;
+            return ReadValidityStart(FindListedCarrierFile(folder, kValiditySource));
+        },
+        progress);
+}
+
+std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code kind;
+        if (CarrierOfFileName(it->path().filename().string()) && it->is_regular_file(kind))
+            files.push_back(it->path());
+    }
+    if (files.empty())
+        throw NoCarrierFiles(fmt::format(
+            "Nenhum arquivo de companhia em {} (nomes <ICAO>-CS.TXT ou Cia_<ICAO>_CS.txt)",
+            folder.string()));
+    const auto key = [](const std::filesystem::path& p) {
+        std::string name = p.filename().string();
+        std::string lower = name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return std::pair(lower, name);
+    };
+    std::sort(files.begin(), files.end(),
+              [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    return files;
+}
+
+BulkImportResult BulkImportAll(Store& store, const std::filesystem::path& folder,
+                               const ProgressCallback& progress) {
+    std::vector<ImportEntry> entries;
+    for (std::filesystem::path& path : CarrierFilesIn(folder))
+        entries.push_back({path.filename().string(), std::move(path), GuardMode::kGuarded});
+    return ImportEntries(
+        store, entries,
+        [&](std::string& current) {
+            for (const ImportEntry& entry : entries) {
+                current = entry.name;
+                if (auto validity = FindValidityStart(entry.path)) return std::move(*validity);
+            }
+            return std::string();
+        },
+        progress);
 }
 
 }  // namespace rpl

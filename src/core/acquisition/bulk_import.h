@@ -1,7 +1,8 @@
 // The bulk import: replaces every flight of cs by the flight lines of the 33 carrier files of
 // the folder, in import order with their guard modes, and records the validity start of the
-// VRG file in efetivacao. It is one transaction: a failure leaves the earlier flights and
-// validity as they were.
+// VRG file in efetivacao; or, for every carrier file in the folder, by theirs, guarded, with the
+// validity of the first that carries one. It is one transaction: a failure leaves the earlier
+// flights and validity as they were.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/acquisition/carrier_file.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/error.h"
 
@@ -29,11 +31,12 @@ struct FileProgress {
 using ProgressCallback = std::function<void(const FileProgress&)>;
 
 struct CarrierFileResult {
-    std::string name;
+    std::string name;  // the listed name, or the file's own when found under another
     GuardMode guard = GuardMode::kUnguarded;
     std::int64_t rows = 0;     // rows stored
     std::int64_t dropped = 0;  // lines dropped (guarded files only)
     std::string firstDropped;  // why the first of them was dropped
+    std::vector<DroppedLine> droppedLines;
 };
 
 struct BulkImportResult {
@@ -67,6 +70,22 @@ inline constexpr std::string_view kNoFlightsRefused =
 // (kNoFlightsRefused).
 BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress = {});
+
+// The folder holds no carrier file (or is not there): the import is refused.
+class NoCarrierFiles : public Error {
+  public:
+    using Error::Error;
+};
+
+// The carrier files of a folder (see CarrierOfFileName), regular files only, in the order of
+// their names compared without regard to letter case. Throws NoCarrierFiles when there is none.
+std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& folder);
+
+// Imports every carrier file of folder, each guarded, in the order of CarrierFilesIn. The
+// validity comes from the first file that carries the marker, empty when none does. Throws
+// NoCarrierFiles before anything changes, ImportFailed as BulkImport.
+BulkImportResult BulkImportAll(Store& store, const std::filesystem::path& folder,
+                               const ProgressCallback& progress = {});
 
 // Writes the validity start into the first row of efetivacao, adding the row when there is none.
 void StoreValidity(Store& store, std::string_view validity);

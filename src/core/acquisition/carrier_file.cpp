@@ -438,12 +438,16 @@ bool IsCarrierFile(const std::filesystem::path& path) {
 }
 
 std::string ReadValidityStart(const std::filesystem::path& path) {
+    return FindValidityStart(path).value_or(std::string());
+}
+
+std::optional<std::string> FindValidityStart(const std::filesystem::path& path) {
     LineReader reader(path);
     std::string_view line;
     MarkerSearch search;
     bool found = false;
     while (!found && reader.Next(line)) found = search.Add(line);
-    if (!found) return {};
+    if (!found) return std::nullopt;
     std::string& window = search.window();
     const std::size_t marker = search.marker();
 
@@ -491,6 +495,17 @@ std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::
     if (matches.empty()) return exact;
     std::sort(matches.begin(), matches.end());
     return matches.front();
+}
+
+std::filesystem::path FindListedCarrierFile(const std::filesystem::path& folder,
+                                            std::string_view name) {
+    std::filesystem::path listed = FindCarrierFile(folder, name);
+    std::error_code ec;
+    if (std::filesystem::exists(listed, ec)) return listed;
+    const auto code = CarrierOfFileName(name);
+    if (!code) return listed;
+    std::filesystem::path published = FindCarrierFile(folder, PublishedName(*code));
+    return std::filesystem::exists(published, ec) ? published : listed;
 }
 
 }  // namespace rpl

@@ -110,6 +110,8 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
 // or the end of that line. Lines are joined, so the marker and its value may be split over
 // two lines. Empty when there is no marker.
 std::string ReadValidityStart(const std::filesystem::path& path);
+// The same, with nothing when the file carries no marker.
+std::optional<std::string> FindValidityStart(const std::filesystem::path& path);
 
 // A carrier file holds the validity marker (as ReadValidityStart finds it) or at least one flight
 // line; anything else (empty, an HTML page, a text without either) is not one.
@@ -118,5 +120,9 @@ bool IsCarrierFile(const std::filesystem::path& path);
 // The path of a file in a folder, its name matched without regard to letter case. When the
 // folder or the file is missing, folder / name, so that opening it gives the open error.
 std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::string_view name);
+// A listed file ("GLO-CS.TXT") by that name, else by its published name ("Cia_GLO_CS.txt"),
+// each matched without regard to letter case; folder / name when neither is there.
+std::filesystem::path FindListedCarrierFile(const std::filesystem::path& folder,
+                                            std::string_view name);
 
 }  // namespace rpl

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rpl {
@@ -30,6 +32,13 @@ inline constexpr std::string_view kSingleLoadFile = "vrg-cs.txt";
 // The authority's server and where the carrier files are on it.
 inline constexpr std::string_view kDefaultServer = "http://www.cgna.gov.br";
 inline constexpr std::string_view kServerPath = "/rpl/Companhias/";
+
+// The published name of a carrier's file: "Cia_<ICAO>_CS.txt".
+std::string PublishedName(std::string_view icao);
+// The designator of a carrier file's name, "<ICAO>-CS.TXT" or "Cia_<ICAO>_CS.txt" (letters
+// compared without regard to case, the designator two to four letters or digits); nothing for
+// any other name.
+std::optional<std::string> CarrierOfFileName(std::string_view name);
 
 // The carriers in import order.
 std::span<const Carrier, kCarrierCount> ImportList();

@@ -9,7 +9,7 @@ namespace rpl {
 SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress) {
     SingleLoadResult result;
-    result.file = FindCarrierFile(folder, kSingleLoadFile);
+    result.file = FindListedCarrierFile(folder, kSingleLoadFile);
     const std::string name = result.file.filename().string();
     try {
         FileProgress where{1, 1, name, 0};
