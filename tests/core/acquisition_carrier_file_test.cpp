@@ -424,6 +424,16 @@ class ImportFile : public ::testing::Test {
     TempDir dir;
     Store store = NewStore(dir / "cs.sss");
 
+    // A flight stored by the columns every store has.
+    void AddFlightWithoutWholeRoute() {
+        store.Execute(
+            "INSERT INTO cs (desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, "
+            "obs) "
+            "VALUES ('151017', 'UFN   ', '1234500', 'GLO1000', 'B738/M', 'SBRJ', "
+            "'1899-12-30 08:20:00', 'N0448', '300', 'DCT NAXOP UZ45', 'SBSP', "
+            "'1899-12-30 00:52:00', 'EQPT')");
+    }
+
     std::vector<std::string> Voos() {
         const ResultSet rows = store.Query("SELECT voo FROM cs ORDER BY linha");
         std::vector<std::string> voos;
@@ -476,6 +486,116 @@ TEST_F(ImportFile, StoresEveryFlightLineInOrderWithItsThirteenColumns) {
                                                Pad("RMK/F\u00C9RIAS", 36),
                                                ""};
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(row.value(0, i), expected[i]) << i;
+}
+
+// A continuation line: columns 1 to 59 blank, then the route's piece (60 to 95) and the
+// remarks' piece (105 on).
+std::string More(const std::string& rota, const std::string& obs = "") {
+    return std::string(59, ' ') + Pad(rota, 45) + obs;
+}
+
+TEST_F(ImportFile, ContinuationLinesAreJoinedIntoTheWholeRouteAndRemarks) {
+    Line glo = Voo("GLO1001");
+    glo.rota = "DCT NAXOP UZ45 VUKIK DCT";
+    glo.obs = "EQPT/SDFGIKRWXY";
+    const std::string rota = "DCT NAXOP UZ45 VUKIK DCT";
+    const std::string obs = "EQPT/SDFGIKRWXY";
+    const std::string header[] = {"   Planos de Voo Repetitivos",
+                                  "CIA: GLO   INICIO DE VALIDADE: 25jun.2026", "-----"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string rota_completa, obs_completa;
+    };
+    std::vector<std::string> five = {glo.Text()};
+    std::string rotaFive = rota, obsFive = obs;
+    for (int i = 1; i <= 5; ++i) {
+        five.push_back(
+            More("  UZ" + std::to_string(i) + " RUBIK  ", "  PBN/A" + std::to_string(i)));
+        rotaFive += " UZ" + std::to_string(i) + " RUBIK";
+        obsFive += " PBN/A" + std::to_string(i);
+    }
+    const Case cases[] = {
+        {"no continuation", {glo.Text()}, rota, obs},
+        {"route only", {glo.Text(), More("UZ37 VUREP")}, rota + " UZ37 VUREP", obs},
+        {"remarks only", {glo.Text(), More("", "PBN/A1B1 DAT/SV")}, rota, obs + " PBN/A1B1 DAT/SV"},
+        {"both",
+         {glo.Text(), More("UZ37", "PBN/A1"), More("", "EET/SBCW0003")},
+         rota + " UZ37",
+         obs + " PBN/A1 EET/SBCW0003"},
+        {"five lines", five, rotaFive, obsFive},
+        {"a page header ends them",
+         {glo.Text(), More("UZ37"), header[0], header[1], header[2], More("LOST")},
+         rota + " UZ37",
+         obs},
+        {"an empty line ends them", {glo.Text(), "", More("LOST")}, rota, obs},
+        {"blank pieces add nothing",
+         {glo.Text(), std::string(139, ' '), More("UZ37")},
+         rota + " UZ37",
+         obs},
+        {"accents in a piece",
+         {glo.Text(), More("", "RMK/OPERA\xC7\xC3O")},
+         rota,
+         obs + " RMK/OPERA\u00C7\u00C3O"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Execute("DELETE FROM cs");
+        EXPECT_EQ(ImportCarrierFile(store, Write(c.lines), GuardMode::kUnguarded).rows, 1);
+        const ResultSet row = store.Query("SELECT rota, obs, rota_completa, obs_completa FROM cs");
+        ASSERT_EQ(row.rowCount(), 1u);
+        EXPECT_EQ(row.value(0, 0), Pad(rota, 36));  // the cut columns stay as they were
+        EXPECT_EQ(row.value(0, 1), Pad(obs, 35));
+        EXPECT_EQ(row.value(0, 2), c.rota_completa);
+        EXPECT_EQ(row.value(0, 3), c.obs_completa);
+    }
+}
+
+TEST_F(ImportFile, AContinuationLineWithoutItsFlightLineIsPassedOver) {
+    Line bad = Voo("GLO1002");
+    bad.eobt = "2400";
+    const auto path = Write({More("TOP", "OF FILE"), Voo("GLO1001").Text(), More("UZ1", "A"),
+                             bad.Text(), More("UZ2", "B"), Voo("GLO1003").Text(), More("UZ3")});
+    const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kGuarded);
+    EXPECT_EQ(result.rows, 2);
+    ASSERT_EQ(result.droppedLines.size(), 1u);
+    EXPECT_EQ(result.droppedLines[0].line, 4u);
+    const ResultSet rows =
+        store.Query("SELECT voo, rota_completa, obs_completa FROM cs ORDER BY linha");
+    ASSERT_EQ(rows.rowCount(), 2u);
+    EXPECT_EQ(rows.value(0, 1), "DCT NAXOP UZ45 VUKIK DCT UZ1");  // not the dropped line's UZ2
+    EXPECT_EQ(rows.value(0, 2), "EQPT/SDFGIKRWXY A");
+    EXPECT_EQ(rows.value(1, 1), "DCT NAXOP UZ45 VUKIK DCT UZ3");
+    EXPECT_EQ(rows.value(1, 2), "EQPT/SDFGIKRWXY");
+}
+
+TEST_F(ImportFile, AStoreMadeBeforeTheWholeRouteGetsItsColumnsWithTheNextImport) {
+    // The store as it was made before the two columns.
+    store.ExecuteScript(
+        "ALTER TABLE cs DROP COLUMN rota_completa; ALTER TABLE cs DROP COLUMN obs_completa");
+    AddFlightWithoutWholeRoute();
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE rota LIKE '%UZ45%'"), 1);
+
+    // A failed import leaves the store as it was, columns included.
+    Line bad = Voo("GLO1002");
+    bad.eobt = "2400";
+    EXPECT_EQ(ErrorOf([&] {
+                  ImportCarrierFile(store, Write({Voo("GLO1001").Text(), bad.Text()}),
+                                    GuardMode::kUnguarded);
+              }),
+              "'24:00' is not a valid time");
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM pragma_table_info('cs') WHERE name LIKE "
+                             "'%_completa'"),
+              0);
+
+    EXPECT_EQ(ImportCarrierFile(store, Write({Voo("GLO1001").Text(), More("UZ37")}),
+                                GuardMode::kUnguarded)
+                  .rows,
+              1);
+    EXPECT_EQ(store.QueryText("SELECT rota_completa FROM cs WHERE linha = 2"),
+              "DCT NAXOP UZ45 VUKIK DCT UZ37");
+    EXPECT_EQ(store.QueryText("SELECT coalesce(rota_completa, 'nada') FROM cs WHERE linha = 1"),
+              "nada");
 }
 
 TEST_F(ImportFile, AFlightLineLongerThanItsLayoutIsStoredAsItsFirst139Characters) {
