@@ -79,6 +79,15 @@ inline void AddFlight(Store& store, const Flight& f) {
     row.dest = f.dest;
     row.eet = "1899-12-30 " + f.eet + ":00";
     row.obs = f.obs;
+    // As the import stores a flight without continuation lines: its own route and remarks, trimmed.
+    const auto trimmed = [](const std::string& text) {
+        const auto first = text.find_first_not_of(' ');
+        return first == std::string::npos
+                   ? std::string()
+                   : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    row.rota_completa = trimmed(f.rota);
+    row.obs_completa = trimmed(f.obs);
     FlightInsert(store).Run(row);
 }
 
