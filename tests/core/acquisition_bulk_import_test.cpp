@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
 #include "core/error.h"
+#include "core/progress.h"
 #include "core/queries/searches.h"
 #include "core/store/derived.h"
 #include "core/store/store.h"
@@ -537,6 +539,41 @@ TEST_F(CarrierFiles, AFailedSingleLoadAddsNothing) {
         EXPECT_EQ(error, c.error);
         ExpectEarlier();
     }
+}
+
+TEST_F(CarrierFiles, ACancelledImportOrLoadLeavesTheStoreAsItWas) {
+    Earlier();
+    // Long enough for the line ticks within the file.
+    WriteFile(rpl / "VRG-CS.TXT", CarrierText("VRG-CS.TXT", 5000, "01/03/26"));
+    const std::string before = testing::DumpStore(store);
+    CancelFlag flag;
+    store.SetCancel(&flag);
+    std::vector<std::uint64_t> ticks;
+    const ProgressCallback atFifthFile = [&](const FileProgress& p) {
+        if (p.index == 5) flag.Cancel();
+    };
+    const ProgressCallback withinFile = [&](const FileProgress& p) {
+        if (p.done == 0) return;
+        ticks.push_back(p.done);
+        flag.Cancel();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"import, between files", [&] { BulkImport(store, rpl, atFifthFile); }},
+        {"import, within a file", [&] { BulkImport(store, rpl, withinFile); }},
+        {"single load, within the file", [&] { SingleLoad(store, rpl, withinFile); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.run(), Cancelled);
+        flag.Clear();
+        EXPECT_EQ(testing::DumpStore(store), before);
+    }
+    EXPECT_EQ(ticks, (std::vector<std::uint64_t>{4096, 4096}));
+    EXPECT_EQ(BulkImport(store, rpl).rows, total - FlightsOf(1) + 5000);
 }
 
 }  // namespace

@@ -60,13 +60,8 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
             current = entry.name;
             FileProgress where{index, count, entry.name, 0};
             if (progress) progress(where);
-            LineTick tick;
-            if (progress)
-                tick = [&](std::uint64_t lines) {
-                    where.done = lines;
-                    progress(where);
-                };
-            CarrierFileImport file = ImportCarrierFile(store, entry.path, entry.guard, tick);
+            CarrierFileImport file =
+                ImportCarrierFile(store, entry.path, entry.guard, LineProgress(progress, where));
             result.rows += file.rows;
             result.dropped += file.dropped;
             result.files.push_back({entry.name, entry.guard, file.rows, file.dropped,
@@ -82,6 +77,8 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         RebuildDerived(store);
         transaction.Commit();
     } catch (const ImportFailed&) {
+        throw;
+    } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
         throw ImportFailed(e.what(), current);

@@ -15,20 +15,11 @@
 #include "core/acquisition/carrier_file.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/error.h"
+#include "core/progress.h"
 
 namespace rpl {
 
 class Store;
-
-// Where a long job stands: file index of count (from 1) and its name; lines read in it (import)
-// or bytes received (download). Called at the start of each file and now and then within it.
-struct FileProgress {
-    int index = 0;
-    int count = 0;
-    std::string_view name;
-    std::uint64_t done = 0;
-};
-using ProgressCallback = std::function<void(const FileProgress&)>;
 
 struct CarrierFileResult {
     std::string name;  // the listed name, or the file's own when found under another
@@ -65,9 +56,9 @@ inline constexpr std::string_view kNoFlightsRefused =
     "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco foram "
     "mantidos";
 
-// Imports the carrier files of folder (the rpl folder). Throws ImportFailed; cs and efetivacao
-// are then unchanged. An import that stores no flight while cs holds some is refused
-// (kNoFlightsRefused).
+// Imports the carrier files of folder (the rpl folder). Throws ImportFailed, or Cancelled when
+// the store's cancel flag was raised; cs and efetivacao are then unchanged. An import that stores
+// no flight while cs holds some is refused (kNoFlightsRefused).
 BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress = {});
 

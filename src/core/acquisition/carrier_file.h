@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/acquisition/carrier_set.h"
+#include "core/progress.h"
 #include "core/store/columns.h"  // RplFlight
 
 namespace rpl {
@@ -94,9 +95,6 @@ struct CarrierFileImport {
     std::string firstDropped;  // the failure of the first of them
     std::vector<DroppedLine> droppedLines;
 };
-
-// Called every few thousand lines with the count read so far, so a window can keep painting.
-using LineTick = std::function<void(std::uint64_t lines)>;
 
 // Appends a row to cs for every flight line of the file, in line order, with the continuation
 // lines that follow it joined into its whole route and remarks. Either every row of

@@ -14,16 +14,14 @@ SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
     try {
         FileProgress where{1, 1, name, 0};
         if (progress) progress(where);
-        LineTick tick;
-        if (progress)
-            tick = [&](std::uint64_t lines) {
-                where.done = lines;
-                progress(where);
-            };
         Store::Transaction transaction(store);
         UpgradeSchema(store);
-        result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded, tick).rows;
+        result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded,
+                                        LineProgress(progress, where))
+                          .rows;
         transaction.Commit();
+    } catch (const Cancelled&) {
+        throw;
     } catch (const std::exception& e) {
         throw ImportFailed(e.what(), name);
     }

@@ -17,7 +17,8 @@ struct SingleLoadResult {
     std::int64_t rows = 0;       // rows appended
 };
 
-// Loads from folder (the rpl folder). Throws ImportFailed; cs is then unchanged.
+// Loads from folder (the rpl folder). Throws ImportFailed, or Cancelled when the store's cancel
+// flag was raised; cs is then unchanged.
 SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress = {});
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/progress.h"
 #include "core/store/derived.h"
 #include "core/store/schema.h"
 
@@ -19,6 +20,10 @@ constexpr int kBusyTimeoutMs = 5000;
 void Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_INTERRUPT) {
+        sqlite3_free(message);
+        throw Cancelled();
+    }
     if (rc != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
@@ -49,10 +54,16 @@ void UseWriteAheadLog(sqlite3* db) {
 
 namespace detail {
 
+// What the engine's progress handler calls: the window's tick and the caller's cancel flag.
+struct Hooks {
+    std::function<void()> tick;
+    const CancelFlag* cancel = nullptr;
+};
+
 // A prepared statement: text binds with or without a copy, rows read in place.
 class Stmt {
   public:
-    Stmt(sqlite3* db, std::string_view sql) : db_(db) {
+    Stmt(sqlite3* db, std::string_view sql, const Hooks* hooks = nullptr) : db_(db), hooks_(hooks) {
         const int rc =
             sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
@@ -85,11 +96,14 @@ class Stmt {
     }
     // True while a row is there; throws the engine's text on an error.
     bool Step() {
-        const int rc = sqlite3_step(st_);
+        // Short statements never reach the progress handler: the flag is looked at here too.
+        const bool cancelled = hooks_ && hooks_->cancel && hooks_->cancel->raised();
+        const int rc = cancelled ? SQLITE_INTERRUPT : sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(st_);
+        if (rc == SQLITE_INTERRUPT) throw Cancelled();
         throw Error(message);
     }
     void Reset() {
@@ -110,6 +124,7 @@ class Stmt {
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db_));
     }
     sqlite3* db_;
+    const Hooks* hooks_;
     sqlite3_stmt* st_ = nullptr;
 };
 
@@ -118,7 +133,7 @@ class Stmt {
 void CloseConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 Store::Store(std::filesystem::path path, Connection db)
-    : path_(std::move(path)), db_(std::move(db)) {}
+    : path_(std::move(path)), db_(std::move(db)), hooks_(std::make_unique<detail::Hooks>()) {}
 Store::Store(Store&&) noexcept = default;
 Store& Store::operator=(Store&&) noexcept = default;
 Store::~Store() = default;
@@ -170,8 +185,17 @@ void Store::Create(const std::filesystem::path& path) {
 void Store::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_.get(), milliseconds); }
 
 void Store::SetTick(std::function<void()> tick) {
-    *tick_ = std::move(tick);
-    if (!*tick_) {
+    hooks_->tick = std::move(tick);
+    InstallHooks();
+}
+
+void Store::SetCancel(const CancelFlag* flag) {
+    hooks_->cancel = flag;
+    InstallHooks();
+}
+
+void Store::InstallHooks() {
+    if (!hooks_->tick && !hooks_->cancel) {
         sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
         return;
     }
@@ -179,11 +203,12 @@ void Store::SetTick(std::function<void()> tick) {
     constexpr int kSteps = 100000;
     sqlite3_progress_handler(
         db_.get(), kSteps,
-        [](void* tick) {
-            (*static_cast<std::function<void()>*>(tick))();
-            return 0;
+        [](void* data) {
+            const auto* hooks = static_cast<const detail::Hooks*>(data);
+            if (hooks->tick) hooks->tick();
+            return hooks->cancel && hooks->cancel->raised() ? 1 : 0;
         },
-        tick_.get());
+        hooks_.get());
 }
 
 void Store::SetMaxPageCount(std::int64_t pages) {
@@ -191,7 +216,7 @@ void Store::SetMaxPageCount(std::int64_t pages) {
 }
 
 ResultSet Store::Query(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_.get(), sql);
+    detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     const int n = st.Columns();
     std::vector<std::string> names;
@@ -208,7 +233,7 @@ ResultSet Store::Query(std::string_view sql, const Params& params) const {
 
 void Store::QueryEach(std::string_view sql, const Params& params,
                       const std::function<void(std::span<const std::string_view>)>& row) const {
-    detail::Stmt st(db_.get(), sql);
+    detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     std::vector<std::string_view> cells(static_cast<std::size_t>(st.Columns()));
     while (st.Step()) {
@@ -218,19 +243,19 @@ void Store::QueryEach(std::string_view sql, const Params& params,
 }
 
 std::string Store::QueryText(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_.get(), sql);
+    detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     return st.Step() ? std::string(st.Text(0)) : std::string();
 }
 
 std::int64_t Store::QueryInt(std::string_view sql, const Params& params) const {
-    detail::Stmt st(db_.get(), sql);
+    detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     return st.Step() ? st.Int(0) : 0;
 }
 
 int Store::Execute(std::string_view sql, const Params& params) {
-    detail::Stmt st(db_.get(), sql);
+    detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     while (st.Step()) {
     }
@@ -261,7 +286,8 @@ void Store::Transaction::Commit() {
 }
 
 Store::Prepared::Prepared(Store& store, std::string_view sql)
-    : statement_(std::make_unique<detail::Stmt>(store.db_.get(), sql)), db_(store.db_.get()) {}
+    : statement_(std::make_unique<detail::Stmt>(store.db_.get(), sql, store.hooks_.get())),
+      db_(store.db_.get()) {}
 Store::Prepared::Prepared(Prepared&&) noexcept = default;
 Store::Prepared::~Prepared() = default;
 

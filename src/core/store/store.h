@@ -18,9 +18,12 @@ struct sqlite3;
 
 namespace rpl {
 
+class CancelFlag;
+
 namespace detail {
 class Stmt;
-}
+struct Hooks;
+}  // namespace detail
 
 struct CloseConnection {
     void operator()(sqlite3* db) const;
@@ -53,6 +56,10 @@ class Store {
     // Calls `tick` now and then while a statement runs, so a window can keep painting through a
     // single long statement; an empty function stops it. `tick` must not use this store.
     void SetTick(std::function<void()> tick);
+    // While `flag` is raised, every statement fails with Cancelled, also one already running,
+    // so the transaction around them rolls back; nullptr stops looking. The flag must outlive
+    // its use here.
+    void SetCancel(const CancelFlag* flag);
 
     // Caps the file's size in pages of this connection (a full disk, for tests).
     void SetMaxPageCount(std::int64_t pages);
@@ -109,7 +116,8 @@ class Store {
     std::filesystem::path path_;
     Connection db_;
     // On the heap, so the engine's pointer to it survives a move of the store.
-    std::unique_ptr<std::function<void()>> tick_ = std::make_unique<std::function<void()>>();
+    std::unique_ptr<detail::Hooks> hooks_;
+    void InstallHooks();
 };
 
 // The loaded-flight count and the validity start, as the status bar shows them at start-up.
