@@ -58,18 +58,21 @@ int Carregar(Context& ctx, const std::string& folder) {
     return kDone;
 }
 
-void WriteDownloads(std::ostream& out, const DownloadResult& result) {
-    out << "arquivo\tsituacao\thttp\tbytes\terro\n";
-    for (const FileDownload& f : result.files)
+// With a template the table ends with the edition's date.
+void WriteDownloads(std::ostream& out, const DownloadResult& result, bool editions) {
+    out << "arquivo\tsituacao\thttp\tbytes\terro" << (editions ? "\tedicao\n" : "\n");
+    for (const FileDownload& f : result.files) {
         out << f.name << '\t' << (f.stored ? "gravado" : "falhou") << '\t' << f.httpStatus << '\t'
-            << f.bytes << '\t' << EscapeTsv(f.error) << '\n';
+            << f.bytes << '\t' << EscapeTsv(f.error);
+        if (editions) out << '\t' << result.edition;
+        out << '\n';
+    }
     out.flush();
 }
 
-int Baixar(Context& ctx, const std::string& server, const std::string& folder) {
-    DownloadOptions options;
-    options.server = server;
-    options.folder = folder;
+int Baixar(Context& ctx, DownloadOptions options) {
+    const bool editions = !options.modelo.empty();
+    const std::size_t count = editions ? options.carriers.size() : kCarrierCount;
     const auto progress = [&ctx](const FileProgress& p) {
         if (p.done == 0) ctx.err << p.index << '/' << p.count << ' ' << p.name << std::endl;
     };
@@ -77,13 +80,15 @@ int Baixar(Context& ctx, const std::string& server, const std::string& folder) {
     try {
         result = DownloadCarrierFiles(options, progress);
     } catch (const DownloadInterrupted& e) {
-        WriteDownloads(ctx.out, e.result());
+        WriteDownloads(ctx.out, e.result(), editions);
         ctx.err << e.what() << '\n';
         return kFailed;
     }
-    WriteDownloads(ctx.out, result);
-    ctx.err << result.Stored() << " de " << kCarrierCount << " arquivos gravados em " << folder
-            << '\n';
+    WriteDownloads(ctx.out, result, editions);
+    ctx.err << result.Stored() << " de " << count << " arquivos gravados em "
+            << options.folder.string();
+    if (editions) ctx.err << " (edição " << result.edition << ')';
+    ctx.err << '\n';
     return result.Failed() == 0 ? kDone : kFailed;
 }
 
@@ -95,6 +100,8 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
         std::string folder = std::string(kRplFolder);
         std::string server;  // empty: the setting, else the authority's server
         bool all = false;
+        // Empty: the settings' Modelo and Companhias.
+        std::string modelo, companhias, edicao;
     };
     auto o = std::make_shared<Options>();
 
@@ -111,18 +118,37 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
     carregar->add_option("--pasta", o->folder, "a pasta dos arquivos das companhias");
     SetAction(carregar, ctx, [&ctx, o] { return Carregar(ctx, o->folder); });
 
-    auto* baixar = app.add_subcommand("baixar", "baixa os 33 arquivos das companhias do servidor");
+    auto* baixar = app.add_subcommand(
+        "baixar",
+        "baixa os 33 arquivos das companhias do servidor, ou, com um modelo, as companhias de uma "
+        "edição semanal");
     baixar->add_option(
         "--servidor", o->server,
         "o endereço do servidor (http:// ou https://); padrão: chave Servidor da seção "
         "Download de rpl_zavok.ini, senão o servidor da autoridade");
     baixar->add_option("--pasta", o->folder, "a pasta onde os arquivos são gravados");
+    baixar->add_option("--modelo", o->modelo,
+                       "o endereço do arquivo de uma companhia numa edição semanal, com {data} "
+                       "(AAAA-MM-DD) e {icao}; padrão: chave Modelo da seção Download");
+    baixar->add_option("--companhias", o->companhias,
+                       "as companhias a baixar com o modelo, separadas por vírgulas; padrão: "
+                       "chave Companhias da seção Download");
+    baixar->add_option("--edicao", o->edicao,
+                       "a data da edição (AAAA-MM-DD); padrão: a mais recente dos últimos 7 dias");
     SetAction(baixar, ctx, [&ctx, o] {
-        const std::string server =
-            o->server.empty()
-                ? LoadServerSetting(ctx.programDir / kSettingsFileName, kDefaultServer)
-                : o->server;
-        return Baixar(ctx, server, o->folder);
+        const auto settings = ctx.programDir / kSettingsFileName;
+        DownloadOptions options;
+        options.server =
+            o->server.empty() ? LoadServerSetting(settings, kDefaultServer) : o->server;
+        options.folder = o->folder;
+        const PublicationSetting publication = LoadPublicationSetting(settings);
+        options.modelo = o->modelo.empty() ? publication.modelo : o->modelo;
+        options.carriers =
+            ParseCarrierList(o->companhias.empty() ? publication.companhias : o->companhias);
+        options.edition = o->edicao;
+        if (options.modelo.empty() && !(o->companhias.empty() && o->edicao.empty()))
+            throw Refused("--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)");
+        return Baixar(ctx, std::move(options));
     });
 }
 

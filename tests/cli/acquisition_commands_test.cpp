@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -288,7 +291,76 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
     EXPECT_FALSE(std::filesystem::exists(dir / "rpl" / "TAM-CS.TXT"));
 }
 
+TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
+    const std::string body = ReadFile(kSample / "GLO-CS.TXT");
+    httplib::Server server;
+    std::vector<std::string> requests;
+    std::mutex mutex;
+    server.Get(R"(/abas/([^/]+)/Cia_([^/]+)_CS.txt)",
+               [&](const httplib::Request& req, httplib::Response& res) {
+                   {
+                       std::lock_guard lock(mutex);
+                       requests.push_back(req.matches[1].str() + " " + req.matches[2].str());
+                   }
+                   // Today's edition has GLO only; an older one has TAM too.
+                   if (req.matches[2].str() == "GLO" || req.matches[1].str() == "2026-06-18")
+                       res.set_content(body, "text/plain");
+                   else
+                       res.status = 404;
+               });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string modelo =
+        "http://127.0.0.1:" + std::to_string(port) + "/abas/{data}/Cia_{icao}_CS.txt";
+    rpl::testing::WriteFile(dir / "rpl_zavok.ini",
+                            "[Download]\r\nModelo=" + modelo + "\r\nCompanhias=glo, TAM\r\n");
+
+    const Outcome found = Run({"baixar", "--pasta", (dir / "rpl").string()});
+    const Outcome given = Run({"baixar", "--pasta", (dir / "old").string(), "--companhias", "TAM",
+                               "--edicao", "2026-06-18"});
+    const Outcome refused = Run({"baixar", "--modelo", "ftp://x/{icao}", "--pasta", "p"});
+    server.stop();
+    thread.join();
+
+    const std::string today = [] {
+        const std::chrono::year_month_day d(
+            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+        char text[11];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                      static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+        return std::string(text);
+    }();
+    EXPECT_EQ(found.status, kFailed) << found.err;  // TAM is not in today's edition
+    const auto lines = Lines(found.out);
+    ASSERT_EQ(lines.size(), 3u) << found.out;
+    EXPECT_EQ(lines[0], "arquivo\tsituacao\thttp\tbytes\terro\tedicao");
+    EXPECT_EQ(lines[1],
+              "Cia_GLO_CS.txt\tgravado\t200\t" + std::to_string(body.size()) + "\t\t" + today);
+    EXPECT_EQ(lines[2], "Cia_TAM_CS.txt\tfalhou\t404\t0\tHTTP 404\t" + today);
+    EXPECT_EQ(found.err, "1/2 Cia_GLO_CS.txt\n2/2 Cia_TAM_CS.txt\n1 de 2 arquivos gravados em " +
+                             (dir / "rpl").string() + " (edição " + today + ")\n");
+    EXPECT_EQ(ReadFile(dir / "rpl" / "Cia_GLO_CS.txt"), body);
+
+    EXPECT_EQ(given.status, kDone) << given.err;
+    EXPECT_EQ(Lines(given.out).at(1).substr(0, 23), "Cia_TAM_CS.txt\tgravado\t");
+    EXPECT_EQ(ReadFile(dir / "old" / "Cia_TAM_CS.txt"), body);
+    EXPECT_EQ(requests, (std::vector<std::string>{today + " GLO", today + " GLO", today + " TAM",
+                                                  "2026-06-18 TAM"}));
+
+    EXPECT_EQ(refused.status, kFailed);
+    EXPECT_NE(refused.err.find("Modelo de endereço inválido"), std::string::npos) << refused.err;
+}
+
 #endif
+
+TEST_F(Acquisition, BaixarRefusesEditionOptionsWithoutATemplate) {
+    const Outcome o = Run({"baixar", "--edicao", "2026-06-25", "--pasta", (dir / "rpl").string()});
+    EXPECT_EQ(o.status, kRefused);
+    EXPECT_NE(o.err.find("pedem um modelo"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "rpl"));
+}
 
 }  // namespace
 }  // namespace rpl::cli

@@ -2,7 +2,8 @@
 # Debian ships cpp-httplib as a compiled library, so those tests link it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RPL_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-foreach(target core_acquisition_download_test cli_acquisition_commands_test)
+foreach(target core_acquisition_download_test core_acquisition_edition_test
+               cli_acquisition_commands_test)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE PkgConfig::RPL_HTTPLIB)
     target_compile_definitions(${target} PRIVATE RPL_HAVE_HTTPLIB)

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <random>
+#include <utility>
 
 namespace rpl {
 namespace {
@@ -151,8 +153,9 @@ std::string ContentEncoding(CURL* curl) {
     return header->value;
 }
 
-Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name, char* errors,
-              const ProgressCallback& progress, const FileProgress& where) {
+Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url,
+              std::string_view name, char* errors, const ProgressCallback& progress,
+              const FileProgress& where) {
     Attempt attempt;
     attempt.file.name = std::string(name);
     std::filesystem::path temp;
@@ -165,7 +168,6 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name,
     sink.progress = &progress;
     sink.where = where;
 
-    const std::string url = CarrierUrl(options.server, name);
     errors[0] = '\0';
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -208,7 +210,163 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, std::string_view name,
     return attempt;
 }
 
+// What the probe of an edition keeps of the body: enough to find the mark across two pieces.
+struct ProbeSink {
+    std::string tail;
+    std::uint64_t bytes = 0;
+    std::uint64_t max = 0;
+    bool found = false;
+};
+
+std::size_t ProbeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& sink = *static_cast<ProbeSink*>(user);
+    const std::size_t n = size * count;
+    sink.bytes += n;
+    if (sink.bytes > sink.max) return 0;
+    sink.tail.append(data, n);
+    if (sink.tail.find(kEditionMark) != std::string::npos) {
+        sink.found = true;
+        return 0;  // nothing more is needed of this file
+    }
+    if (sink.tail.size() >= kEditionMark.size())
+        sink.tail.erase(0, sink.tail.size() - (kEditionMark.size() - 1));
+    return n;
+}
+
+// Whether the edition behind url is there: a 2xx answer whose body holds the mark. Empty when
+// it is; else why not. Sets `unreachable` when the server answered nothing at all.
+std::string ProbeEdition(CURL* curl, const DownloadOptions& options, const std::string& url,
+                         char* errors, bool& unreachable) {
+    ProbeSink sink;
+    sink.max = options.maxFileBytes;
+    errors[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ProbeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    long status = 0;
+    long headerBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    unreachable = rc != CURLE_OK && !sink.found && Unreachable(rc, status, headerBytes);
+    if (status < 200 || status > 299) {
+        if (status != 0) return fmt::format("HTTP {}", status);
+        return errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
+    }
+    if (sink.found) return {};
+    if (rc != CURLE_OK && sink.bytes <= sink.max)
+        return errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
+    return sink.bytes == 0 ? std::string(kEmptyResponse) : std::string(kNotCarrierFile);
+}
+
+void CheckCarrier(std::string_view icao) {
+    if (!CarrierOfFileName(std::string(icao) + "-CS.TXT"))
+        throw Error(fmt::format(
+            "Companhia inválida: '{}' (designadores de 2 a 4 letras ou algarismos)", icao));
+}
+
+void RequireHttp(std::string_view address, std::string_view what) {
+    if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://"))
+        throw Error(fmt::format("{} inválido: '{}' (use http:// ou https://)", what, address));
+}
+
+std::string DateText(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date(day);
+    return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+// YYYY-MM-DD, a date of the calendar; throws rpl::Error otherwise.
+std::string CheckedDate(std::string_view text) {
+    const auto digits = [&](std::size_t from, std::size_t n, int& value) {
+        value = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, y) ||
+        !digits(5, 2, m) || !digits(8, 2, d) ||
+        !std::chrono::year_month_day(std::chrono::year(y),
+                                     std::chrono::month(static_cast<unsigned>(m)),
+                                     std::chrono::day(static_cast<unsigned>(d)))
+             .ok())
+        throw Error(fmt::format("Data de edição inválida: '{}' (use AAAA-MM-DD)", text));
+    return std::string(text);
+}
+
+// The sequence of one job: each file's progress, its fetch, and the end at an unreachable
+// server or an unwritable folder.
+void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
+               const std::vector<std::pair<std::string, std::string>>& files,
+               const ProgressCallback& progress, DownloadResult& result) {
+    int index = 0;
+    const int count = static_cast<int>(files.size());
+    for (const auto& [name, url] : files) {
+        ++index;
+        const FileProgress where{index, count, name, 0};
+        if (progress) progress(where);
+        Attempt attempt;
+        try {
+            attempt = Fetch(curl, options, url, name, errors, progress, where);
+        } catch (const DownloadInterrupted&) {
+            throw;
+        } catch (const Error& e) {
+            throw DownloadInterrupted(e.what(), std::move(result));
+        }
+        result.files.push_back(std::move(attempt.file));
+        if (attempt.unreachable)
+            throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> ParseCarrierList(std::string_view list) {
+    std::vector<std::string> carriers;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        if (item.empty()) continue;
+        std::string code(item);
+        for (char& c : code)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        CheckCarrier(code);
+        carriers.push_back(std::move(code));
+    }
+    return carriers;
+}
+
+std::string EditionUrl(std::string_view modelo, std::string_view date, std::string_view icao) {
+    std::string url;
+    while (!modelo.empty()) {
+        const auto brace = modelo.find('{');
+        url.append(modelo.substr(0, brace));
+        if (brace == std::string_view::npos) break;
+        modelo.remove_prefix(brace);
+        if (modelo.starts_with(kDateField)) {
+            url.append(date);
+            modelo.remove_prefix(kDateField.size());
+        } else if (modelo.starts_with(kIcaoField)) {
+            url.append(icao);
+            modelo.remove_prefix(kIcaoField.size());
+        } else {
+            url.push_back('{');
+            modelo.remove_prefix(1);
+        }
+    }
+    return url;
+}
 
 std::string CheckCarrierResponse(long status, std::string_view contentEncoding, std::uint64_t bytes,
                                  const std::filesystem::path& body) {
@@ -240,10 +398,19 @@ std::string CarrierUrl(std::string_view server, std::string_view name) {
 
 DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
                                     const ProgressCallback& progress) {
-    if (!StartsWithNoCase(options.server, "http://") &&
-        !StartsWithNoCase(options.server, "https://"))
-        throw Error(fmt::format("Endereço de servidor inválido: '{}' (use http:// ou https://)",
-                                options.server));
+    const bool editions = !options.modelo.empty();
+    if (editions) {
+        RequireHttp(options.modelo, "Modelo de endereço");
+        if (options.modelo.find(kIcaoField) == std::string::npos)
+            throw Error(fmt::format("Modelo de endereço sem {}: '{}'", kIcaoField, options.modelo));
+        if (options.carriers.empty()) throw Error("Nenhuma companhia a baixar (chave Companhias)");
+        // The designator becomes part of a file name: nothing but letters and digits.
+        for (const std::string& icao : options.carriers) CheckCarrier(icao);
+    } else {
+        RequireHttp(options.server, "Endereço de servidor");
+    }
+    const std::string edition =
+        options.edition.empty() ? std::string() : CheckedDate(options.edition);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.folder, ec)) {
         std::filesystem::create_directories(options.folder, ec);
@@ -258,23 +425,39 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
     Configure(easy.get(), options, errors);
 
     DownloadResult result;
-    int index = 0;
-    for (const Carrier* carrier : DownloadList()) {
-        ++index;
-        const FileProgress where{index, kCarrierCount, carrier->name, 0};
-        if (progress) progress(where);
-        Attempt attempt;
-        try {
-            attempt = Fetch(easy.get(), options, carrier->name, errors, progress, where);
-        } catch (const DownloadInterrupted&) {
-            throw;
-        } catch (const Error& e) {
-            throw DownloadInterrupted(e.what(), std::move(result));
+    std::vector<std::pair<std::string, std::string>> files;  // name, address
+    if (!editions) {
+        for (const Carrier* carrier : DownloadList())
+            files.emplace_back(std::string(carrier->name),
+                               CarrierUrl(options.server, carrier->name));
+    } else {
+        result.edition = edition;
+        if (result.edition.empty()) {
+            const std::chrono::sys_days today = options.today.value_or(
+                std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+            std::string tried;
+            for (int back = 0; back < kEditionDays && result.edition.empty(); ++back) {
+                const std::string date = DateText(today - std::chrono::days(back));
+                bool unreachable = false;
+                const std::string why = ProbeEdition(
+                    easy.get(), options, EditionUrl(options.modelo, date, options.carriers[0]),
+                    errors, unreachable);
+                if (unreachable)
+                    throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
+                if (why.empty())
+                    result.edition = date;
+                else
+                    tried += fmt::format("{}{} ({})", tried.empty() ? "" : ", ", date, why);
+            }
+            if (result.edition.empty())
+                throw Error(fmt::format("Nenhuma edição encontrada nos últimos {} dias: {}",
+                                        kEditionDays, tried));
         }
-        result.files.push_back(std::move(attempt.file));
-        if (attempt.unreachable)
-            throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
+        for (const std::string& icao : options.carriers)
+            files.emplace_back(PublishedName(icao),
+                               EditionUrl(options.modelo, result.edition, icao));
     }
+    FetchEach(easy.get(), options, errors, files, progress, result);
     return result;
 }
 

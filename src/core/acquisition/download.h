@@ -4,8 +4,10 @@
 // CheckCarrierResponse, so a failed fetch never destroys the file already there.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,24 @@ inline constexpr std::string_view kNotCarrierFile = "não é um arquivo de compa
 std::string CheckCarrierResponse(long status, std::string_view contentEncoding, std::uint64_t bytes,
                                  const std::filesystem::path& body);
 
+// The weekly editions: the address of one carrier's file in one edition, with "{data}" for the
+// edition's first day (YYYY-MM-DD) and "{icao}" for the carrier's designator.
+inline constexpr std::string_view kDateField = "{data}";
+inline constexpr std::string_view kIcaoField = "{icao}";
+// How many days back from today the edition is looked for, today included.
+inline constexpr int kEditionDays = 7;
+// What the first carrier's file of an edition holds when the edition is there.
+inline constexpr std::string_view kEditionMark = "Planos de Voo Repetitivos";
+
 struct DownloadOptions {
     std::string server = std::string(kDefaultServer);  // http:// or https://, no path needed
     std::filesystem::path folder = std::string(kRplFolder);
+    // With a template (see kDateField), the carriers of `carriers` are fetched from one edition
+    // and stored as folder/Cia_<ICAO>_CS.txt, in place of the 33 files from the server.
+    std::string modelo;
+    std::vector<std::string> carriers;
+    std::string edition;  // YYYY-MM-DD; empty: the latest within kEditionDays of today
+    std::optional<std::chrono::sys_days> today;  // empty: today in UTC
     long connectTimeoutSeconds = 20;
     // A transfer slower than this many bytes per second for that many seconds is given up.
     long lowSpeedBytes = 64;
@@ -53,6 +70,7 @@ struct FileDownload {
 
 struct DownloadResult {
     std::vector<FileDownload> files;  // in download order, as far as the sequence went
+    std::string edition;              // the edition fetched, with a template
     int Stored() const;
     int Failed() const;
 };
@@ -72,9 +90,18 @@ class DownloadInterrupted : public Error {
 // The URL of one carrier file on the server.
 std::string CarrierUrl(std::string_view server, std::string_view name);
 
+// The carriers of a "Companhias" list: separated by commas, blanks around them dropped, in
+// capitals. Throws rpl::Error for a designator that is not two to four letters or digits.
+std::vector<std::string> ParseCarrierList(std::string_view list);
+
+// The address of a carrier's file in an edition.
+std::string EditionUrl(std::string_view modelo, std::string_view date, std::string_view icao);
+
 // Fetches every carrier file; a file that fails is reported and the sequence goes on.
-// Throws rpl::Error for a server address that is not http or https, DownloadInterrupted as
-// above. Progress: file i of 33, then bytes received.
+// Throws rpl::Error for a server address or template that is not http or https, a template
+// without "{icao}", no carrier, an edition date that is no date, or no edition found within
+// kEditionDays (naming the dates tried); DownloadInterrupted as above. Progress: file i of n,
+// then bytes received.
 DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
                                     const ProgressCallback& progress = {});
 

@@ -58,6 +58,12 @@ std::string LoadServerSetting(const std::filesystem::path& file, std::string_vie
     return std::string(fallback);
 }
 
+PublicationSetting LoadPublicationSetting(const std::filesystem::path& file) {
+    const IniFile ini(file);
+    return {ini.Read("Download", "Modelo").value_or(std::string()),
+            ini.Read("Download", "Companhias").value_or(std::string())};
+}
+
 void SaveSettings(const std::filesystem::path& file, const Settings& settings) {
     IniFile ini(file);
     ini.Write(kSection, kNumero, std::to_string(settings.numero));

@@ -36,6 +36,15 @@ void SaveOffset(const std::filesystem::path& file, std::string_view texto);
 // A section of its own, so the three keys of "Dados" stay as they are.
 std::string LoadServerSetting(const std::filesystem::path& file, std::string_view fallback);
 
+// Today's publication, keys of section "Download": "Modelo", the address of one carrier's file
+// in one weekly edition ({data}, {icao}), and "Companhias", the carriers to fetch separated by
+// commas. Empty when absent; without a Modelo the download fetches the 33 files.
+struct PublicationSetting {
+    std::string modelo;
+    std::string companhias;
+};
+PublicationSetting LoadPublicationSetting(const std::filesystem::path& file);
+
 // Integer conversion with the error text the window shows: "'A' is not a valid integer value".
 int StrToInt(std::string_view text);
 
