@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "core/error.h"
+#include "core/output/report_title.h"
 #include "core/planning/flight_fields.h"
 #include "core/queries/draw.h"
 #include "core/queries/timetable.h"
@@ -41,7 +42,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
         status = WriteResult(ctx.out, rows, TimetableLayout());
     } else {
 #ifdef RPL_CLI_PDF
-        report::WriteReportPdf(rows, o.pdf);
+        report::WriteReportPdf(rows, o.pdf, TimetableTitle(input));
 #else
         throw Error("--pdf: rpl_zavok-cli foi construído sem o relatório impresso");
 #endif

@@ -11,7 +11,8 @@
 
 namespace rpl::report {
 
-void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file) {
+void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file,
+                    const std::string& title) {
     // Fonts need a QGuiApplication; a plain QCoreApplication cannot be upgraded.
     std::unique_ptr<QGuiApplication> own;
     if (QCoreApplication::instance() == nullptr) {
@@ -26,7 +27,8 @@ void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file) {
     const QString path = QString::fromStdString(file.string());
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("rpl_zavok"));
-    const TimetableReport report(&rows);
+    TimetableReport report(&rows);
+    report.setTitle(title);
     if (!report.Print(writer))
         throw Error("Não foi possível gravar o relatório em " + file.string());
 }

@@ -2,14 +2,17 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "core/store/result_set.h"
 
 namespace rpl::report {
 
-// Writes the report of `rows` to `file`. A process without a QGuiApplication gets one for the
-// time of the call, on the "offscreen" platform unless QT_QPA_PLATFORM names another, so no
-// display is needed. Throws rpl::Error when the file cannot be written.
-void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file);
+// Writes the report of `rows`, with `title` on the title band, to `file`. A process without a
+// QGuiApplication gets one for the time of the call, on the "offscreen" platform unless
+// QT_QPA_PLATFORM names another, so no display is needed. Throws rpl::Error when the file cannot be
+// written.
+void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file,
+                    const std::string& title = {});
 
 }  // namespace rpl::report

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <utility>
+
+#include "report/faces.h"
 
 namespace rpl::report {
 namespace {
@@ -54,12 +58,15 @@ constexpr double kDetailPoints = 8.0;
 // Room for rounding of the millimetre sums, far below a printer's dot.
 constexpr double kSlack = 1e-6;
 
-QFont ReportFont(double points) {
-    // Where Arial is missing the font system substitutes one of the same metrics. No style
-    // hint: with one, Qt prefers its generic sans serif, a wider face.
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    return font;
+// Where the next box to the right of `left` begins (the band's end when none does). The design's
+// boxes overlap by a fraction of a millimetre; each box was opaque and the later one covered
+// the earlier's end, so a text never showed past its neighbour's start.
+template <class Items>
+double NextLeft(const Items& items, double left) {
+    double next = kBandWidth;
+    for (const auto& item : items)
+        if (item.left > left + kSlack) next = std::min(next, item.left);
+    return next;
 }
 
 // Millimetres to the device's pixels.
@@ -78,25 +85,45 @@ class LaidText {
   public:
     LaidText(const QString& text, const QFont& font, const QPaintDevice& device, bool wrap,
              qreal width, qreal pitch)
-        : layout_(text, font, &device) {
+        : layout_(std::make_unique<QTextLayout>(text, font, &device)) {
         QTextOption option(Qt::AlignLeft);
         // A word wider than its box breaks rather than running into the next field.
         option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-        layout_.setTextOption(option);
-        layout_.beginLayout();
+        layout_->setTextOption(option);
+        layout_->beginLayout();
         for (int i = 0;; ++i) {
-            QTextLine line = layout_.createLine();
+            QTextLine line = layout_->createLine();
             if (!line.isValid()) break;
             if (wrap) line.setLineWidth(width);
             line.setPosition(QPointF(0, i * pitch));
         }
-        layout_.endLayout();
+        layout_->endLayout();
     }
-    int lines() const { return layout_.lineCount(); }
-    void Draw(QPainter& painter, QPointF topLeft) const { layout_.draw(&painter, topLeft); }
+    int lines() const { return layout_->lineCount(); }
+    // The natural width of each line, in device pixels.
+    std::vector<double> widths() const {
+        std::vector<double> out;
+        for (int i = 0; i < layout_->lineCount(); ++i)
+            out.push_back(layout_->lineAt(i).naturalTextWidth());
+        return out;
+    }
+    double width() const {
+        const std::vector<double> w = widths();
+        return w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+    }
+    void Draw(QPainter& painter, QPointF topLeft) const { layout_->draw(&painter, topLeft); }
 
   private:
-    QTextLayout layout_;
+    std::unique_ptr<QTextLayout> layout_;
+};
+
+// A text fitted to its room: one line, narrowed by at most this much when that makes it fit,
+// else wrapped (or cut where its field does not wrap). A four-letter code a hair wider than
+// its box stays whole instead of breaking after its third letter.
+constexpr double kNarrowest = 0.9;
+struct Fitted {
+    LaidText laid;
+    double narrow;  // horizontal scale of the painted text, 1 when it fits as it is
 };
 
 QString FromUtf8(std::string_view v) {
@@ -110,6 +137,11 @@ struct Context {
     Scale scale;
     QFont detailFont = ReportFont(kDetailPoints);
     QFont titleFont = ReportFont(kTitlePoints);
+    QFont boldTitleFont = [this] {
+        QFont bold = titleFont;
+        bold.setBold(true);
+        return bold;
+    }();
     double pitch;  // mm from one line of the detail font to the next, as the device resolves it
     std::array<int, kFields.size()> columns;
 
@@ -122,8 +154,9 @@ struct Context {
     double Pitch(const QFont& font) const {
         return QFontMetricsF(font, &device).lineSpacing() / scale.y;
     }
-    const QFont& Font(double points) const {
-        return points == kTitlePoints ? titleFont : detailFont;
+    const QFont& Font(double points, bool bold = false) const {
+        if (points != kTitlePoints) return detailFont;
+        return bold ? boldTitleFont : titleFont;
     }
 
     // The text of a field in a row; empty for the blank band and for a column the result lacks.
@@ -132,9 +165,25 @@ struct Context {
         return rows->value(row, static_cast<std::size_t>(columns[field]));
     }
 
-    LaidText Lay(std::string_view text, double points, bool wrap, double width) const {
-        const QFont& font = Font(points);
+    LaidText Lay(std::string_view text, double points, bool wrap, double width,
+                 bool bold = false) const {
+        const QFont& font = Font(points, bold);
         return LaidText(FromUtf8(text), font, device, wrap, width * scale.x, Pitch(font) * scale.y);
+    }
+    Fitted Fit(std::string_view text, double points, bool wrap, double room,
+               bool bold = false) const {
+        LaidText line = Lay(text, points, false, room, bold);
+        const double natural = line.width() / scale.x;
+        if (natural <= room + kSlack) return {std::move(line), 1.0};
+        if (natural * kNarrowest <= room) return {std::move(line), room / natural};
+        if (!wrap) return {std::move(line), 1.0};  // cut at its box
+        return {Lay(text, points, true, room, bold), 1.0};
+    }
+    // The painted width of each line, in mm.
+    std::vector<double> Widths(const Fitted& fitted) const {
+        std::vector<double> mm = fitted.laid.widths();
+        for (double& w : mm) w *= fitted.narrow / scale.x;
+        return mm;
     }
 
     // The band is as tall as its tallest growing field, never less than its own height; a
@@ -146,7 +195,7 @@ struct Context {
             if (!f.grows) continue;
             const std::string_view text = Value(row, i);
             if (text.empty()) continue;
-            const int lines = Lay(text, kDetailPoints, !f.fitsText, f.width).lines();
+            const int lines = Fit(text, kDetailPoints, !f.fitsText, FieldRoom(f)).laid.lines();
             if (lines > 1) height = std::max(height, lines * pitch);
         }
         return height;
@@ -172,22 +221,30 @@ std::vector<TimetableReport::Page> PaginateWith(const Context& ctx) {
     return pages;
 }
 
-std::vector<PlacedText> TextsWith(const Context& ctx, const TimetableReport::Page& page) {
+std::vector<PlacedText> TextsWith(const Context& ctx, const TimetableReport::Page& page,
+                                  const std::string& title) {
     std::vector<PlacedText> texts;
+    const auto label = [&](std::string text, double left, double top, double width, bool bold) {
+        const Fitted fitted = ctx.Fit(text, kTitlePoints, false, width, bold);
+        texts.push_back({std::move(text), left, top, width, kLabelHeight, kTitlePoints, false, 1,
+                         ctx.Widths(fitted), fitted.narrow, bold});
+    };
     if (page.titleBand) {
-        texts.push_back({std::string(100, '_'), kRuleLeft, kRuleTop, kRuleWidth, kLabelHeight,
-                         kTitlePoints, false, 1});
-        // Sized to its text: nothing cuts a heading short of the band's end.
+        label(std::string(100, '_'), kRuleLeft, kRuleTop, kRuleWidth, false);
+        // Written on the rule, between the banner and the headings, so the band keeps its
+        // height and the pages their rows.
+        if (!title.empty()) label(title, kRuleLeft, kRuleTop, kRuleWidth, true);
         for (const Heading& h : kHeadings)
-            texts.push_back({h.text, h.left, kHeadingTop, kBandWidth - h.left, kLabelHeight,
-                             kTitlePoints, false, 1});
+            label(h.text, h.left, kHeadingTop, HeadingRoom(h), false);
     }
     for (const TimetableReport::Band& band : page.bands) {
         for (std::size_t i = 0; i < kFields.size(); ++i) {
             const std::string_view text = ctx.Value(band.row, i);
             if (text.empty()) continue;
             const DetailField& f = kFields[i];
-            const int lines = ctx.Lay(text, kDetailPoints, !f.fitsText, f.width).lines();
+            const double room = FieldRoom(f);
+            const Fitted fitted = ctx.Fit(text, kDetailPoints, !f.fitsText, room);
+            const int lines = fitted.laid.lines();
             // A growing field takes the whole band; the others keep their box and show only
             // the lines that fit it whole (the first one always).
             const double box = std::min(f.grows ? band.height : f.height, band.height);
@@ -195,10 +252,12 @@ std::vector<PlacedText> TextsWith(const Context& ctx, const TimetableReport::Pag
                 f.grows ? lines
                         : std::clamp(static_cast<int>(std::floor(box / ctx.pitch + kSlack)), 1,
                                      std::max(lines, 1));
-            texts.push_back({std::string(text), f.left, band.top,
-                             f.fitsText ? kBandWidth - f.left : f.width,
+            std::vector<double> widths = ctx.Widths(fitted);
+            widths.resize(std::min<std::size_t>(widths.size(), shown));
+            texts.push_back({std::string(text), f.left, band.top, room,
                              f.grows ? box : std::min(box, shown * ctx.pitch), kDetailPoints,
-                             !f.fitsText, shown});
+                             !f.fitsText && fitted.narrow == 1.0, shown, std::move(widths),
+                             fitted.narrow});
         }
     }
     return texts;
@@ -215,10 +274,12 @@ void PaintBanner(QPainter& painter, const Scale& scale) {
 }
 
 void PaintText(QPainter& painter, const Context& ctx, const PlacedText& t) {
-    const LaidText laid = ctx.Lay(t.text, t.points, t.wrap, t.width);
+    const LaidText laid = ctx.Lay(t.text, t.points, t.wrap, t.width, t.bold);
     painter.save();
     painter.setClipRect(ctx.scale.Rect(t.left, t.top, t.width, t.height));
-    laid.Draw(painter, QPointF(t.left * ctx.scale.x, t.top * ctx.scale.y));
+    painter.translate(t.left * ctx.scale.x, t.top * ctx.scale.y);
+    painter.scale(t.narrow, 1.0);
+    laid.Draw(painter, QPointF(0, 0));
     painter.restore();
 }
 
@@ -226,6 +287,16 @@ void PaintText(QPainter& painter, const Context& ctx, const PlacedText& t) {
 
 std::span<const DetailField> DetailFields() { return kFields; }
 std::span<const Heading> Headings() { return kHeadings; }
+
+double FieldRoom(const DetailField& field) {
+    // A field sized to its text may run up to the next one.
+    const double next = NextLeft(kFields, field.left) - field.left - kFieldGap;
+    return field.fitsText ? next : std::min(field.width, next);
+}
+
+double HeadingRoom(const Heading& heading) {
+    return NextLeft(kHeadings, heading.left) - heading.left - kFieldGap;
+}
 
 void TimetableReport::SetUpPage(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -238,7 +309,7 @@ std::vector<TimetableReport::Page> TimetableReport::Paginate(const QPaintDevice&
 }
 
 std::vector<PlacedText> TimetableReport::Texts(const QPaintDevice& device, const Page& page) const {
-    return TextsWith(Context(rows_, device), page);
+    return TextsWith(Context(rows_, device), page, title_);
 }
 
 void TimetableReport::Paint(QPainter& painter, QPagedPaintDevice& device) const {
@@ -248,7 +319,7 @@ void TimetableReport::Paint(QPainter& painter, QPagedPaintDevice& device) const 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) device.newPage();
         if (pages[p].titleBand) PaintBanner(painter, ctx.scale);
-        for (const PlacedText& t : TextsWith(ctx, pages[p])) PaintText(painter, ctx, t);
+        for (const PlacedText& t : TextsWith(ctx, pages[p], title_)) PaintText(painter, ctx, t);
     }
 }
 

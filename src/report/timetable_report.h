@@ -50,7 +50,8 @@ inline constexpr const char* kBannerResource = ":/rpl/report/banner-report.png";
 
 // A text as it lands on a page: its top-left corner and the box that shows of it (wider text is
 // cut, or wrapped onto further lines when `wrap`), in millimetres from the printable area's
-// top-left corner.
+// top-left corner. A box ends before the next field or heading begins, so that no text paints
+// over its neighbour.
 struct PlacedText {
     std::string text;  // UTF-8
     double left;
@@ -59,8 +60,17 @@ struct PlacedText {
     double height;
     double points;
     bool wrap;
-    int lines;  // the lines that show whole
+    int lines;                       // the lines that show whole
+    std::vector<double> lineWidths;  // the painted width of each line that shows, in mm
+    double narrow = 1.0;  // horizontal scale of a text slightly wider than its box, so it fits
+    bool bold = false;
 };
+
+// The room a field or heading has on its line: its own width, up to a little before the next one
+// to its right begins, so that two texts never touch.
+inline constexpr double kFieldGap = 0.3;
+double FieldRoom(const DetailField& field);
+double HeadingRoom(const Heading& heading);
 
 class TimetableReport {
   public:
@@ -83,14 +93,20 @@ class TimetableReport {
     void setRows(const ResultSet* rows) { rows_ = rows; }
     const ResultSet* rows() const { return rows_; }
 
+    // What the rows are (an aerodrome's timetable, a search), printed on the title band's rule,
+    // inside the band's own height; empty prints nothing there.
+    void setTitle(std::string title) { title_ = std::move(title); }
+    const std::string& title() const { return title_; }
+
     // A4 portrait, 10 mm margins; before painting begins on the device.
     static void SetUpPage(QPagedPaintDevice& device);
 
     // The pages, with band heights measured in the fonts the device resolves.
     std::vector<Page> Paginate(const QPaintDevice& device) const;
 
-    // The texts of one page of Paginate(device): on the first page the rule and the headings,
-    // then the fields of every band, each field whose text is not empty.
+    // The texts of one page of Paginate(device): on the first page the rule, the title (when
+    // there is one) and the headings, then the fields of every band, each field whose text is
+    // not empty.
     std::vector<PlacedText> Texts(const QPaintDevice& device, const Page& page) const;
 
     // Paints every page with a painter already active on the device (the preview's and the
@@ -103,6 +119,7 @@ class TimetableReport {
 
   private:
     const ResultSet* rows_;
+    std::string title_;
 };
 
 }  // namespace rpl::report

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFont>
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPdfWriter>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "report/faces.h"
 #include "report/pdf_file.h"
 #include "report/timetable_report.h"
 #include "support/report_rows.h"
@@ -277,6 +279,124 @@ TEST_F(Report, GrownBandsLeaveRoomForFewerBandsOnThePage) {
     EXPECT_LT(pages[0].bands.size(), 55u);
     EXPECT_EQ(pages[1].bands.front().row, expected) << "the rows go on where page 1 ended";
     EXPECT_NEAR(pages[1].bands.front().top, 0.0, kTolerance);
+}
+
+// Where the next field or heading to the right of `left` begins; the band's end when none does.
+template <class Items>
+double NextLeft(const Items& items, double left) {
+    double next = kBandWidth;
+    for (const auto& item : items)
+        if (item.left > left + kTolerance) next = std::min(next, item.left);
+    return next;
+}
+
+// Every text of every page: each painted line fits its box, and the box ends short of the next
+// field or heading, so no two texts touch.
+void ExpectNoTextOverPage(const TimetableReport& report, const QPaintDevice& device) {
+    for (const auto& page : report.Paginate(device)) {
+        for (const PlacedText& t : report.Texts(device, page)) {
+            SCOPED_TRACE("'" + t.text + "' at " + std::to_string(t.left));
+            ASSERT_FALSE(t.lineWidths.empty());
+            for (double w : t.lineWidths) EXPECT_LE(w, t.width + kTolerance);
+            const bool rule = t.text.find_first_not_of('_') == std::string::npos;
+            if (rule || t.bold) continue;  // the rule and the title span the band
+            const double next =
+                t.points == 10.0 ? NextLeft(Headings(), t.left) : NextLeft(DetailFields(), t.left);
+            EXPECT_LE(t.left + t.width + kFieldGap, next + kTolerance);
+        }
+    }
+}
+
+TEST(ReportFace, IsArialOrATwinWithArialsWidths) {
+    const QFont font = ReportFont(8);
+    const QString family = QFontInfo(font).family();
+    EXPECT_TRUE(QStringList({"Arial", "Liberation Sans", "Arimo", "Nimbus Sans", "Helvetica"})
+                    .contains(family))
+        << family.toStdString();
+    // Arial's advance widths: S, B and P are 0.667 em; "SBSP" at 8 point is 7.53 mm. A wider
+    // stand-in (DejaVu Sans gives 8.4 mm) pushes the codes into the next box.
+    TempDir dir;
+    QPdfWriter pdf(QString::fromStdString((dir / "f.pdf").string()));
+    const double mm = QFontMetricsF(font, &pdf).horizontalAdvance(QStringLiteral("SBSP")) /
+                      (pdf.logicalDpiX() / 25.4);
+    EXPECT_NEAR(mm, 4 * 0.667 * 8 * 25.4 / 72, 0.05);
+}
+
+TEST_F(Report, PaintedTextsStayInsideTheirBoxes) {
+    // The widest codes and types of the published files, and texts too wide for any box.
+    struct Case {
+        const char* column;
+        std::string text;
+        int lines;    // as printed
+        bool narrow;  // printed a little narrower to keep one line
+    };
+    const Case cases[] = {
+        {"dest", "SBSP", 1, false},
+        {"dest", "SBMG", 1, true},  // a hair wider than the room before tipo
+        {"dest", "SWGN", 1, true},
+        {"dep", "SWGN", 1, false},    // dep has more room
+        {"tipo", "B38M/M", 1, true},  // would touch the route
+        {"tipo", "B738/M", 1, false},
+        {"voo", "GLO1757", 1, false},
+        {"voo", "WWWWWWW", 2, false},  // far too wide: wraps, the band grows
+        {"dest", "WWWW", 2, false},
+        {"rota", std::string(60, 'W'), 1, false},  // cut at its box, never taller
+        {"dias", "1234567", 1, false},
+        {"Horario", "23:59", 1, false},
+        {"eet", "23:59", 1, false},
+    };
+    const ResultSet plain = PlainTimetable(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " '" + c.text + "'");
+        const ResultSet rows = WithCell(plain, 1, c.column, c.text);
+        const TimetableReport report(&rows);
+        ExpectNoTextOverPage(report, *writer);
+
+        const auto pages = report.Paginate(*writer);
+        const auto texts = report.Texts(*writer, pages.at(0));
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const PlacedText& t) {
+            return t.text == c.text && std::abs(t.top - pages[0].bands[1].top) < kTolerance;
+        });
+        ASSERT_NE(it, texts.end());
+        EXPECT_EQ(it->lines, c.lines);
+        EXPECT_EQ(it->narrow < 1.0, c.narrow) << it->narrow;
+        EXPECT_GE(it->narrow, 0.9);
+        if (c.lines == 1)
+            EXPECT_NEAR(pages[0].bands[1].height, kDetailBandHeight, kTolerance);
+        else
+            EXPECT_GT(pages[0].bands[1].height, kDetailBandHeight);
+        // The painted width, measured on its own: the face's advance, narrowed where it is.
+        if (c.lines == 1 && c.column != std::string("rota")) {
+            const double advance = QFontMetricsF(ReportFont(8), writer.get())
+                                       .horizontalAdvance(QString::fromStdString(c.text)) /
+                                   (writer->logicalDpiX() / 25.4);
+            EXPECT_NEAR(it->lineWidths.at(0), advance * it->narrow, 1e-3);
+        }
+    }
+}
+
+TEST_F(Report, TheTitleNamesTheRowsOnTheRuleAndThePagesStayTheSame) {
+    const ResultSet rows = PlainTimetable(121);
+    TimetableReport report(&rows);
+    const auto titled = [&](const TimetableReport& r) {
+        const auto texts = r.Texts(*writer, r.Paginate(*writer).at(0));
+        std::vector<PlacedText> out;
+        for (const auto& t : texts)
+            if (t.bold) out.push_back(t);
+        return out;
+    };
+    EXPECT_TRUE(titled(report).empty()) << "no title, nothing on the rule";
+    report.setTitle("Aeródromo: SBSP");
+    const auto title = titled(report);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].text, "Aeródromo: SBSP");
+    EXPECT_NEAR(title[0].top, 28.84, kTolerance);
+    EXPECT_LE(title[0].top + title[0].height, 33.87 + kTolerance) << "above the headings";
+    EXPECT_EQ(BandCounts(report), (std::vector<std::size_t>{55, 65, 1}));
+    ExpectNoTextOverPage(report, *writer);
+    ASSERT_TRUE(report.Print(*writer));
+    writer.reset();
+    EXPECT_EQ(PdfPageCount(dir / "report.pdf"), 3);
 }
 
 TEST(ReportPrinter, ThePrintersPagesAreTheSame) {

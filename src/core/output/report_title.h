@@ -1,0 +1,22 @@
+// The line that names, on the printed report's title band, what the printed rows are: an
+// aerodrome's timetable or one of the searches.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/queries/searches.h"
+#include "core/queries/timetable.h"
+
+namespace rpl {
+
+// "Aeródromo: SBSP", with " - " and the aerodrome's name when one is known, then the filters
+// that narrowed the table (the day, the airline, the type).
+std::string TimetableTitle(const TimetableInput& input, std::string_view name = {});
+
+// "Pesquisa por voo: GLO1757", "Pesquisa por origem - destino: SBSP - SBRJ" and so on.
+std::string SearchTitle(const SearchInput& input);
+
+inline constexpr const char* kDrawTitle = "Sorteio de voo";
+
+}  // namespace rpl
