@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include "app/pages/draw_page.h"
 #include "app/result_grid.h"
@@ -83,6 +84,48 @@ TEST_F(Draw, AnEmptyStoreShowsTheGridWithoutRows) {
     EXPECT_EQ(form().ADOQuery1().rowCount(), 0u);
     EXPECT_TRUE(Sorteio().isEnabled());
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+Flight Leg(const std::string& voo, const std::string& dep, const std::string& dest) {
+    Flight f;
+    f.voo = voo;
+    f.dep = dep;
+    f.dest = dest;
+    return f;
+}
+
+TEST_F(Draw, PilotFiltersAndTheNextLegFromTheLastDestination) {
+    Open({Leg("GLO1001", "SBGR", "SBRJ"), Leg("GLO1002", "SBRJ", "SBCT"),
+          Leg("GLO1003", "SBCT", "SBGR"), Leg("TAM3001", "SBGR", "SBCT")});
+    auto& from = Find<QLineEdit>(form(), "EditFrom");
+    auto& to = Find<QLineEdit>(form(), "EditTo");
+    auto& next = Find<QPushButton>(form(), "NextLeg");
+    auto& filters = Find<QToolButton>(form(), "FiltersButton");
+
+    next.click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Nenhum voo sorteado ainda"});
+    program.dialogs.messages.clear();
+
+    from.setText("sbgr");
+    to.setText("SBRJ");
+    EXPECT_EQ(filters.text(), "Filtros (2)") << "the button says filters are set";
+    Sorteio().click();
+    EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1001"});
+
+    // The chain: each leg leaves where the last one arrived.
+    to.clear();
+    for (const char* voo : {"GLO1002", "GLO1003"}) {
+        next.click();
+        EXPECT_EQ(Column(form(), "voo"), QStringList{voo});
+    }
+    EXPECT_TRUE(program.dialogs.messages.isEmpty())
+        << program.dialogs.messages.join("|").toStdString();
+
+    to.setText("SBEG");
+    Sorteio().click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{rpl::kNoFlightMatchesText});
+    EXPECT_EQ(form().ADOQuery1().rowCount(), 0u) << "none meets them: nothing drawn among all";
+    EXPECT_TRUE(Sorteio().isEnabled());
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "app/pages/draw_page.h"
 
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include "app/controls.h"
+#include "app/dialogs.h"
+#include "core/planning/flight_fields.h"
 #include "core/queries/draw.h"
+#include "core/settings/last_leg.h"
+#include "core/settings/settings.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
@@ -25,26 +32,100 @@ DrawPage::DrawPage(DrawHost& host) : PageOf(host, "TabSheet7") {
                       {.maxChars = int(rpl::kAirlineMax), .showHint = false});
     setTabOrder(BitBtn13, Edit10);
 
+    FiltersButton = new QToolButton(this);
+    FiltersButton->setObjectName("FiltersButton");
+    FiltersButton->setGeometry(350, 2, 72, 23);
+    FiltersButton->setText(QStringLiteral("Filtros…"));
+    FiltersButton->setToolTip(QStringLiteral("Origem, destino, tipo e duração do voo sorteado"));
+    NextLeg = MakeButton(this, "NextLeg", {506, 2, 92, 25}, QStringLiteral("Próxima perna"));
+    NextLeg->setToolTip(QStringLiteral("Sorteia um voo que parte do destino do último sorteado"));
+
+    FiltersPanel = new QFrame(this, Qt::Popup);
+    FiltersPanel->setObjectName("FiltersPanel");
+    FiltersPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* form = new QFormLayout(FiltersPanel);
+    EditFrom = MakeEdit(FiltersPanel, "EditFrom", {},
+                        {.maxChars = int(rpl::kIcaoMax), .hint = QStringLiteral("ICAO de origem")});
+    EditTo = MakeEdit(FiltersPanel, "EditTo", {},
+                      {.maxChars = int(rpl::kIcaoMax), .hint = QStringLiteral("ICAO de destino")});
+    EditType = MakeEdit(FiltersPanel, "EditType", {},
+                        {.maxChars = int(rpl::kAircraftTypeMax),
+                         .hint = QStringLiteral("parte do tipo da aeronave")});
+    EditMaxEet = MakeEdit(FiltersPanel, "EditMaxEet", {},
+                          {.maxChars = 5, .hint = QStringLiteral("duração máxima, HH:MM")});
+    for (QLineEdit* edit : {EditFrom, EditTo, EditType, EditMaxEet}) edit->setFixedWidth(60);
+    form->addRow(QStringLiteral("De:"), EditFrom);
+    form->addRow(QStringLiteral("Para:"), EditTo);
+    form->addRow(QStringLiteral("Tipo:"), EditType);
+    form->addRow(QStringLiteral("Duração até:"), EditMaxEet);
+    FiltersPanel->hide();
+    QObject::connect(FiltersButton, &QToolButton::clicked, this, [this] {
+        FiltersPanel->adjustSize();
+        FiltersPanel->move(FiltersButton->mapToGlobal(QPoint(0, FiltersButton->height())));
+        FiltersPanel->show();
+        EditFrom->setFocus();
+    });
+    for (QLineEdit* edit : {EditFrom, EditTo, EditType, EditMaxEet}) {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this] { ShowFilterCount(); });
+        host_.OnEnter(edit, [this] {
+            FiltersPanel->hide();
+            BitBtn13Click();
+        });
+    }
+
     host_.OnClick(BitBtn13, [this] { BitBtn13Click(); });
+    host_.OnClick(NextLeg, [this] { NextLegClick(); });
     OnFocus(
         Edit10, [this] { host_.RunGuarded([this] { Edit10Enter(); }); },
         [this] { host_.RunGuarded([this] { Edit10Exit(); }); });
 }
 
-void DrawPage::BitBtn13Click() {
+void DrawPage::BitBtn13Click() { Draw(EditFrom->text()); }
+
+void DrawPage::NextLegClick() {
+    const std::string last = rpl::LoadLastDestination(host_.programDir() / rpl::kSettingsFileName);
+    if (last.empty()) {
+        host_.dialogs().Message(QStringLiteral("Nenhum voo sorteado ainda"));
+        return;
+    }
+    Draw(QString::fromStdString(last));
+}
+
+void DrawPage::Draw(const QString& from) {
+    rpl::DrawFilter filter;
+    filter.airline = Edit10->text().toStdString();
+    filter.from = from.toStdString();
+    filter.to = EditTo->text().toStdString();
+    filter.type = EditType->text().toStdString();
+    if (!EditMaxEet->text().isEmpty()) {
+        filter.maxEetMinutes = rpl::ParseHoursMinutes(EditMaxEet->text().toStdString());
+        if (!filter.maxEetMinutes) {
+            host_.dialogs().Message(QStringLiteral("Duração até: uma duração HH:MM"));
+            return;
+        }
+    }
     SetLabelText(Label10, QStringLiteral("."));
     const Disabled running(BitBtn13);
     host_.SetPanel(2, QString());
     host_.CloseResult();
     rpl::DrawRandom random = rpl::SeededDrawRandom();
-    rpl::DrawOutcome drawn =
-        rpl::RunDraw(host_.store(), Edit10->text().toStdString(), host_.Fuso(), random);
+    rpl::DrawOutcome drawn = rpl::RunDraw(host_.store(), filter, host_.Fuso(), random);
+    const std::string dest =
+        drawn.rows.empty() ? std::string() : rpl::Trimmed(drawn.rows.value(0, "dest"));
     host_.OpenResult(std::move(drawn.rows));
     SetLabelText(Label10, QString::fromStdString(drawn.label));
     // The flight drawn among all stays on display under the message.
     if (drawn.message) Refuse(host_, *drawn.message, Edit10);
     host_.ShowGrid(true);
     host_.BindColumns(rpl::FlightLayout());
+    if (!dest.empty()) rpl::SaveLastDestination(host_.programDir() / rpl::kSettingsFileName, dest);
+}
+
+void DrawPage::ShowFilterCount() {
+    int set = 0;
+    for (QLineEdit* edit : {EditFrom, EditTo, EditType, EditMaxEet}) set += !edit->text().isEmpty();
+    FiltersButton->setText(set == 0 ? QStringLiteral("Filtros…")
+                                    : QStringLiteral("Filtros (%1)").arg(set));
 }
 
 void DrawPage::Edit10Enter() { SetLabelText(Label10, QString::fromUtf8(rpl::kDrawFilterNote)); }

@@ -1,6 +1,8 @@
 // TabSheet7 "Sorteio de Voo": the random flight draw, optionally within one airline.
 #pragma once
 
+#include <filesystem>
+
 #include "app/pages/page.h"
 #include "app/pages/page_host.h"
 
@@ -8,10 +10,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class QFrame;
 
 namespace rpl::app {
 
 class DrawHost : public virtual StoreHost, public virtual GridHost {
+  public:
+    // The folder of the settings file, where the last drawn destination is kept.
+    virtual const std::filesystem::path& programDir() const = 0;
+
   protected:
     ~DrawHost() = default;
 };
@@ -22,6 +30,8 @@ class DrawPage : public PageOf<DrawHost> {
     // The focus stays where it lands.
 
     void BitBtn13Click();
+    // A draw from the last drawn flight's destination, with the other filters as they are.
+    void NextLegClick();
     void Edit10Enter();
     void Edit10Exit();
 
@@ -32,6 +42,20 @@ class DrawPage : public PageOf<DrawHost> {
     QLineEdit* Edit10;
     QLabel* Label10;
     QPushButton* BitBtn13;
+
+    // A pilot's constraints beside the airline code, in a panel that the "Filtros" button
+    // opens (the page has no room of its own for them); all empty: the design's draw.
+    QToolButton* FiltersButton;
+    QFrame* FiltersPanel;
+    QLineEdit* EditFrom;    // "De:"
+    QLineEdit* EditTo;      // "Para:"
+    QLineEdit* EditType;    // "Tipo:"
+    QLineEdit* EditMaxEet;  // "Duração até:" HH:MM
+    QPushButton* NextLeg;   // "Próxima perna"
+
+  private:
+    void Draw(const QString& from);
+    void ShowFilterCount();
 };
 
 }  // namespace rpl::app
