@@ -20,39 +20,20 @@
 #include "app/support/window.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/download.h"
+#include "support/carrier_lines.h"
 
 namespace rpl::app::testing {
 namespace {
 
-std::string Pad(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-std::string FlightLine(const std::string& voo, const std::string& eobt) {
-    return "   151017 UFN    1234500 " + Pad(voo, 7) + " B738/M SBRJ" + eobt + " N0448 300 " +
-           Pad("DCT NAXOP UZ45 VUKIK DCT", 36) + "SBSP0052 " + Pad("EQPT/SDFGIKRWXY", 30);
-}
-
-// A carrier file: its page header with the validity start, then one flight line per number,
-// and for badLine a flight line whose time does not convert.
-std::string CarrierText(std::string_view name, int flights, bool badLine) {
-    const std::string code(name.substr(0, 3));
-    std::string text = "\r\n   Planos de Voo Repetitivos\r\n\r\nCIA: " + code +
-                       "     INICIO DE VALIDADE: 01/03/26     PAG.: 1\r\n" + std::string(137, '-') +
-                       "\r\n";
-    for (int i = 1; i <= flights; ++i)
-        text += FlightLine(code + std::to_string(1000 + i), "0820") + "\r\n";
-    if (badLine) text += FlightLine(code + "9999", "2400") + "\r\n";
-    return text;
-}
+using rpl::testing::CarrierText;
 
 // The 33 carrier files in dir/rpl, one flight each; the GLO file (guarded) has a bad line too.
 void WriteCarrierSet(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir / "rpl");
     for (const rpl::Carrier& c : rpl::ImportList())
         std::ofstream(dir / "rpl" / c.name, std::ios::binary)
-            << CarrierText(c.name, 1, c.name == "GLO-CS.TXT");
+            << (c.name == "GLO-CS.TXT" ? CarrierText(c.name, 2, "01/03/26", 2)
+                                       : CarrierText(c.name, 1, "01/03/26"));
 }
 
 class Maintenance : public ::testing::Test {
@@ -134,7 +115,7 @@ TEST_F(Maintenance, DuringTheImportTheWindowPaintsButStartsNothingAndClosesAfter
 TEST_F(Maintenance, SingleLoadAddsTheVrgFlights) {
     std::filesystem::create_directories(program.dir() / "rpl");
     std::ofstream(program.dir() / "rpl" / "VRG-CS.TXT", std::ios::binary)
-        << CarrierText("VRG-CS.TXT", 2, false);
+        << CarrierText("VRG-CS.TXT", 2, "01/03/26");
     Open();
     Button("BitBtn8").click();
     Button("BitBtn8").click();

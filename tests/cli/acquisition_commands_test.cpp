@@ -44,19 +44,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class Acquisition : public ::testing::Test {
+class Acquisition : public rpl::testing::CliTest {
   protected:
-    TempDir dir;
-
-    Outcome Run(std::vector<std::string> args) {
-        return rpl::testing::RunCli(dir.path(), std::move(args));
-    }
-
-    Store Created() {
-        EXPECT_EQ(Run({"criar"}).status, kDone);
-        return Store::Open(dir / "cs.sss");
-    }
-
     // A copy of the sample set that a test may spoil.
     std::filesystem::path Copy() {
         const auto copy = dir / "rpl";

@@ -16,19 +16,7 @@ using rpl::testing::TempDir;
 
 using Outcome = rpl::testing::CliOutcome;
 
-class Cli : public ::testing::Test {
-  protected:
-    TempDir dir;
-
-    Outcome Run(std::vector<std::string> args) {
-        return rpl::testing::RunCli(dir.path(), std::move(args));
-    }
-
-    Store Created() {
-        EXPECT_EQ(Run({"criar"}).status, kDone);
-        return Store::Open(dir / "cs.sss");
-    }
-};
+class Cli : public rpl::testing::CliTest {};
 
 constexpr const char* kHeader =
     "dep\tdest\teobt\teet\tchegada\tvoo\ttipo\tdias\tvel\tfl\trota\tobs\tdesde\tate\n";

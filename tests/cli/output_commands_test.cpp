@@ -16,12 +16,11 @@ using rpl::testing::AddFlight;
 using rpl::testing::Flight;
 using rpl::testing::TempDir;
 
-class OutputCommands : public ::testing::Test {
+class OutputCommands : public rpl::testing::CliTest {
   protected:
-    TempDir dir;
-
+    // The status, with the streams into out and err.
     int Run(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-        const rpl::testing::CliOutcome o = rpl::testing::RunCli(dir.path(), std::move(args));
+        const rpl::testing::CliOutcome o = CliTest::Run(std::move(args));
         if (out) *out = o.out;
         if (err) *err = o.err;
         return o.status;

@@ -17,19 +17,8 @@ using rpl::testing::TempDir;
 
 using Outcome = rpl::testing::CliOutcome;
 
-class TimetableCli : public ::testing::Test {
+class TimetableCli : public rpl::testing::CliTest {
   protected:
-    TempDir dir;
-
-    Outcome Run(std::vector<std::string> args) {
-        return rpl::testing::RunCli(dir.path(), std::move(args));
-    }
-
-    Store Created() {
-        Store::Create(dir / "cs.sss");
-        return Store::Open(dir / "cs.sss");
-    }
-
     static void Add(Store& s, const char* voo, const char* dep, const char* dest, const char* eobt,
                     const char* dias = "1234500") {
         Flight f;

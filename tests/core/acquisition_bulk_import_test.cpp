@@ -16,6 +16,7 @@
 #include "core/queries/searches.h"
 #include "core/store/derived.h"
 #include "core/store/store.h"
+#include "support/carrier_lines.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -27,32 +28,10 @@ using testing::AddFlight;
 using testing::NewStore;
 using testing::TempDir;
 
-std::string Pad(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-std::string FlightLine(const std::string& voo, const std::string& eobt = "0820") {
-    return "   151017 UFN    1234500 " + Pad(voo, 7) + " B738/M SBRJ" + eobt + " N0448 300 " +
-           Pad("DCT NAXOP UZ45 VUKIK DCT", 36) + "SBSP0052 " + Pad("EQPT/SDFGIKRWXY", 30);
-}
+using testing::CarrierLine;
+using testing::CarrierText;
 
 std::string Designator(std::string_view name) { return std::string(name.substr(0, 3)); }
-
-// A carrier file with a page header and `flights` flight lines, each with a continuation line.
-std::string CarrierText(std::string_view name, int flights,
-                        const std::string& validity = "12Out2017", int badLine = -1) {
-    const std::string code = Designator(name);
-    std::string text = "\r\n   Planos de Voo Repetitivos\r\n\r\nCIA: " + code +
-                       "     INICIO DE VALIDADE: " + validity + "     PAG.: 1\r\n" +
-                       std::string(137, '-') + "\r\n   VALIDO VALIDO DIAS OP  IDENT\r\n\r\n";
-    for (int i = 1; i <= flights; ++i) {
-        text +=
-            FlightLine(code + std::to_string(1000 + i), i == badLine ? "2400" : "0820") + "\r\n";
-        text += std::string(104, ' ') + "PBN/A1B1D1O1S2\r\n";
-    }
-    return text;
-}
 
 int FlightsOf(int importIndex) { return importIndex % 3 + 1; }  // 1 to 3 flights per file
 
@@ -324,7 +303,8 @@ TEST_F(CarrierFiles, ReportsEachFileAsItBegins) {
 TEST_F(CarrierFiles, AFullDiskLeavesTheEarlierFlights) {
     Earlier();
     std::string big;
-    for (int i = 0; i < 20000; ++i) big += FlightLine("TAM" + std::to_string(i)) + "\r\n";
+    for (int i = 0; i < 20000; ++i)
+        big += CarrierLine{.voo = "TAM" + std::to_string(i)}.Text() + "\r\n";
     WriteFile(rpl / "TAM-CS.TXT", big);
     const std::int64_t pages = store.QueryInt("PRAGMA page_count");
     store.QueryInt("PRAGMA max_page_count = " + std::to_string(pages + 20));

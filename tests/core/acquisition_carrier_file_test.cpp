@@ -10,6 +10,7 @@
 #include "core/acquisition/carrier_file.h"
 #include "core/error.h"
 #include "core/store/store.h"
+#include "support/carrier_lines.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -21,24 +22,9 @@ using testing::AddFlight;
 using testing::NewStore;
 using testing::TempDir;
 
-std::string Pad(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-// A flight line laid out as the published files are; each field padded to its width.
-struct Line {
-    std::string desde = "151017", ate = "UFN", dias = "1234500", voo = "GLO1001", tipo = "B738/M",
-                dep = "SBRJ", eobt = "0820", vel = "N0448", fl = "300",
-                rota = "DCT NAXOP UZ45 VUKIK DCT", dest = "SBSP", eet = "0052",
-                obs = "EQPT/SDFGIKRWXY";
-
-    std::string Text() const {
-        return "   " + Pad(desde, 6) + " " + Pad(ate, 6) + " " + Pad(dias, 7) + " " + Pad(voo, 7) +
-               " " + Pad(tipo, 6) + " " + Pad(dep, 4) + Pad(eobt, 4) + " " + Pad(vel, 5) + " " +
-               Pad(fl, 3) + " " + Pad(rota, 36) + Pad(dest, 4) + Pad(eet, 4) + " " + Pad(obs, 35);
-    }
-};
+using testing::CarrierLine;
+using testing::ContinuationLine;
+using testing::Pad;
 
 std::vector<std::string> ReadLines(const std::filesystem::path& p) {
     LineReader reader(p);
@@ -147,7 +133,7 @@ TEST(LineReader, OpenErrorsGiveTheTextsTheUserSees) {
 }
 
 TEST(FlightLine, TheTestLooksAtTheFourthCharacterOrSixDigits) {
-    const std::string good = Line{}.Text();
+    const std::string good = CarrierLine{}.Text();
     struct Case {
         const char* what;
         std::string line;
@@ -182,7 +168,7 @@ TEST(FlightLine, TheTestLooksAtTheFourthCharacterOrSixDigits) {
 }
 
 TEST(FlightLine, TakesTheThirteenRangesUntrimmed) {
-    Line l;
+    CarrierLine l;
     l.voo = "TAM32";
     l.ate = "UFN";
     l.rota = " UZ37 VUREP ";
@@ -205,9 +191,9 @@ TEST(FlightLine, TakesTheThirteenRangesUntrimmed) {
 }
 
 TEST(FlightLine, CharactersBetweenAndAfterTheRangesAreNotRead) {
-    std::string line = Line{}.Text();
+    std::string line = CarrierLine{}.Text();
     for (std::size_t pos : {1, 2, 3, 10, 17, 25, 33, 40, 49, 55, 59, 104}) line[pos - 1] = '#';
-    const auto plain = ParseFlightLine(Line{}.Text());
+    const auto plain = ParseFlightLine(CarrierLine{}.Text());
     const auto marked = ParseFlightLine(line + std::string(61, '@'));  // 200 characters
     ASSERT_TRUE(plain && marked);
     EXPECT_EQ(marked->desde, plain->desde);
@@ -220,7 +206,7 @@ TEST(FlightLine, CharactersBetweenAndAfterTheRangesAreNotRead) {
 }
 
 TEST(FlightLine, ShortLinesYieldNothingPastTheirEnd) {
-    const std::string full = Line{}.Text();
+    const std::string full = CarrierLine{}.Text();
     struct Case {
         std::size_t length;
         const char* failure;  // nullptr: a flight
@@ -285,7 +271,7 @@ TEST(FlightLine, TimeConversion) {
         const std::string_view chars(c.chars);
         if (c.stored) {
             EXPECT_EQ(ConvertTime(chars.substr(0, 2), chars.substr(2)), c.stored);
-            Line l;
+            CarrierLine l;
             l.eobt = c.chars;
             l.eet = c.chars;
             const auto f = ParseFlightLine(l.Text());
@@ -295,10 +281,10 @@ TEST(FlightLine, TimeConversion) {
         } else {
             EXPECT_EQ(ErrorOf([&] { ConvertTime(chars.substr(0, 2), chars.substr(2)); }),
                       c.failure);
-            Line bad_eobt;
+            CarrierLine bad_eobt;
             bad_eobt.eobt = c.chars;
             EXPECT_EQ(ErrorOf([&] { ParseFlightLine(bad_eobt.Text()); }), c.failure);
-            Line bad_eet;
+            CarrierLine bad_eet;
             bad_eet.eet = c.chars;
             EXPECT_EQ(ErrorOf([&] { ParseFlightLine(bad_eet.Text()); }), c.failure);
         }
@@ -306,13 +292,13 @@ TEST(FlightLine, TimeConversion) {
 }
 
 // A flight number one character short and not padded pulls every later field one column left.
-std::string WithoutPad(const Line& l) {
+std::string WithoutPad(const CarrierLine& l) {
     std::string text = l.Text();
     return text.erase(31, 1);  // the blank after the number, at column 32
 }
 
 TEST(FlightLine, AShortUnpaddedFlightNumberIsReadShiftedBackOnlyWhenThatReadsWell) {
-    Line lap;
+    CarrierLine lap;
     lap.voo = "LAP717";
     lap.dep = "SBGR";
     lap.eobt = "1040";
@@ -339,11 +325,11 @@ TEST(FlightLine, AShortUnpaddedFlightNumberIsReadShiftedBackOnlyWhenThatReadsWel
         std::string dep;      // empty: a time failure
         const char* failure;  // of the plain reading
     };
-    Line badTime = lap;
+    CarrierLine badTime = lap;
     badTime.eobt = "2500";
-    Line digitDep;
+    CarrierLine digitDep;
     digitDep.dep = "SB1R";
-    Line digitDepShort = digitDep;
+    CarrierLine digitDepShort = digitDep;
     digitDepShort.voo = "GLO100";
     const Case cases[] = {
         {"a padded short number", lap.Text(), "SBGR", nullptr},
@@ -365,7 +351,7 @@ TEST(FlightLine, AShortUnpaddedFlightNumberIsReadShiftedBackOnlyWhenThatReadsWel
 }
 
 TEST(FlightLine, EobtFailsBeforeEet) {
-    Line l;
+    CarrierLine l;
     l.eobt = "2500";
     l.eet = "9999";
     EXPECT_EQ(ErrorOf([&] { ParseFlightLine(l.Text()); }), "'25:00' is not a valid time");
@@ -450,18 +436,13 @@ class ImportFile : public ::testing::Test {
     }
 };
 
-Line Voo(const char* voo) {
-    Line l;
-    l.voo = voo;
-    return l;
-}
-
 TEST_F(ImportFile, StoresEveryFlightLineInOrderWithItsThirteenColumns) {
-    Line accented = Voo("GLO1003");
+    CarrierLine accented = CarrierLine{.voo = "GLO1003"};
     accented.obs = "RMK/F\xC9RIAS";
     const auto path =
-        Write({"CIA: GLO   INICIO DE VALIDADE: 12Out2017", "", Voo("GLO1001").Text(),
-               std::string(104, ' ') + "PBN/A1B1D1O1S2", Voo("GLO1002").Text(), accented.Text()});
+        Write({"CIA: GLO   INICIO DE VALIDADE: 12Out2017", "", CarrierLine{.voo = "GLO1001"}.Text(),
+               std::string(104, ' ') + "PBN/A1B1D1O1S2", CarrierLine{.voo = "GLO1002"}.Text(),
+               accented.Text()});
     const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kUnguarded);
     EXPECT_EQ(result.rows, 3);
     EXPECT_EQ(result.dropped, 0);
@@ -488,14 +469,8 @@ TEST_F(ImportFile, StoresEveryFlightLineInOrderWithItsThirteenColumns) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(row.value(0, i), expected[i]) << i;
 }
 
-// A continuation line: columns 1 to 59 blank, then the route's piece (60 to 95) and the
-// remarks' piece (105 on).
-std::string More(const std::string& rota, const std::string& obs = "") {
-    return std::string(59, ' ') + Pad(rota, 45) + obs;
-}
-
 TEST_F(ImportFile, ContinuationLinesAreJoinedIntoTheWholeRouteAndRemarks) {
-    Line glo = Voo("GLO1001");
+    CarrierLine glo = CarrierLine{.voo = "GLO1001"};
     glo.rota = "DCT NAXOP UZ45 VUKIK DCT";
     glo.obs = "EQPT/SDFGIKRWXY";
     const std::string rota = "DCT NAXOP UZ45 VUKIK DCT";
@@ -510,31 +485,35 @@ TEST_F(ImportFile, ContinuationLinesAreJoinedIntoTheWholeRouteAndRemarks) {
     std::vector<std::string> five = {glo.Text()};
     std::string rotaFive = rota, obsFive = obs;
     for (int i = 1; i <= 5; ++i) {
-        five.push_back(
-            More("  UZ" + std::to_string(i) + " RUBIK  ", "  PBN/A" + std::to_string(i)));
+        five.push_back(ContinuationLine("  UZ" + std::to_string(i) + " RUBIK  ",
+                                        "  PBN/A" + std::to_string(i)));
         rotaFive += " UZ" + std::to_string(i) + " RUBIK";
         obsFive += " PBN/A" + std::to_string(i);
     }
     const Case cases[] = {
         {"no continuation", {glo.Text()}, rota, obs},
-        {"route only", {glo.Text(), More("UZ37 VUREP")}, rota + " UZ37 VUREP", obs},
-        {"remarks only", {glo.Text(), More("", "PBN/A1B1 DAT/SV")}, rota, obs + " PBN/A1B1 DAT/SV"},
+        {"route only", {glo.Text(), ContinuationLine("UZ37 VUREP")}, rota + " UZ37 VUREP", obs},
+        {"remarks only",
+         {glo.Text(), ContinuationLine("", "PBN/A1B1 DAT/SV")},
+         rota,
+         obs + " PBN/A1B1 DAT/SV"},
         {"both",
-         {glo.Text(), More("UZ37", "PBN/A1"), More("", "EET/SBCW0003")},
+         {glo.Text(), ContinuationLine("UZ37", "PBN/A1"), ContinuationLine("", "EET/SBCW0003")},
          rota + " UZ37",
          obs + " PBN/A1 EET/SBCW0003"},
         {"five lines", five, rotaFive, obsFive},
         {"a page header ends them",
-         {glo.Text(), More("UZ37"), header[0], header[1], header[2], More("LOST")},
+         {glo.Text(), ContinuationLine("UZ37"), header[0], header[1], header[2],
+          ContinuationLine("LOST")},
          rota + " UZ37",
          obs},
-        {"an empty line ends them", {glo.Text(), "", More("LOST")}, rota, obs},
+        {"an empty line ends them", {glo.Text(), "", ContinuationLine("LOST")}, rota, obs},
         {"blank pieces add nothing",
-         {glo.Text(), std::string(139, ' '), More("UZ37")},
+         {glo.Text(), std::string(139, ' '), ContinuationLine("UZ37")},
          rota + " UZ37",
          obs},
         {"accents in a piece",
-         {glo.Text(), More("", "RMK/OPERA\xC7\xC3O")},
+         {glo.Text(), ContinuationLine("", "RMK/OPERA\xC7\xC3O")},
          rota,
          obs + " RMK/OPERA\u00C7\u00C3O"},
     };
@@ -552,10 +531,12 @@ TEST_F(ImportFile, ContinuationLinesAreJoinedIntoTheWholeRouteAndRemarks) {
 }
 
 TEST_F(ImportFile, AContinuationLineWithoutItsFlightLineIsPassedOver) {
-    Line bad = Voo("GLO1002");
+    CarrierLine bad = CarrierLine{.voo = "GLO1002"};
     bad.eobt = "2400";
-    const auto path = Write({More("TOP", "OF FILE"), Voo("GLO1001").Text(), More("UZ1", "A"),
-                             bad.Text(), More("UZ2", "B"), Voo("GLO1003").Text(), More("UZ3")});
+    const auto path =
+        Write({ContinuationLine("TOP", "OF FILE"), CarrierLine{.voo = "GLO1001"}.Text(),
+               ContinuationLine("UZ1", "A"), bad.Text(), ContinuationLine("UZ2", "B"),
+               CarrierLine{.voo = "GLO1003"}.Text(), ContinuationLine("UZ3")});
     const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kGuarded);
     EXPECT_EQ(result.rows, 2);
     ASSERT_EQ(result.droppedLines.size(), 1u);
@@ -577,10 +558,11 @@ TEST_F(ImportFile, AStoreMadeBeforeTheWholeRouteGetsItsColumnsWithTheNextImport)
     EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE rota LIKE '%UZ45%'"), 1);
 
     // A failed import leaves the store as it was, columns included.
-    Line bad = Voo("GLO1002");
+    CarrierLine bad = CarrierLine{.voo = "GLO1002"};
     bad.eobt = "2400";
     EXPECT_EQ(ErrorOf([&] {
-                  ImportCarrierFile(store, Write({Voo("GLO1001").Text(), bad.Text()}),
+                  ImportCarrierFile(store,
+                                    Write({CarrierLine{.voo = "GLO1001"}.Text(), bad.Text()}),
                                     GuardMode::kUnguarded);
               }),
               "'24:00' is not a valid time");
@@ -588,8 +570,9 @@ TEST_F(ImportFile, AStoreMadeBeforeTheWholeRouteGetsItsColumnsWithTheNextImport)
                              "'%_completa'"),
               0);
 
-    EXPECT_EQ(ImportCarrierFile(store, Write({Voo("GLO1001").Text(), More("UZ37")}),
-                                GuardMode::kUnguarded)
+    EXPECT_EQ(ImportCarrierFile(
+                  store, Write({CarrierLine{.voo = "GLO1001"}.Text(), ContinuationLine("UZ37")}),
+                  GuardMode::kUnguarded)
                   .rows,
               1);
     EXPECT_EQ(store.QueryText("SELECT rota_completa FROM cs WHERE linha = 2"),
@@ -599,7 +582,7 @@ TEST_F(ImportFile, AStoreMadeBeforeTheWholeRouteGetsItsColumnsWithTheNextImport)
 }
 
 TEST_F(ImportFile, AFlightLineLongerThanItsLayoutIsStoredAsItsFirst139Characters) {
-    const std::string line = Voo("GLO1001").Text();
+    const std::string line = CarrierLine{.voo = "GLO1001"}.Text();
     const auto path = Write({line + std::string(1 << 20, 'x'), line.substr(0, 139)});
     EXPECT_EQ(ImportCarrierFile(store, path, GuardMode::kUnguarded).rows, 2);
     EXPECT_EQ(store.QueryInt(
@@ -609,7 +592,8 @@ TEST_F(ImportFile, AFlightLineLongerThanItsLayoutIsStoredAsItsFirst139Characters
 }
 
 TEST_F(ImportFile, TheLastLineWithoutLineEndIsStored) {
-    const std::string bytes = Voo("GLO1001").Text() + "\r\n" + Voo("GLO1002").Text();
+    const std::string bytes =
+        CarrierLine{.voo = "GLO1001"}.Text() + "\r\n" + CarrierLine{.voo = "GLO1002"}.Text();
     WriteFile(dir / "GLO-CS.TXT", bytes);
     EXPECT_EQ(ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kUnguarded).rows, 2);
     EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001", "GLO1002"}));
@@ -627,7 +611,7 @@ TEST_F(ImportFile, FilesWithoutFlightsAddNothing) {
         {"empty", ""},
         {"headers only", "\r\n   Planos de Voo Repetitivos\r\nCIA: GLO\r\n-----\r\n"},
         {"NUL bytes", std::string(1000, '\0')},
-        {"Ctrl+Z before the flights", "\x1a" + Voo("GLO1001").Text()},
+        {"Ctrl+Z before the flights", "\x1a" + CarrierLine{.voo = "GLO1001"}.Text()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -648,7 +632,7 @@ TEST_F(ImportFile, GarbageIsDroppedWhenGuardedAndRefusedWhole) {
         }
         garbage += (i % 5) ? "\r\n" : "\n";
     }
-    WriteFile(dir / "GLO-CS.TXT", garbage + Voo("GLO1001").Text());
+    WriteFile(dir / "GLO-CS.TXT", garbage + CarrierLine{.voo = "GLO1001"}.Text());
     AddFlight(store, {});
     const CarrierFileImport guarded =
         ImportCarrierFile(store, dir / "GLO-CS.TXT", GuardMode::kGuarded);
@@ -663,9 +647,10 @@ TEST_F(ImportFile, GarbageIsDroppedWhenGuardedAndRefusedWhole) {
 }
 
 TEST_F(ImportFile, GuardedDropsABadLineAndStoresTheNext) {
-    Line bad = Voo("GLO1002");
+    CarrierLine bad = CarrierLine{.voo = "GLO1002"};
     bad.eet = "01X5";
-    const auto path = Write({Voo("GLO1001").Text(), bad.Text(), Voo("GLO1003").Text()});
+    const auto path = Write(
+        {CarrierLine{.voo = "GLO1001"}.Text(), bad.Text(), CarrierLine{.voo = "GLO1003"}.Text()});
     const CarrierFileImport result = ImportCarrierFile(store, path, GuardMode::kGuarded);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.dropped, 1);
@@ -675,9 +660,10 @@ TEST_F(ImportFile, GuardedDropsABadLineAndStoresTheNext) {
 
 TEST_F(ImportFile, UnguardedFailsAtABadLineAndStoresNothingOfTheFile) {
     AddFlight(store, {});
-    Line bad = Voo("GLO1002");
+    CarrierLine bad = CarrierLine{.voo = "GLO1002"};
     bad.eobt = "2400";
-    const auto path = Write({Voo("GLO1001").Text(), bad.Text(), Voo("GLO1003").Text()});
+    const auto path = Write(
+        {CarrierLine{.voo = "GLO1001"}.Text(), bad.Text(), CarrierLine{.voo = "GLO1003"}.Text()});
     EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, path, GuardMode::kUnguarded); }),
               "'24:00' is not a valid time");
     EXPECT_EQ(Voos(), (std::vector<std::string>{"GLO1001"}));  // only the flight from before
@@ -696,7 +682,8 @@ TEST_F(ImportFile, OpenErrorsEndTheImportInBothModes) {
 }
 
 TEST_F(ImportFile, AStoreThatRefusesRowsEndsEvenAGuardedImport) {
-    const auto path = Write({Voo("GLO1001").Text(), Voo("GLO1002").Text()});
+    const auto path =
+        Write({CarrierLine{.voo = "GLO1001"}.Text(), CarrierLine{.voo = "GLO1002"}.Text()});
     store.Execute("PRAGMA query_only = 1");
     EXPECT_EQ(ErrorOf([&] { ImportCarrierFile(store, path, GuardMode::kGuarded); }),
               "attempt to write a readonly database");
@@ -705,7 +692,7 @@ TEST_F(ImportFile, AStoreThatRefusesRowsEndsEvenAGuardedImport) {
 }
 
 TEST_F(ImportFile, ReportsProgressEveryFewThousandLines) {
-    std::vector<std::string> lines(10000, Voo("GLO1001").Text());
+    std::vector<std::string> lines(10000, CarrierLine{.voo = "GLO1001"}.Text());
     const auto path = Write(lines);
     std::vector<std::uint64_t> ticks;
     ImportCarrierFile(store, path, GuardMode::kGuarded,
