@@ -7,7 +7,9 @@
 #include <cstring>
 #include <ostream>
 
+#include "core/aerodromes/local_time.h"
 #include "core/error.h"
+#include "core/queries/operating_date.h"
 #include "core/settings/settings.h"
 
 namespace rpl::cli {
@@ -21,6 +23,35 @@ Store Context::OpenStore() const { return Store::Open(StorePath()); }
 int Context::Fuso() const {
     if (fuso) return *fuso;
     return StoredFuso(LoadSettings(programDir / kSettingsFileName).texto);
+}
+
+TimeView Context::View() const {
+    const int offset = Fuso();
+    const bool aerodrome =
+        hora ? *hora == "aerodromo" : LoadAerodromeTime(programDir / kSettingsFileName);
+    std::optional<std::chrono::sys_days> day;
+    if (data) {
+        // hoje and amanha are the user's calendar, at Fuso.
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now() -
+                                                                 std::chrono::hours(offset));
+        day = ParseDateOption(*data, today);
+        if (!day) throw Refused("--data: AAAA-MM-DD, hoje ou amanha");
+    }
+    return {offset, aerodrome ? TimeMode::Aerodromo : TimeMode::Fuso, day};
+}
+
+void Context::ReportView(const TimeView& view, const ResultSet& rows) const {
+    if (view.mode == TimeMode::Aerodromo) {
+        const auto unknown = AerodromesWithoutZone(rows);
+        if (!unknown.empty()) {
+            err << "Aeródromos sem fuso conhecido, mostrados no fuso " << view.fuso << ":";
+            for (const auto& code : unknown) err << ' ' << code;
+            err << '\n';
+        }
+    }
+    if (view.date)
+        if (const std::size_t n = CountUnreadableDates(rows))
+            err << "Voos com datas de validade ilegíveis, mantidos: " << n << '\n';
 }
 
 void SetAction(CLI::App* command, Context& ctx, Action action) {
@@ -119,18 +150,25 @@ int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridCo
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         const std::filesystem::path& programDir) {
-    Context ctx{out, err, programDir, {}, std::nullopt, kDone};
+    Context ctx{out, err, programDir, {}, std::nullopt, std::nullopt, std::nullopt, kDone};
     CLI::App app{"rpl_zavok-cli: consulta e manutenção dos voos da AVORIN sem a janela",
                  "rpl_zavok-cli"};
     app.option_defaults()->always_capture_default();
     app.add_option("--base", ctx.base, "o banco de dados (padrão: cs.sss ao lado do programa)");
     app.add_option("--fuso", ctx.fuso, "o fuso (padrão: chave Texto de rpl_zavok.ini, senão 0)");
+    app.add_option("--hora", ctx.hora,
+                   "fuso: um só fuso; aerodromo: a hora local de cada aeródromo (padrão: chave "
+                   "Hora de rpl_zavok.ini, senão fuso)")
+        ->check(CLI::IsMember({"fuso", "aerodromo"}));
+    app.add_option("--data", ctx.data,
+                   "só os voos que operam na data local de partida: AAAA-MM-DD, hoje ou amanha");
     app.require_subcommand(1);
     AddStoreCommands(app, ctx);
     AddSearchCommands(app, ctx);
     AddTimetableCommands(app, ctx);
     AddAcquisitionCommands(app, ctx);
     AddOutputCommands(app, ctx);
+    AddAerodromeCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -32,12 +32,19 @@ struct Context {
     std::filesystem::path programDir;  // where cs.sss and rpl_zavok.ini are looked for
     std::string base;                  // --base, empty: cs.sss beside the program
     std::optional<int> fuso;           // --fuso
+    std::optional<std::string> hora;   // --hora
+    std::optional<std::string> data;   // --data
     int status = kDone;
 
     std::filesystem::path StorePath() const;
     Store OpenStore() const;
     // --fuso, else key Texto of rpl_zavok.ini beside the program, else 0.
     int Fuso() const;
+    // --hora (else key Hora of rpl_zavok.ini) and --data; Refused for an unreadable date.
+    TimeView View() const;
+    // After a query: the aerodromes shown in Fuso for want of a zone, and with --data the
+    // flights kept whose validity dates cannot be read, once each on stderr.
+    void ReportView(const TimeView& view, const ResultSet& rows) const;
 };
 
 // A command's work; its return value is the exit status. rpl::Error thrown inside gives 3,
@@ -79,6 +86,7 @@ void AddSearchCommands(CLI::App& app, Context& ctx);       // voo, od, tipo, rot
 void AddTimetableCommands(CLI::App& app, Context& ctx);    // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
 void AddOutputCommands(CLI::App& app, Context& ctx);       // montar, exportar, estatisticas
+void AddAerodromeCommands(CLI::App& app, Context& ctx);    // aerodromo
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -10,9 +10,11 @@ namespace {
 
 int Search(Context& ctx, SearchInput input) {
     if (auto refusal = CheckSearch(input)) throw Refused(refusal->message);
+    const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
-    const ResultSet rows = RunSearch(store, input, ctx.Fuso());
+    const ResultSet rows = RunSearch(store, input, view);
     const int status = WriteResult(ctx.out, rows, FlightLayout());
+    ctx.ReportView(view, rows);
     ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
     return status;
 }

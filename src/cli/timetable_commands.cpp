@@ -33,10 +33,11 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
                                EditText(o.type, kAircraftTypeMax), *day};
     // Refused before the store is even looked for, as in the window.
     if (auto refusal = CheckTimetable(input)) throw Refused(refusal->message);
+    const TimeView view = ctx.View();
     Store store = ctx.OpenStore();
     if (auto refusal = CheckTimetableAerodrome(store, input.code)) throw Refused(refusal->message);
     FillHora(store, input.code);
-    const ResultSet rows = RunTimetable(store, input, ctx.Fuso());
+    const ResultSet rows = RunTimetable(store, input, view);
     int status = rows.empty() ? kNothingFound : kDone;
     if (o.pdf.empty()) {
         status = WriteResult(ctx.out, rows, TimetableLayout());
@@ -47,6 +48,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
         throw Error("--pdf: rpl_zavok-cli foi construído sem o relatório impresso");
 #endif
     }
+    ctx.ReportView(view, rows);
     ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
     return status;
 }
@@ -79,12 +81,14 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     if (o.maxNm && *o.maxNm < 0) throw Refused("--max-nm: uma distância em milhas náuticas");
     filter.maxNm = o.maxNm;
 
+    const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     DrawRandom random = SeededDrawRandom();
-    const DrawOutcome drawn = RunDraw(store, filter, ctx.Fuso(), random);
+    const DrawOutcome drawn = RunDraw(store, filter, view, random);
     if (drawn.message) ctx.err << drawn.message->message << '\n';
     if (drawn.noneMatched) return kNothingFound;
     const int status = WriteResult(ctx.out, drawn.rows, FlightLayout());
+    ctx.ReportView(view, drawn.rows);
     if (!drawn.rows.empty()) SaveLastDestination(settings, Trimmed(drawn.rows.value(0, "dest")));
     return status;
 }

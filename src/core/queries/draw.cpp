@@ -15,11 +15,19 @@ namespace {
 // The k-th flight (from 0) of those matching `condition`, in the order they were stored.
 // An offset rather than linha = k + 1: every flight stays reachable even if linha has gaps.
 ResultSet PickFlight(const Store& store, const std::string& condition, Params params,
-                     std::int64_t k, int fuso) {
+                     std::int64_t k, const Projection& projection) {
     params.emplace_back(k);
-    return store.Query(fmt::format("SELECT {} FROM cs WHERE {} ORDER BY cs.linha LIMIT 1 OFFSET ?",
-                                   FlightColumnsSql(fuso), condition),
-                       params);
+    return store.Query(
+        fmt::format("SELECT {} FROM cs WHERE {}{} ORDER BY cs.linha LIMIT 1 OFFSET ?",
+                    FlightColumnsSql(projection), condition, DateCondition(projection)),
+        params);
+}
+
+std::int64_t CountFlights(const Store& store, const std::string& condition, const Params& params,
+                          const Projection& projection) {
+    return store.QueryInt(
+        fmt::format("SELECT count(*) FROM cs WHERE {}{}", condition, DateCondition(projection)),
+        params);
 }
 
 // A uniform pick of one of `count` flights; 0 when there is none (the pick then finds nothing).
@@ -39,13 +47,16 @@ DrawRandom SeededDrawRandom() {
     return DrawRandom(seed);
 }
 
-DrawOutcome RunDraw(const Store& store, std::string_view airline, int fuso, DrawRandom& random) {
+DrawOutcome RunDraw(const Store& store, std::string_view airline, const TimeView& view,
+                    DrawRandom& random) {
     DrawFilter filter;
     filter.airline = std::string(airline);
-    return RunDraw(store, filter, fuso, random);
+    return RunDraw(store, filter, view, random);
 }
 
-DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, DrawRandom& random) {
+DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, const TimeView& view,
+                    DrawRandom& random) {
+    const Projection projection(store, view);
     DrawOutcome outcome;
     outcome.label = filter.airline.empty() ? "." : kDrawFilterNote;
     std::vector<std::string> terms;
@@ -85,10 +96,9 @@ DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, Draw
     for (std::size_t i = 0; i < terms.size(); ++i)
         condition = i == 0 ? terms[i] : condition + " AND " + terms[i];
 
-    const std::int64_t count =
-        store.QueryInt(fmt::format("SELECT count(*) FROM cs WHERE {}", condition), params);
+    const std::int64_t count = CountFlights(store, condition, params, projection);
     if (count > 0 || filter.Constrained()) {
-        outcome.rows = PickFlight(store, condition, params, Uniform(count, random), fuso);
+        outcome.rows = PickFlight(store, condition, params, Uniform(count, random), projection);
         if (count == 0) {
             outcome.noneMatched = true;
             outcome.message = Refusal{kNoFlightMatchesText, InputField::First};
@@ -98,11 +108,11 @@ DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, Draw
     if (!filter.airline.empty()) {
         // The code begins no flight number: say so, and show a flight of any airline.
         outcome.message = Refusal{kUnknownAirlineText, InputField::First};
-        const std::int64_t all = store.QueryInt("SELECT count(*) FROM cs");
-        outcome.rows = PickFlight(store, "1", {}, Uniform(all, random), fuso);
+        const std::int64_t all = CountFlights(store, "1", {}, projection);
+        outcome.rows = PickFlight(store, "1", {}, Uniform(all, random), projection);
         return outcome;
     }
-    outcome.rows = PickFlight(store, condition, params, 0, fuso);
+    outcome.rows = PickFlight(store, condition, params, 0, projection);
     return outcome;
 }
 

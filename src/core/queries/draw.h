@@ -56,9 +56,12 @@ struct DrawOutcome {
 
 // Draws one flight: among all of cs when `airline` is empty, else among the flights whose voo
 // begins with it ("%" keeps its pattern meaning, "_" stands for itself).
-DrawOutcome RunDraw(const Store& store, std::string_view airline, int fuso, DrawRandom& random);
+DrawOutcome RunDraw(const Store& store, std::string_view airline, const TimeView& view,
+                    DrawRandom& random);
 // The draw under a pilot's constraints: uniform among the flights meeting all of them, in one
 // statement for the count and one for the pick.
-DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, int fuso, DrawRandom& random);
+// With a date in the view, only among the flights that operate on it.
+DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, const TimeView& view,
+                    DrawRandom& random);
 
 }  // namespace rpl

@@ -1,17 +1,136 @@
 #include "core/queries/projection.h"
 
+#include <sqlite3.h>
+
 #include <fmt/format.h>
+
+#include <cstring>
+
+#include "core/aerodromes/aerodromes.h"
+#include "core/aerodromes/local_time.h"
+#include "core/error.h"
+#include "core/queries/operating_date.h"
+#include "core/store/store.h"
 
 namespace rpl {
 namespace {
 
+using namespace std::chrono;
+
 // Seconds of the day-zero date (1899-12-30 00:00:00) in Unix time: the stored times are
 // date-times on that day, so unixepoch(t) - this is the time of day in seconds.
 constexpr long long kDayZero = -2209161600LL;
+constexpr long long kDay = 86400;
 
 std::string HoursModifier(int fuso) { return fmt::format("'{:+d} hours'", -fuso); }
 
+// --- the registered functions -------------------------------------------------------------
+
+int Digit(const unsigned char* p, int i) { return p[i] - '0'; }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Seconds since the stored day zero of "YYYY-MM-DD HH:MM[:SS]"; false for any other text.
+bool StoredSeconds(sqlite3_value* v, long long& out) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) return false;
+    const auto* p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (p == nullptr || (n != 16 && n != 19)) return false;
+    static constexpr int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15};
+    for (int i : kDigits)
+        if (!IsDigit(p[i])) return false;
+    if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':') return false;
+    long long seconds = 0;
+    if (n == 19) {
+        if (p[16] != ':' || !IsDigit(p[17]) || !IsDigit(p[18])) return false;
+        seconds = Digit(p, 17) * 10 + Digit(p, 18);
+    }
+    const int y = Digit(p, 0) * 1000 + Digit(p, 1) * 100 + Digit(p, 2) * 10 + Digit(p, 3);
+    const unsigned m = static_cast<unsigned>(Digit(p, 5) * 10 + Digit(p, 6));
+    const unsigned d = static_cast<unsigned>(Digit(p, 8) * 10 + Digit(p, 9));
+    const int hh = Digit(p, 11) * 10 + Digit(p, 12), mm = Digit(p, 14) * 10 + Digit(p, 15);
+    long long dayNumber = 0;
+    if (y == 1899 && m == 12 && (d == 30 || d == 31)) {
+        dayNumber = d - 30;  // the stored days, without the calendar
+    } else {
+        const year_month_day ymd{year(y), month(m), day(d)};
+        if (!ymd.ok()) return false;
+        dayNumber = sys_days(ymd).time_since_epoch().count() - kDayZero / kDay;
+    }
+    out = dayNumber * kDay + hh * 3600 + mm * 60 + seconds;
+    return true;
+}
+
+// off, t [, t2]: the sum in seconds, or false when an argument is NULL or no stored time.
+bool SumArguments(int argc, sqlite3_value** argv, long long& sum) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return false;
+    sum = sqlite3_value_int64(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        long long s = 0;
+        if (!StoredSeconds(argv[i], s)) return false;
+        sum += s;
+    }
+    return true;
+}
+
+long long FloorDiv(long long a, long long b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+void HhMm(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    long long sum = 0;
+    if (!SumArguments(argc, argv, sum)) return sqlite3_result_null(ctx);
+    const long long t = sum - FloorDiv(sum, kDay) * kDay;
+    const int h = static_cast<int>(t / 3600), m = static_cast<int>(t % 3600 / 60);
+    const char text[5] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                          static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
+    sqlite3_result_text(ctx, text, 5, SQLITE_TRANSIENT);
+}
+
+void Shift(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    long long sum = 0;
+    if (!SumArguments(argc, argv, sum)) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, FloorDiv(sum, kDay));
+}
+
+std::string_view TextOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : std::string_view{};
+}
+
+void Voa(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[3]) == SQLITE_NULL) return sqlite3_result_int(ctx, 1);
+    const sys_days day{days(sqlite3_value_int64(argv[3]))};
+    sqlite3_result_int(ctx, OperatesOn(TextOf(argv[0]), TextOf(argv[1]), TextOf(argv[2]), day));
+}
+
+void Check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
+}
+
+void NoProjection(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_error(ctx, "rpl_off fora de uma consulta", -1);
+}
+
+std::uint32_t Pack(std::string_view code) {
+    std::uint32_t key = 0;
+    std::memcpy(&key, code.data(), 4);
+    return key;
+}
+
 }  // namespace
+
+struct ProjectionAccess {
+    static void Off(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const auto* p = static_cast<const Projection*>(sqlite3_user_data(ctx));
+        const std::string_view code = TextOf(argv[0]);
+        if (code.size() != 4) return sqlite3_result_int(ctx, p->OffsetOf(code));
+        const std::uint32_t key = Pack(code);
+        auto it = p->byCode_.find(key);
+        if (it == p->byCode_.end()) it = p->byCode_.emplace(key, p->OffsetOf(code)).first;
+        sqlite3_result_int(ctx, it->second);
+    }
+};
 
 std::string LocalTimeSql(std::string_view column, int fuso) {
     return fmt::format("strftime('%H:%M', {}, {})", column, HoursModifier(fuso));
@@ -44,5 +163,102 @@ std::string LikePattern(std::string_view text) {
 }
 
 std::string ContainsPattern(std::string_view text) { return "%" + LikePattern(text) + "%"; }
+
+std::optional<TimeMode> TimeModeFromText(std::string_view text) {
+    if (text == "fuso") return TimeMode::Fuso;
+    if (text == "aerodromo") return TimeMode::Aerodromo;
+    return std::nullopt;
+}
+
+const char* TimeModeText(TimeMode mode) {
+    return mode == TimeMode::Aerodromo ? "aerodromo" : "fuso";
+}
+
+sys_days TimeView::OffsetDate() const {
+    if (date) return *date;
+    return floor<days>(system_clock::now() - hours(fuso));
+}
+
+void RegisterTimeFunctions(sqlite3* db) {
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (int argc : {2, 3}) {
+        Check(db, sqlite3_create_function(db, "rpl_hhmm", argc, flags, nullptr, HhMm, nullptr,
+                                          nullptr));
+        Check(db, sqlite3_create_function(db, "rpl_shift", argc, flags, nullptr, Shift, nullptr,
+                                          nullptr));
+    }
+    Check(db, sqlite3_create_function(db, "rpl_voa", 4, flags, nullptr, Voa, nullptr, nullptr));
+    Check(db, sqlite3_create_function(db, "rpl_off", 1, SQLITE_UTF8, nullptr, NoProjection, nullptr,
+                                      nullptr));
+}
+
+Projection::Projection(const Store& store, const TimeView& view)
+    : view_(view), db_(store.Handle()), offsetDate_(view.OffsetDate()) {
+    if (view_.mode == TimeMode::Aerodromo)
+        Check(db_,
+              sqlite3_create_function(db_, "rpl_off", 1, SQLITE_UTF8, const_cast<Projection*>(this),
+                                      ProjectionAccess::Off, nullptr, nullptr));
+}
+
+Projection::~Projection() {
+    if (view_.mode == TimeMode::Aerodromo)
+        sqlite3_create_function(db_, "rpl_off", 1, SQLITE_UTF8, nullptr, NoProjection, nullptr,
+                                nullptr);
+}
+
+int Projection::OffsetOf(std::string_view icao, bool* known) const {
+    std::optional<int> offset;
+    if (const Aerodrome* a = FindAerodrome(icao)) {
+        auto it = byZone_.find(a->fuso);
+        if (it == byZone_.end())
+            it = byZone_.emplace(a->fuso, ZoneOffset(a->fuso, offsetDate_ + hours(12))).first;
+        offset = it->second;
+    }
+    if (known) *known = offset.has_value();
+    return offset.value_or(FusoOffset());
+}
+
+std::string Projection::OffsetSql(std::string_view icaoColumn) const {
+    return fmt::format("rpl_off({})", icaoColumn);
+}
+
+std::string Projection::Departure() const {
+    if (view_.mode == TimeMode::Fuso) return LocalTimeSql("cs.eobt", view_.fuso);
+    return fmt::format("rpl_hhmm({}, cs.eobt)", OffsetSql("cs.dep"));
+}
+
+std::string Projection::Arrival() const {
+    if (view_.mode == TimeMode::Fuso) return LocalArrivalSql(view_.fuso);
+    return fmt::format("rpl_hhmm({}, cs.eobt, cs.eet)", OffsetSql("cs.dest"));
+}
+
+std::string Projection::AtAerodrome(std::string_view column, std::string_view code) const {
+    if (view_.mode == TimeMode::Fuso) return LocalTimeSql(column, view_.fuso);
+    return fmt::format("rpl_hhmm({}, {})", OffsetOf(code), column);
+}
+
+std::string Projection::OperatesByDeparture() const {
+    if (!view_.date) return "1";
+    const std::string offset =
+        view_.mode == TimeMode::Fuso ? std::to_string(FusoOffset()) : OffsetSql("cs.dep");
+    return fmt::format("rpl_voa(cs.desde, cs.ate, cs.dias, {} - rpl_shift({}, cs.eobt))",
+                       view_.date->time_since_epoch().count(), offset);
+}
+
+std::string Projection::OperatesAt(std::string_view column, std::string_view code) const {
+    if (!view_.date) return "1";
+    const int offset = view_.mode == TimeMode::Fuso ? FusoOffset() : OffsetOf(code);
+    return fmt::format("rpl_voa(cs.desde, cs.ate, cs.dias, {} - rpl_shift({}, {}))",
+                       view_.date->time_since_epoch().count(), offset, column);
+}
+
+std::string Projection::WeekdayAt(std::string_view column, std::string_view code,
+                                  int weekday) const {
+    if (view_.mode == TimeMode::Fuso) return fmt::format("instr(cs.dias, '{}') > 0", weekday);
+    // The UTC day of departure is the local day less the days the time at the aerodrome
+    // lies after it.
+    return fmt::format("instr(cs.dias, (({} - rpl_shift({}, {})) % 7 + 7) % 7 + 1) > 0",
+                       weekday - 1, OffsetOf(code), column);
+}
 
 }  // namespace rpl

@@ -1,12 +1,25 @@
 // The local-time projection: SQL expressions that turn the stored UTC times into local "hh:mm"
 // texts, and the pattern rule of user text. Fuso (whole hours behind UTC) is an integer and is
 // written into the statement; user text never is.
+//
+// Beside the single offset, a second time mode shows each time in its aerodrome's zone (the
+// tz database, daylight saving included), and a date keeps only the flights that operate on it.
+// The zone offsets are worked out once per zone for the date of a query; per row the engine
+// does a table look-up and integer arithmetic on the stored text (functions registered below).
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
 
 namespace rpl {
+
+class Store;
 
 // The stored time minus Fuso hours, as "hh:mm", wrapping around midnight.
 std::string LocalTimeSql(std::string_view column, int fuso);
@@ -24,5 +37,77 @@ std::string LikePattern(std::string_view text);
 std::string ContainsPattern(std::string_view text);
 // The escape clause that goes with both.
 inline constexpr const char* kLikeEscape = " ESCAPE '\\'";
+
+// fuso: every time shifted by Fuso. aerodromo: each time local where it happens.
+enum class TimeMode { Fuso, Aerodromo };
+// "fuso", "aerodromo"; nothing for any other text.
+std::optional<TimeMode> TimeModeFromText(std::string_view text);
+const char* TimeModeText(TimeMode mode);
+
+// How a query shows times and which flights it keeps.
+struct TimeView {
+    int fuso = 0;
+    TimeMode mode = TimeMode::Fuso;
+    // Only the flights that operate on this local date of departure (at a timetable's
+    // aerodrome: of the departure or arrival there).
+    std::optional<std::chrono::sys_days> date;
+
+    // The design's view: one offset, every flight.
+    TimeView(int fuso = 0) : fuso(fuso) {}  // NOLINT: an offset is a view
+    TimeView(int fuso, TimeMode mode, std::optional<std::chrono::sys_days> date)
+        : fuso(fuso), mode(mode), date(date) {}
+
+    // The date whose offsets apply: `date`, else today at Fuso.
+    std::chrono::sys_days OffsetDate() const;
+};
+
+// Registers the pure functions every query may use, on a new connection:
+//   rpl_hhmm(off, t [, t2])  "hh:mm" of t (+ t2) + off seconds, wrapping around midnight
+//   rpl_shift(off, t [, t2]) the day of t (+ t2) + off, counted from the stored day zero
+//   rpl_voa(desde, ate, dias, day)  1 when the flight operates on that UTC day (OperatesOn)
+void RegisterTimeFunctions(sqlite3* db);
+
+// One query's projection. In aerodromo mode it registers rpl_off(icao), the offset in seconds
+// of the aerodrome's zone on the view's date (Fuso's for an unknown one), for as long as it
+// lives; keep it alive until the query has run.
+class Projection {
+  public:
+    Projection(const Store& store, const TimeView& view);
+    ~Projection();
+    Projection(const Projection&) = delete;
+    Projection& operator=(const Projection&) = delete;
+
+    const TimeView& view() const { return view_; }
+
+    // Local departure ("hh:mm"): eobt in the departure aerodrome's zone.
+    std::string Departure() const;
+    // Local arrival ("hh:mm"): eobt + eet in the destination's zone.
+    std::string Arrival() const;
+    // A stored time shown in the zone of one aerodrome (the timetable's Horario).
+    std::string AtAerodrome(std::string_view column, std::string_view code) const;
+    // The flights that operate on the view's date, by their departure; "1" without a date.
+    std::string OperatesByDeparture() const;
+    // The same by the date of `column` (hora) at the aerodrome `code`.
+    std::string OperatesAt(std::string_view column, std::string_view code) const;
+    // The timetable's weekday filter (1 = Monday) for the time at the aerodrome: in fuso mode
+    // dias holds the digit; in aerodromo mode the local weekday of `column` there is the one.
+    std::string WeekdayAt(std::string_view column, std::string_view code, int weekday) const;
+
+    // The offset of an aerodrome on the view's date, in seconds east of UTC; Fuso's when the
+    // aerodrome or its zone is unknown (then `known` is false).
+    int OffsetOf(std::string_view icao, bool* known = nullptr) const;
+
+  private:
+    int FusoOffset() const { return -view_.fuso * 3600; }
+    std::string OffsetSql(std::string_view icaoColumn) const;
+
+    const TimeView view_;
+    sqlite3* db_;
+    std::chrono::sys_days offsetDate_;
+    mutable std::unordered_map<std::uint32_t, int> byCode_;
+    mutable std::unordered_map<std::string, std::optional<int>> byZone_;
+
+    friend struct ProjectionAccess;
+};
 
 }  // namespace rpl

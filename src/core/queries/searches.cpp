@@ -46,8 +46,8 @@ std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params
                        kVooTrigrams, like);
 }
 
-Variant VariantOf(const SearchInput& in, int fuso, bool trigrams = false) {
-    const std::string localDeparture = LocalTimeSql("cs.eobt", fuso);
+Variant VariantOf(const SearchInput& in, const std::string& localDeparture,
+                  bool trigrams = false) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number: {
@@ -80,7 +80,7 @@ Variant VariantOf(const SearchInput& in, int fuso, bool trigrams = false) {
 }  // namespace
 
 std::optional<Refusal> CheckSearch(const SearchInput& input) {
-    const Variant v = VariantOf(input, 0);
+    const Variant v = VariantOf(input, {});
     if (v.refusal == nullptr) return std::nullopt;
     const bool empty =
         input.text.empty() || (input.kind == SearchKind::OriginDestination && input.text2.empty());
@@ -88,19 +88,26 @@ std::optional<Refusal> CheckSearch(const SearchInput& input) {
     return Refusal{v.refusal, v.focus};
 }
 
-std::string FlightColumnsSql(int fuso) {
+std::string FlightColumnsSql(const Projection& projection) {
     return fmt::format(
         "cs.linha AS linha, cs.desde AS desde, cs.ate AS ate, cs.dias AS dias, cs.voo AS voo, "
         "cs.tipo AS tipo, cs.dep AS dep, {} AS eobt, cs.vel AS vel, cs.fl AS fl, cs.rota AS rota, "
         "cs.dest AS dest, {} AS eet, cs.obs AS obs, cs.hora AS hora, {} AS chegada",
-        LocalTimeSql("cs.eobt", fuso), DurationSql("cs.eet"), LocalArrivalSql(fuso));
+        projection.Departure(), DurationSql("cs.eet"), projection.Arrival());
 }
 
-ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso) {
-    const Variant v = VariantOf(input, fuso, HasVooTrigrams(store));
+std::string DateCondition(const Projection& projection) {
+    const std::string operates = projection.OperatesByDeparture();
+    return operates == "1" ? std::string() : " AND " + operates;
+}
+
+ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view) {
+    const Projection projection(store, view);
+    const Variant v = VariantOf(input, projection.Departure(), HasVooTrigrams(store));
     // linha last: ties keep the order in which the flights were stored.
-    const std::string sql = fmt::format("SELECT {} FROM cs WHERE {} ORDER BY {}, cs.linha",
-                                        FlightColumnsSql(fuso), v.condition, v.order);
+    const std::string sql =
+        fmt::format("SELECT {} FROM cs WHERE {}{} ORDER BY {}, cs.linha",
+                    FlightColumnsSql(projection), v.condition, DateCondition(projection), v.order);
     return store.Query(sql, v.params);
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/queries/projection.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -40,11 +41,14 @@ struct GridColumn {
 // The refusal of empty input, or nothing when the search may run.
 std::optional<Refusal> CheckSearch(const SearchInput& input);
 
-// Runs the search; every time in the result is local ("hh:mm", Fuso hours behind UTC).
-ResultSet RunSearch(const Store& store, const SearchInput& input, int fuso);
+// Runs the search; every time in the result is local ("hh:mm": Fuso hours behind UTC, or in
+// aerodromo mode each aerodrome's time), and with a date only the flights operating on it.
+ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view);
 
 // The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
-std::string FlightColumnsSql(int fuso);
+std::string FlightColumnsSql(const Projection& projection);
+// " AND " and the date condition of the view, or nothing without a date.
+std::string DateCondition(const Projection& projection);
 
 // The fourteen columns of the search results (and of the random draw).
 std::span<const GridColumn> FlightLayout();

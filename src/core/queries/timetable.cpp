@@ -59,14 +59,18 @@ void FillHora(Store& store, std::string_view code) {
                   {std::string(code)});
 }
 
-ResultSet RunTimetable(const Store& store, const TimetableInput& input, int fuso) {
+ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view) {
+    const Projection projection(store, view);
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     // The two equalities let the engine read the dep and dest indexes instead of the table.
     std::string condition = "(cs.dep = ? OR cs.dest = ?)";
     Params params = {input.code, input.code};
-    if (input.day != TimetableDay::All) {
+    if (input.day != TimetableDay::All && view.mode == TimeMode::Fuso) {
         condition += " AND cs.dias" + like;
         params.emplace_back(ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
+    } else if (input.day != TimetableDay::All) {
+        condition +=
+            " AND " + projection.WeekdayAt("cs.hora", input.code, static_cast<int>(input.day) + 1);
     } else {
         if (!input.type.empty()) {
             condition += " AND cs.tipo" + like;
@@ -77,14 +81,15 @@ ResultSet RunTimetable(const Store& store, const TimetableInput& input, int fuso
             params.emplace_back(ContainsPattern(input.airline));
         }
     }
+    if (view.date) condition += " AND " + projection.OperatesAt("cs.hora", input.code);
     // linha after Horario: flights of the same minute keep the order in which they were stored.
     const std::string sql = fmt::format(
         "SELECT {} AS Horario, cs.dep AS dep, cs.dest AS dest, cs.voo AS voo, cs.tipo AS tipo, "
         "cs.rota AS rota, cs.vel AS vel, cs.fl AS fl, cs.obs AS obs, cs.dias AS dias, "
         "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet "
         "FROM cs WHERE {} ORDER BY Horario, cs.linha",
-        LocalTimeSql("cs.hora", fuso), LocalTimeSql("cs.eobt", fuso), DurationSql("cs.eet"),
-        condition);
+        projection.AtAerodrome("cs.hora", input.code), projection.Departure(),
+        DurationSql("cs.eet"), condition);
     return store.Query(sql, params);
 }
 

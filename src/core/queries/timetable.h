@@ -45,7 +45,9 @@ void FillHora(Store& store, std::string_view code);
 
 // The timetable of the aerodrome from the hora that FillHora left: Horario (local hora), dep,
 // dest, voo, tipo, rota, vel, fl, obs, dias, desde, ate, eobt (local), eet; by Horario.
-ResultSet RunTimetable(const Store& store, const TimetableInput& input, int fuso);
+// In aerodromo mode Horario is local at the aerodrome, eobt at the departure's, and a weekday
+// is the local day there; with a date, only the flights listed there on that local day.
+ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view);
 
 // The fourteen grid columns of the timetable.
 std::span<const GridColumn> TimetableLayout();

@@ -64,6 +64,18 @@ PublicationSetting LoadPublicationSetting(const std::filesystem::path& file) {
             ini.Read("Download", "Companhias").value_or(std::string())};
 }
 
+bool LoadAerodromeTime(const std::filesystem::path& file) {
+    const IniFile ini(file);
+    const auto v = ini.Read(kSection, "Hora");
+    return v && *v == "aerodromo";
+}
+
+void SaveAerodromeTime(const std::filesystem::path& file, bool aerodrome) {
+    IniFile ini(file);
+    ini.Write(kSection, "Hora", aerodrome ? "aerodromo" : "fuso");
+    ini.Save();
+}
+
 void SaveSettings(const std::filesystem::path& file, const Settings& settings) {
     IniFile ini(file);
     ini.Write(kSection, kNumero, std::to_string(settings.numero));

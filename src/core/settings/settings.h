@@ -45,6 +45,11 @@ struct PublicationSetting {
 };
 PublicationSetting LoadPublicationSetting(const std::filesystem::path& file);
 
+// Key "Hora" of section "Dados": "aerodromo" shows each time in its aerodrome's zone; absent or
+// any other value, the single offset.
+bool LoadAerodromeTime(const std::filesystem::path& file);
+void SaveAerodromeTime(const std::filesystem::path& file, bool aerodrome);
+
 // Integer conversion with the error text the window shows: "'A' is not a valid integer value".
 int StrToInt(std::string_view text);
 

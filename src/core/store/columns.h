@@ -71,6 +71,22 @@ inline constexpr TimetableColumn kTimetableColumns[] = {
     {"ate", ExportValue::kAsStored},
 };
 
+struct ReferenceColumn {
+    std::string_view name;
+    std::string_view declaration;
+};
+
+// The columns of aerodromo, the reference table every connection attaches (not in the file; the
+// data are data/aerodromos.tsv's columns in this order).
+inline constexpr ReferenceColumn kAerodromeColumns[] = {
+    {"icao", "TEXT PRIMARY KEY COLLATE NOCASE"},
+    {"nome", "TEXT COLLATE NOCASE"},
+    {"pais", "TEXT"},
+    {"latitude", "REAL"},
+    {"longitude", "REAL"},
+    {"fuso", "TEXT"},
+};
+
 // "desde, ate, ..., obs": the flight's columns of cs, each name after `prefix` ("cs.").
 std::string FlightColumnList(std::string_view prefix = {});
 // INSERT INTO cs (<the flight's columns>) VALUES (?, ...): the values in kFlightColumns' order.

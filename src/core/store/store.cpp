@@ -6,9 +6,11 @@
 #include <array>
 #include <system_error>
 
+#include "core/aerodromes/aerodromes.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/store/derived.h"
+#include "core/queries/projection.h"
 #include "core/store/schema.h"
 
 namespace rpl {
@@ -158,6 +160,8 @@ Store Store::Open(const std::filesystem::path& path) {
     if (tables != 2)
         throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
                                 path.string()));
+    AttachAerodromes(db.get());
+    RegisterTimeFunctions(db.get());
     return Store(path, std::move(db));
 }
 

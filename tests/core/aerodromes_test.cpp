@@ -1,0 +1,133 @@
+// The aerodrome reference data: the data file's integrity, the table every store sees, the
+// search of the CLI, and zone offsets from the tz database.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+
+#include "core/aerodromes/aerodromes.h"
+#include "core/aerodromes/local_time.h"
+#include "core/error.h"
+#include "core/store/store.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+using testing::NewStore;
+using testing::TempDir;
+
+sys_seconds At(int y, unsigned m, unsigned d, int h = 12) {
+    return sys_days(year(y) / month(m) / day(d)) + hours(h);
+}
+
+TEST(AerodromeData, EveryEntryIsWholeAndEveryZoneIsKnownToTheSystem) {
+    const auto all = Aerodromes();
+    ASSERT_GT(all.size(), 13000u);
+    std::set<std::string> zones;
+    std::string previous;
+    for (const Aerodrome& a : all) {
+        SCOPED_TRACE(a.icao);
+        EXPECT_EQ(a.icao.size(), 4u);
+        EXPECT_LT(previous, a.icao) << "codes sorted and unique";
+        previous = a.icao;
+        EXPECT_FALSE(a.nome.empty());
+        EXPECT_EQ(a.pais.size(), 2u);
+        EXPECT_LE(std::abs(a.latitude), 90.0);
+        EXPECT_LE(std::abs(a.longitude), 180.0);
+        zones.insert(a.fuso);
+    }
+    for (const std::string& zone : zones)
+        EXPECT_TRUE(ZoneOffset(zone, At(2026, 6, 26))) << "zone unknown to tzdata: " << zone;
+}
+
+TEST(AerodromeData, OurCorrectionsAreApplied) {
+    for (const char* code : {"SBSN", "SBTB", "SBCC", "SBEK", "SBTS"}) {
+        const Aerodrome* a = FindAerodrome(code);
+        ASSERT_NE(a, nullptr) << code;
+        EXPECT_EQ(a->fuso, "America/Santarem") << code;
+    }
+    // Added: the package lacks them, the published files use them.
+    const Aerodrome* caldas = FindAerodrome("SBCN");
+    ASSERT_NE(caldas, nullptr);
+    EXPECT_EQ(caldas->fuso, "America/Sao_Paulo");
+    EXPECT_NEAR(caldas->latitude, -17.7, 0.1);
+    const Aerodrome* gru = FindAerodrome("SBGR");
+    ASSERT_NE(gru, nullptr);
+    EXPECT_EQ(gru->nome, "Sao Paulo-Guarulhos International Airport");
+    EXPECT_EQ(FindAerodrome("sbgr"), nullptr) << "codes are exact";
+    EXPECT_EQ(FindAerodrome("QQQQ"), nullptr);
+}
+
+TEST(AerodromeData, ZoneOffsetsFollowDaylightSavingAndTheDateLine) {
+    struct Case {
+        const char* zone;
+        sys_seconds at;
+        int hours;
+    } cases[] = {
+        {"America/Sao_Paulo", At(2017, 11, 15), -2},  // summer time until 2019
+        {"America/Sao_Paulo", At(2026, 11, 15), -3}, {"America/Sao_Paulo", At(2026, 6, 26), -3},
+        {"America/Manaus", At(2026, 6, 26), -4},     {"America/Noronha", At(2026, 6, 26), -2},
+        {"America/Rio_Branco", At(2026, 6, 26), -5}, {"America/Santarem", At(2026, 6, 26), -3},
+        {"Pacific/Auckland", At(2026, 1, 10), 13},   {"Pacific/Kiritimati", At(2026, 1, 10), 14},
+        {"Pacific/Pago_Pago", At(2026, 1, 10), -11},
+    };
+    for (const Case& c : cases) {
+        const auto offset = ZoneOffset(c.zone, c.at);
+        ASSERT_TRUE(offset) << c.zone;
+        EXPECT_EQ(*offset, c.hours * 3600) << c.zone;
+    }
+    EXPECT_FALSE(ZoneOffset("America/Nowhere", At(2026, 6, 26)));
+    EXPECT_EQ(OffsetText(-3 * 3600), "-03:00");
+    EXPECT_EQ(OffsetText(5 * 3600 + 1800), "+05:30");
+    EXPECT_EQ(OffsetText(0), "+00:00");
+    EXPECT_EQ(*AerodromeOffset("SBEG", sys_days(year(2026) / 6 / 26)), -4 * 3600);
+    EXPECT_FALSE(AerodromeOffset("QQQQ", sys_days(year(2026) / 6 / 26)));
+}
+
+TEST(AerodromeTable, EveryStoreSeesItAndNoStatementChangesIt) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    EXPECT_EQ(store.QueryText("SELECT fuso FROM aerodromo WHERE icao = 'sbeg'"), "America/Manaus");
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM aerodromo"),
+              static_cast<std::int64_t>(Aerodromes().size()));
+    // Joined with the flights as any query may.
+    testing::AddFlight(store, {.dep = "SBGR", .dest = "SBEG"});
+    EXPECT_EQ(store.QueryText("SELECT b.nome FROM cs JOIN aerodromo b ON b.icao = cs.dest"),
+              FindAerodrome("SBEG")->nome);
+    EXPECT_THROW(store.Execute("DELETE FROM aerodromo"), Error);
+    EXPECT_THROW(store.Execute("UPDATE aerodromo SET fuso = 'UTC'"), Error);
+    EXPECT_THROW(store.Execute("INSERT INTO ref.aerodromo (icao) VALUES ('ZZZZ')"), Error);
+    // Whole-store statements still work with it attached.
+    EXPECT_NO_THROW(store.ExecuteScript("ANALYZE; BEGIN IMMEDIATE; DELETE FROM cs; COMMIT"));
+    EXPECT_EQ(store.QueryText("SELECT fuso FROM aerodromo WHERE icao = 'SBGR'"),
+              "America/Sao_Paulo");
+    // Nothing of it lands in the file.
+    Store again = Store::Open(dir / "cs.sss");
+    EXPECT_EQ(again.QueryInt("SELECT count(*) FROM main.sqlite_master WHERE name = 'aerodromo'"),
+              0);
+}
+
+TEST(AerodromeSearch, CodeOrNameWithTheDesignsPatternRule) {
+    TempDir dir;
+    const Store store = NewStore(dir / "cs.sss");
+    const ResultSet gru = SearchAerodromes(store, "GUARULHOS");
+    ASSERT_EQ(gru.rowCount(), 1u);
+    EXPECT_EQ(gru.value(0, "icao"), "SBGR");
+    EXPECT_EQ(gru.value(0, "latitude"), "-23.425668");
+    EXPECT_EQ(gru.value(0, "fuso"), "America/Sao_Paulo");
+    EXPECT_EQ(gru.value(0, "utc"), "-03:00");
+    // "%" is a wildcard; "_" stands for itself.
+    const ResultSet wild = SearchAerodromes(store, "S%GR");
+    bool sbgr = false;
+    for (std::size_t r = 0; r < wild.rowCount(); ++r)
+        sbgr = sbgr || wild.value(r, "icao") == "SBGR";
+    EXPECT_TRUE(sbgr);
+    EXPECT_TRUE(SearchAerodromes(store, "S_GR").empty());
+    EXPECT_TRUE(SearchAerodromes(store, "QQQQQ").empty());
+}
+
+}  // namespace
+}  // namespace rpl
