@@ -2,8 +2,16 @@
 // cannot be written (a full disk, /dev/full), signals, a display platform that cannot start.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef RPL_HAVE_HTTPLIB
+#include <httplib.h>
+#endif
 
 #include "support/child_process.h"
 #include "support/cli_run.h"
@@ -18,7 +26,31 @@ using rpl::testing::ChildOptions;
 using rpl::testing::CliBinary;
 using rpl::testing::Flight;
 using rpl::testing::NewStore;
+using rpl::testing::ReadFile;
 using rpl::testing::TempDir;
+using rpl::testing::WriteFile;
+
+// The temporary files of the program's safe writes in a folder.
+std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".rpl-", 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Waits until a temporary file with some bytes in it shows up in the folder.
+bool AppearsWithin(const std::filesystem::path& folder, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const std::string& name : Temporaries(folder)) {
+            std::error_code ec;
+            if (std::filesystem::file_size(folder / name, ec) > 0 && !ec) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
 
 class ProcessFaults : public ::testing::Test {
   protected:
@@ -82,6 +114,110 @@ TEST_F(ProcessFaults, AnExportCutByAFullDiskIsAFailure) {
     EXPECT_EQ(whole.err, "exportados 1000\n");
     EXPECT_GT(std::filesystem::file_size(dir / "whole.txt"), 65536u);
 }
+
+// A display platform that cannot start (xcb, wayland without a display) used to abort the
+// process; the PDF needs none.
+TEST_F(ProcessFaults, ThePdfNeedsNoDisplay) {
+    Fill(5);
+    for (const char* platform : {"xcb", "wayland", "nothing-such"}) {
+        SCOPED_TRACE(platform);
+        const auto pdf = dir / (std::string(platform) + ".pdf");
+        ChildOptions options;
+        options.env = {std::string("QT_QPA_PLATFORM=") + platform, "DISPLAY", "WAYLAND_DISPLAY"};
+        const auto o = Cli({"timetable", "SBSP", "--pdf", pdf.string()}, options);
+        EXPECT_EQ(o.status, kDone) << o.err;
+        EXPECT_EQ(o.signal, 0);
+        EXPECT_EQ(ReadFile(pdf).rfind("%PDF-", 0), 0u);
+    }
+}
+
+// SIGTERM or SIGINT in the middle of an export: the old file stays and no temporary file.
+TEST_F(ProcessFaults, AnInterruptedExportLeavesTheOldFileAndNoTemporary) {
+    Fill(30000);
+    const auto target = dir / "timetable.txt";
+    int interrupted = 0;
+    for (int attempt = 0; attempt < 20 && interrupted < 2; ++attempt) {
+        const int sig = interrupted == 0 ? SIGTERM : SIGINT;
+        WriteFile(target, "old");
+        Child child({CliBinary(), "--base", base.string(), "exportar", "--saida", target.string()});
+        const bool seen = AppearsWithin(dir.path(), std::chrono::seconds(10));
+        if (seen) child.Signal(sig);
+        const auto o = child.Wait();
+        EXPECT_TRUE(Temporaries(dir.path()).empty());
+        if (o.signal == sig) {
+            ++interrupted;
+            EXPECT_EQ(ReadFile(target), "old");
+        } else {
+            EXPECT_EQ(o.status, kDone) << o.err;  // finished before the signal: whole
+        }
+    }
+    EXPECT_EQ(interrupted, 2) << "the export always ended before the signal";
+}
+
+#ifdef RPL_HAVE_HTTPLIB
+
+// A server that sends part of a carrier file and then holds the connection open.
+class StallingServer {
+  public:
+    StallingServer() {
+        server_.Get(R"(/rpl/Companhias/([^/]+))", [this](const httplib::Request&,
+                                                         httplib::Response& res) {
+            res.set_content_provider(
+                100000, "text/plain",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        const std::string part(4000, '1');
+                        sink.write(part.data(), part.size());
+                        return true;
+                    }
+                    std::unique_lock lock(mutex_);
+                    wake_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+                    return false;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~StallingServer() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+};
+
+TEST_F(ProcessFaults, AnInterruptedDownloadLeavesTheOldFileAndNoTemporary) {
+    StallingServer server;
+    const auto rpl = dir / "rpl";
+    std::filesystem::create_directories(rpl);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        WriteFile(rpl / "ACA-CS.TXT", "old");
+        Child child({CliBinary(), "baixar", "--servidor", server.Url(), "--pasta", rpl.string()});
+        ASSERT_TRUE(AppearsWithin(rpl, std::chrono::seconds(10)));
+        child.Signal(sig);
+        const auto o = child.Wait();
+        EXPECT_EQ(o.signal, sig) << o.err;
+        EXPECT_TRUE(Temporaries(rpl).empty());
+        EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), "old");
+    }
+}
+
+#endif
 
 }  // namespace
 }  // namespace rpl::cli

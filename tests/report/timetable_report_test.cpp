@@ -16,6 +16,7 @@
 #include "report/faces.h"
 #include "report/pdf_file.h"
 #include "report/timetable_report.h"
+#include "support/file_size_limit.h"
 #include "support/report_rows.h"
 #include "support/test_store.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using rpl::testing::PdfPageCount;
 using rpl::testing::PlainTimetable;
+using rpl::testing::ReadFile;
 using rpl::testing::TempDir;
 using rpl::testing::TimetableColumns;
 using rpl::testing::WithCell;
@@ -443,6 +445,21 @@ TEST(ReportPdf, WritesTheFileAndRefusesAnUnwritablePath) {
     WriteReportPdf(rows, dir / "t.pdf");
     EXPECT_EQ(PdfPageCount(dir / "t.pdf"), 3);
     EXPECT_THROW(WriteReportPdf(rows, dir / "no such folder" / "t.pdf"), rpl::Error);
+}
+
+TEST(ReportPdf, AFullDiskKeepsTheOldPdf) {
+    TempDir dir;
+    const ResultSet rows = PlainTimetable(121);
+    WriteReportPdf(rows, dir / "t.pdf");
+    const std::string old = ReadFile(dir / "t.pdf");
+    ASSERT_GT(old.size(), 8192u);
+    {
+        const rpl::testing::FileSizeLimit limit(8192);
+        EXPECT_THROW(WriteReportPdf(PlainTimetable(300), dir / "t.pdf"), rpl::Error);
+    }
+    EXPECT_TRUE(ReadFile(dir / "t.pdf") == old) << ReadFile(dir / "t.pdf").size() << " bytes";
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "t.pdf");
 }
 
 }  // namespace

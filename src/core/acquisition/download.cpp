@@ -1,6 +1,7 @@
 #include "core/acquisition/download.h"
 
 #include "core/acquisition/carrier_file.h"
+#include "core/files/safe_file.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <random>
+#include <optional>
 #include <utility>
 
 namespace rpl {
@@ -101,18 +102,6 @@ int Transfer(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
     return 0;
 }
 
-// A temporary file beside the target, hidden, that no carrier name matches.
-int OpenTemporary(const std::filesystem::path& folder, std::string_view name,
-                  std::filesystem::path& temp) {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = folder / fmt::format(".{}.{:08x}.part", name, rd());
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 // The server answered nothing at all: no host, no connection, or silence until the time-out.
 bool Unreachable(CURLcode rc, long status, long headerBytes) {
     return rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
@@ -158,12 +147,19 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
               const FileProgress& where) {
     Attempt attempt;
     attempt.file.name = std::string(name);
-    std::filesystem::path temp;
-    Sink sink;
-    sink.fd = OpenTemporary(options.folder, name, temp);
-    if (sink.fd < 0)
+    std::optional<SafeFile> file;
+    try {
+        file.emplace(options.folder / name);
+    } catch (const WriteFailed& e) {
+        if (e.reason() == kNotARegularFile) {
+            attempt.file.error = e.reason();
+            return attempt;
+        }
         throw Error(fmt::format("Não foi possível gravar na pasta {}: {}", options.folder.string(),
-                                std::strerror(errno)));
+                                e.reason()));
+    }
+    Sink sink;
+    sink.fd = file->fd();
     sink.max = options.maxFileBytes;
     sink.progress = &progress;
     sink.where = where;
@@ -190,20 +186,14 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
     attempt.unreachable = error.empty() ? false : Unreachable(rc, status, headerBytes);
 
     // Only a whole carrier file reaches the disk under its own name.
-    if (error.empty() && ::fsync(sink.fd) != 0)
-        error = fmt::format("erro ao gravar: {}", std::strerror(errno));
-    if (::close(sink.fd) != 0 && error.empty())
-        error = fmt::format("erro ao gravar: {}", std::strerror(errno));
     if (error.empty())
-        error = CheckCarrierResponse(status, ContentEncoding(curl), sink.bytes, temp);
+        error = CheckCarrierResponse(status, ContentEncoding(curl), sink.bytes, file->temporary());
     if (error.empty()) {
-        std::error_code ec;
-        std::filesystem::rename(temp, options.folder / name, ec);
-        if (ec) error = fmt::format("não foi possível substituir o arquivo: {}", ec.message());
-    }
-    if (!error.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
+        try {
+            file->Commit();
+        } catch (const WriteFailed& e) {
+            error = fmt::format("erro ao gravar: {}", e.reason());
+        }
     }
     attempt.file.stored = error.empty();
     if (sink.thrown) std::rethrow_exception(sink.thrown);

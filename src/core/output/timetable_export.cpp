@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "core/error.h"
 #include "core/text/cp1252.h"
@@ -83,49 +82,16 @@ std::vector<std::string> ExportTimetable(const Store& store) {
 
 std::string ExportedText(std::size_t count) { return fmt::format("exportados {}", count); }
 
-TimetableFileWriter::TimetableFileWriter(std::filesystem::path file) : file_(std::move(file)) {
-    std::random_device rd;
-    temp_ = file_.parent_path() / fmt::format(".{}.{:08x}.tmp", file_.filename().string(), rd());
-    file_handle_ = std::fopen(temp_.c_str(), "wb");
-    if (file_handle_ == nullptr) Fail();
-}
-
-TimetableFileWriter::~TimetableFileWriter() {
-    if (file_handle_ != nullptr) std::fclose(file_handle_);
-    if (!committed_) {
-        std::error_code ec;
-        std::filesystem::remove(temp_, ec);
-    }
-}
-
-void TimetableFileWriter::Fail() {
-    const std::string reason = std::strerror(errno);
-    if (file_handle_ != nullptr) std::fclose(file_handle_);
-    file_handle_ = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    throw Error(fmt::format("Não foi possível gravar {}: {}", file_.string(), reason));
-}
+TimetableFileWriter::TimetableFileWriter(std::filesystem::path file) : file_(std::move(file)) {}
 
 void TimetableFileWriter::WriteLine(std::string_view utf8) {
-    const std::string bytes = Utf8ToCp1252(utf8);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_handle_) != bytes.size() ||
-        std::fwrite("\r\n", 1, 2, file_handle_) != 2)
-        Fail();
+    file_.Write(Utf8ToCp1252(utf8));
+    file_.Write("\r\n");
 }
 
-void TimetableFileWriter::WriteBytes(std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_handle_) != bytes.size()) Fail();
-}
+void TimetableFileWriter::WriteBytes(std::string_view bytes) { file_.Write(bytes); }
 
-void TimetableFileWriter::Commit() {
-    const bool flushed = std::fflush(file_handle_) == 0;
-    const bool closed = std::fclose(file_handle_) == 0;
-    file_handle_ = nullptr;
-    if (!flushed || !closed) Fail();
-    if (std::rename(temp_.c_str(), file_.c_str()) != 0) Fail();
-    committed_ = true;
-}
+void TimetableFileWriter::Commit() { file_.Commit(); }
 
 void SaveTimetableFile(const std::filesystem::path& file, std::string_view text) {
     TimetableFileWriter writer(file);

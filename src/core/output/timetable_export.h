@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/safe_file.h"
 #include "core/store/columns.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
@@ -30,28 +31,22 @@ std::vector<std::string> ExportTimetable(const Store& store);
 std::string ExportedText(std::size_t count);
 
 // Writes the memo's text: each line in Windows-1252 followed by CR LF, the last one included;
-// an empty text gives an empty file. The text goes to a temporary file beside the target that is
-// renamed over it, so a failed save never leaves a half-written file.
+// an empty text gives an empty file. Written through SafeFile, so a failed save never leaves a
+// half-written file.
 void SaveTimetableFile(const std::filesystem::path& file, std::string_view text);
 
-// The same file written line by line: a temporary file beside the target, renamed over it by
-// Commit(); left without Commit() (an error), it is removed and the target stays as it was.
+// The same file written line by line, through SafeFile: Commit() replaces the target; left
+// without Commit() (an error), the target stays as it was.
 class TimetableFileWriter {
   public:
     explicit TimetableFileWriter(std::filesystem::path file);
-    TimetableFileWriter(const TimetableFileWriter&) = delete;
-    TimetableFileWriter& operator=(const TimetableFileWriter&) = delete;
-    ~TimetableFileWriter();
     void WriteLine(std::string_view utf8);  // in Windows-1252, then CR LF
     void WriteBytes(
         std::string_view bytes);  // as they are (other formats through the same safe write)
     void Commit();
 
   private:
-    [[noreturn]] void Fail();
-    std::filesystem::path file_, temp_;
-    std::FILE* file_handle_ = nullptr;
-    bool committed_ = false;
+    SafeFile file_;
 };
 
 inline constexpr const char* kTimetableFileName = "timetable.txt";

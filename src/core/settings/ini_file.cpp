@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/files/safe_file.h"
 #include "core/text/cp1252.h"
 
 namespace rpl {
@@ -62,10 +63,14 @@ void IniFile::Save() const {
         else
             out.push_back(c);
     }
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    if (f == nullptr) throw Error("Unable to write to " + path_.string());
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written) throw Error("Unable to write to " + path_.string());
+    // A full disk must not cut the file and lose the other sections.
+    try {
+        SafeFile file(path_);
+        file.Write(out);
+        file.Commit();
+    } catch (const WriteFailed& e) {
+        throw Error("Unable to write to " + path_.string() + ": " + e.reason());
+    }
 }
 
 }  // namespace rpl
