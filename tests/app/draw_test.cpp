@@ -16,11 +16,7 @@
 namespace rpl::app::testing {
 namespace {
 
-Flight Voo(const std::string& voo) {
-    Flight f;
-    f.voo = voo;
-    return f;
-}
+Flight Voo(const std::string& voo) { return {.voo = voo}; }
 
 class Draw : public ::testing::Test {
   protected:
@@ -87,11 +83,7 @@ TEST_F(Draw, AnEmptyStoreShowsTheGridWithoutRows) {
 }
 
 Flight Leg(const std::string& voo, const std::string& dep, const std::string& dest) {
-    Flight f;
-    f.voo = voo;
-    f.dep = dep;
-    f.dest = dest;
-    return f;
+    return {.voo = voo, .dep = dep, .dest = dest};
 }
 
 TEST_F(Draw, PilotFiltersAndTheNextLegFromTheLastDestination) {

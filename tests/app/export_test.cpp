@@ -32,10 +32,7 @@ class Export : public ::testing::Test {
 };
 
 Flight Between(const std::string& dep, const std::string& dest) {
-    Flight f;
-    f.dep = dep;
-    f.dest = dest;
-    return f;
+    return {.dep = dep, .dest = dest};
 }
 
 TEST_F(Export, BuildShowsTheLastAerodromesTimetable) {

@@ -16,11 +16,7 @@ namespace rpl::app::testing {
 namespace {
 
 Flight MakeFlight(const std::string& voo, const std::string& dep, const std::string& eobt) {
-    Flight f;
-    f.voo = voo;
-    f.dep = dep;
-    f.eobt = eobt;
-    return f;
+    return {.voo = voo, .dep = dep, .eobt = eobt};
 }
 
 class Grid : public ::testing::Test {

@@ -25,13 +25,7 @@ namespace {
 
 Flight MakeFlight(const std::string& voo, const std::string& dep, const std::string& dest,
                   const std::string& eobt = "10:00", const std::string& tipo = "B738/M") {
-    Flight f;
-    f.voo = voo;
-    f.dep = dep;
-    f.dest = dest;
-    f.eobt = eobt;
-    f.tipo = tipo;
-    return f;
+    return {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .tipo = tipo};
 }
 
 class Searches : public ::testing::Test {

@@ -22,14 +22,7 @@ namespace {
 
 Flight MakeFlight(const std::string& voo, const std::string& dep, const std::string& dest,
                   const std::string& eobt, const std::string& eet, const std::string& tipo) {
-    Flight f;
-    f.voo = voo;
-    f.dep = dep;
-    f.dest = dest;
-    f.eobt = eobt;
-    f.eet = eet;
-    f.tipo = tipo;
-    return f;
+    return {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .eet = eet, .tipo = tipo};
 }
 
 class Timetable : public ::testing::Test {

@@ -40,9 +40,7 @@ TEST_F(Cli, InfoPrintsTheStatusBarTexts) {
 
 TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
     Store s = Created();
-    Flight f;
-    f.obs = "a\tb\\c\nd";
-    AddFlight(s, f);
+    AddFlight(s, {.obs = "a\tb\\c\nd"});
     struct Case {
         std::vector<std::string> args;
         int status;

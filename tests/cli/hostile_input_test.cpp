@@ -21,10 +21,7 @@ TEST(HostileInput, NoArgumentChangesTheStore) {
     {
         Store s = Store::Open(dir / "cs.sss");
         AddFlight(s, {});
-        Flight other;
-        other.voo = "TAM3000";
-        other.dest = "SBRJ";
-        AddFlight(s, other);
+        AddFlight(s, {.voo = "TAM3000", .dest = "SBRJ"});
         s.Execute("INSERT INTO efetivacao VALUES ('01/01/26')");
     }
     const std::string before = rpl::testing::DumpStore(Store::Open(dir / "cs.sss"));

@@ -31,9 +31,7 @@ TEST_F(OutputCommands, MontarThenExportarWriteTheTimetableFile) {
     Store::Create(dir / "cs.sss");
     {
         Store s = Store::Open(dir / "cs.sss");
-        Flight f;
-        f.obs = "OPERAÇÃO D'ÁGUA ";
-        AddFlight(s, f);
+        AddFlight(s, {.obs = "OPERAÇÃO D'ÁGUA "});
     }
     std::string out, err;
     EXPECT_EQ(Run({"montar"}, &out), kDone);
@@ -74,9 +72,7 @@ TEST_F(OutputCommands, EstatisticasCountsFlightsPerArrivalAerodrome) {
     {
         Store s = Store::Open(dir / "cs.sss");
         for (const char* dest : {"SBSP", "SBGR", "SBSP"}) {
-            Flight f;
-            f.dest = dest;
-            AddFlight(s, f);
+            AddFlight(s, {.dest = dest});
         }
     }
     std::string out, err;

@@ -63,9 +63,7 @@ class ProcessFaults : public ::testing::Test {
             Store store = NewStore(base);
             Store::Transaction t(store);
             for (int i = 0; i < flights; ++i) {
-                Flight f;
-                f.voo = "GLO" + std::to_string(1000 + i);
-                AddFlight(store, f);
+                AddFlight(store, {.voo = "GLO" + std::to_string(1000 + i)});
             }
             t.Commit();
         }

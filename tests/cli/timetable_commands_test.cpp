@@ -21,14 +21,8 @@ class TimetableCli : public rpl::testing::CliTest {
   protected:
     static void Add(Store& s, const char* voo, const char* dep, const char* dest, const char* eobt,
                     const char* dias = "1234500") {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.eobt = eobt;
-        f.eet = "01:30";
-        f.dias = dias;
-        AddFlight(s, f);
+        AddFlight(
+            s, {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .eet = "01:30", .dias = dias});
     }
 };
 

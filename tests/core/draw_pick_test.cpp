@@ -27,10 +27,7 @@ class Draw : public ::testing::Test {
     DrawRandom random{20240601};
 
     void Add(const std::string& voo, const char* eobt = "10:00") {
-        Flight f;
-        f.voo = voo;
-        f.eobt = eobt;
-        AddFlight(store, f);
+        AddFlight(store, {.voo = voo, .eobt = eobt});
     }
     // How often each flight number is drawn in `draws` draws.
     std::map<std::string, int> Tally(std::string_view airline, int draws) {
@@ -172,13 +169,7 @@ class ConstrainedDraw : public Draw {
     }
     void Leg(const char* voo, const char* dep, const char* dest, const char* tipo,
              const char* eet) {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.tipo = tipo;
-        f.eet = eet;
-        AddFlight(store, f);
+        AddFlight(store, {.voo = voo, .dep = dep, .dest = dest, .eet = eet, .tipo = tipo});
     }
     std::map<std::string, int> TallyFiltered(const DrawFilter& filter, int draws) {
         std::map<std::string, int> seen;

@@ -48,10 +48,7 @@ TEST_F(Searches, ProjectionShiftsDepartureAndArrivalAndWrapsAtMidnight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.eobt) + "+" + c.eet + " fuso " + std::to_string(c.fuso));
         store.Execute("DELETE FROM cs");
-        Flight f;
-        f.eobt = c.eobt;
-        f.eet = c.eet;
-        AddFlight(store, f);
+        AddFlight(store, {.eobt = c.eobt, .eet = c.eet});
         const ResultSet rs = RunSearch(store, {SearchKind::Number, "GLO", {}}, c.fuso);
         ASSERT_EQ(rs.rowCount(), 1u);
         EXPECT_EQ(rs.value(0, "eobt"), c.shownEobt);
@@ -63,14 +60,8 @@ TEST_F(Searches, ProjectionShiftsDepartureAndArrivalAndWrapsAtMidnight) {
 TEST_F(Searches, ConditionsAndOrdersOfTheFourVariants) {
     auto add = [&](const char* voo, const char* dep, const char* dest, const char* eobt,
                    const char* tipo, const char* rota) {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.eobt = eobt;
-        f.tipo = tipo;
-        f.rota = rota;
-        AddFlight(store, f);
+        AddFlight(store,
+                  {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .tipo = tipo, .rota = rota});
     };
     add("TAM1757", "SBGR", "SBPA", "23:00", "A320/M", "UA310 UZ6");
     add("GLO1757", "SBSP", "SBRJ", "02:00", "B738/M", "DCT UZ45");
@@ -126,14 +117,8 @@ TEST_F(Searches, ConditionsAndOrdersOfTheFourVariants) {
 }
 
 TEST_F(Searches, UserTextIsDataNotStatementOrWildcard) {
-    Flight odd;
-    odd.voo = "O'B_1%";
-    odd.rota = "A_B";
-    AddFlight(store, odd);
-    Flight plain;
-    plain.voo = "OXB1";
-    plain.rota = "AXB";
-    AddFlight(store, plain);
+    AddFlight(store, {.voo = "O'B_1%", .rota = "A_B"});
+    AddFlight(store, {.voo = "OXB1", .rota = "AXB"});
     struct Case {
         SearchInput input;
         const char* expected;

@@ -18,9 +18,7 @@ TEST(Statistics, ArrivalAerodromesAndFlightsPerAerodrome) {
     EXPECT_EQ(ArrivalAerodromes(s).rowCount(), 0u);
     EXPECT_EQ(FlightsPerAerodrome(s).rowCount(), 0u);
     for (const char* dest : {"SBSP", "SBRJ", "SBSP", "SBSP", "SBC"}) {
-        Flight f;
-        f.dest = dest;
-        AddFlight(s, f);
+        AddFlight(s, {.dest = dest});
     }
     EXPECT_EQ(ArrivalAerodromes(s).rowCount(), 3u);
     const ResultSet per = FlightsPerAerodrome(s);

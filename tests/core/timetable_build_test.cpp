@@ -47,13 +47,7 @@ void BuildOneByOne(Store& s, int fuso) {
 void AddFlights(Store& s) {
     auto add = [&](const char* voo, const char* dep, const char* dest, const char* eobt,
                    const char* eet) {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.eobt = eobt;
-        f.eet = eet;
-        AddFlight(s, f);
+        AddFlight(s, {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .eet = eet});
     };
     add("GLO1001", "SBRJ", "SBSP", "10:00", "01:00");
     add("GLO1002", "SBSP", "SBRJ", "01:30", "00:50");  // 22:30 local at SBSP

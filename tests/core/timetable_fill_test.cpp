@@ -18,13 +18,7 @@ class FillHoraTest : public ::testing::Test {
 
     void Add(const char* voo, const char* dep, const char* dest, const char* eobt,
              const char* eet) {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.eobt = eobt;
-        f.eet = eet;
-        AddFlight(store, f);
+        AddFlight(store, {.voo = voo, .dep = dep, .dest = dest, .eobt = eobt, .eet = eet});
     }
     std::string Hora(const char* voo) const {
         return store.QueryText("SELECT coalesce(hora, 'NULL') FROM cs WHERE voo = ?",

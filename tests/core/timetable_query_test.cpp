@@ -22,15 +22,13 @@ class Timetable : public ::testing::Test {
 
     void Add(const char* voo, const char* dep, const char* dest, const char* eobt, const char* eet,
              const char* tipo = "B738/M", const char* dias = "1234567") {
-        Flight f;
-        f.voo = voo;
-        f.dep = dep;
-        f.dest = dest;
-        f.eobt = eobt;
-        f.eet = eet;
-        f.tipo = tipo;
-        f.dias = dias;
-        AddFlight(store, f);
+        AddFlight(store, {.voo = voo,
+                          .dep = dep,
+                          .dest = dest,
+                          .eobt = eobt,
+                          .eet = eet,
+                          .tipo = tipo,
+                          .dias = dias});
     }
     ResultSet Build(TimetableInput in, int fuso) {
         FillHora(store, in.code);
