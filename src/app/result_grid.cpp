@@ -3,6 +3,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygon>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionHeader>
 
 namespace rpl::app {
 namespace {
@@ -10,53 +12,90 @@ namespace {
 constexpr int kTitleHeight = 24;
 constexpr int kRowHeight = 17;
 constexpr int kMarkerSize = 10;
+constexpr int kMarkerGap = 4;  // between the marker, the title and the column's end
 
-// The title row: Qt's header, with the sort marker drawn as a small outline triangle at the
-// right end of the title (up for ascending, down for descending).
-class TitleRow : public QHeaderView {
-  public:
-    explicit TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+}  // namespace
 
-  protected:
-    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-        QHeaderView::paintSection(painter, rect, section);
-        // The title of the current cell's column is drawn as selected: a line in the highlight
-        // colour along its foot, so that bold stays the sign of the sorted column.
-        const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
-        if (view != nullptr && view->currentIndex().isValid() &&
-            view->currentIndex().column() == section) {
-            painter->save();
-            painter->setClipRect(rect);
-            painter->fillRect(QRect(rect.left(), rect.bottom() - 2, rect.width(), 3),
-                              palette().brush(QPalette::Highlight));
-            painter->restore();
-        }
-        const auto* results = dynamic_cast<const ResultModel*>(model());
-        if (results == nullptr || section >= results->columnCount()) return;
-        const SortMarker marker = results->marker(section);
-        if (marker == SortMarker::None) return;
-        const int right = rect.right() - 4;
-        const int left = right - kMarkerSize + 1;
-        const int top = rect.center().y() - kMarkerSize / 2;
-        const int bottom = top + kMarkerSize - 1;
+TitleRow::TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+TitleRow::Geometry TitleRow::Place(int section, const QRect& rect) const {
+    Geometry g;
+    const auto* results = dynamic_cast<const ResultModel*>(model());
+    g.text = model() != nullptr
+                 ? model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()
+                 : QString();
+    g.font = font();
+    g.font.setBold(results != nullptr && results->titleBold(section));
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const QFontMetrics metrics(g.font);
+    const int textWidth = metrics.horizontalAdvance(g.text);
+    g.textRect = QRect(rect.left() + margin, rect.top(), rect.width() - 2 * margin, rect.height());
+    g.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const SortMarker marker = results != nullptr && section < results->columnCount()
+                                  ? results->marker(section)
+                                  : SortMarker::None;
+    if (marker == SortMarker::None) return g;
+
+    // The marker at the right end of the title; where the title and the marker do not fit side
+    // by side (a short column such as "chegada"), the title goes up and the marker under it.
+    const int right = rect.right() - kMarkerGap;
+    g.marker = QRect(right - kMarkerSize + 1, rect.center().y() - kMarkerSize / 2, kMarkerSize,
+                     kMarkerSize);
+    if (margin + textWidth + kMarkerGap <= g.marker.left() - rect.left()) {
+        g.textRect.setRight(g.marker.left() - kMarkerGap);
+        return g;
+    }
+    g.alignment = Qt::AlignLeft | Qt::AlignTop;
+    g.textRect =
+        QRect(rect.left() + margin, rect.top(), rect.width() - 2 * margin, metrics.height());
+    g.marker.moveBottom(rect.bottom() - 1);
+    return g;
+}
+
+void TitleRow::paintSection(QPainter* painter, const QRect& rect, int section) const {
+    if (!rect.isValid()) return;
+    // The section's frame and background from the style, the title and the marker drawn here
+    // so that neither paints over the other.
+    QStyleOptionHeader option;
+    initStyleOptionForIndex(&option, section);
+    option.rect = rect;
+    option.text.clear();
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
+
+    const Geometry g = Place(section, rect);
+    painter->save();
+    // The style leaves the painter clipped to an empty region after a section.
+    painter->setClipRect(rect);
+    painter->setFont(g.font);
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(g.textRect, static_cast<int>(g.alignment) | Qt::TextSingleLine, g.text);
+
+    // The title of the current cell's column is drawn as selected: a line in the highlight
+    // colour along its foot, so that bold stays the sign of the sorted column.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parentWidget());
+    if (view != nullptr && view->currentIndex().isValid() &&
+        view->currentIndex().column() == section)
+        painter->fillRect(QRect(rect.left(), rect.bottom() - 2, rect.width(), 3),
+                          palette().brush(QPalette::Highlight));
+
+    const auto* results = dynamic_cast<const ResultModel*>(model());
+    if (!g.marker.isNull() && results != nullptr) {
+        const int left = g.marker.left(), right = g.marker.right();
+        const int top = g.marker.top(), bottom = g.marker.bottom();
         const int middle = (left + right) / 2;
         QPolygon triangle;
-        if (marker == SortMarker::Ascending)
+        if (results->marker(section) == SortMarker::Ascending)
             triangle << QPoint(middle, top) << QPoint(right, bottom) << QPoint(left, bottom);
         else
             triangle << QPoint(left, top) << QPoint(right, top) << QPoint(middle, bottom);
-        painter->save();
-        // The style leaves the painter clipped to an empty region after a section.
-        painter->setClipRect(rect);
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(palette().color(QPalette::ButtonText));
         painter->drawPolygon(triangle);
-        painter->restore();
     }
-};
-
-}  // namespace
+    painter->restore();
+}
 
 ResultModel::ResultModel(std::shared_ptr<const rpl::ResultSet> rows, int columns, QObject* parent)
     : QAbstractTableModel(parent),
@@ -200,7 +239,17 @@ void ResultGrid::SetColumns(std::span<const rpl::GridColumn> layout) {
     }
 }
 
-void ResultGrid::Change(const std::function<void()>& change) { model_->Change(change); }
+void ResultGrid::Change(const std::function<void()>& change) {
+    // Also when the change fails: the grid then shows whatever the rows hold, from the start.
+    struct ToStart {
+        ResultGrid& grid;
+        ~ToStart() {
+            grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->minimum());
+            grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->minimum());
+        }
+    } toStart{*this};
+    model_->Change(change);
+}
 
 void ResultGrid::TitleClick(int column) {
     if (column < 0 || column >= model_->columnCount()) return;
@@ -215,7 +264,8 @@ void ResultGrid::TitleClick(int column) {
     const std::string& current = rows_->sortText();
     const bool descending = current.starts_with(name) && current.find(" DESC") == std::string::npos;
     const std::string next = name + (descending ? " DESC" : " ASC");
-    Change([&] { rows_->setSortText(next); });
+    // A re-sort keeps the columns where the user scrolled them.
+    model_->Change([&] { rows_->setSortText(next); });
     model_->setMarker(column, descending ? SortMarker::Descending : SortMarker::Ascending);
 }
 

@@ -59,6 +59,27 @@ class ResultModel : public QAbstractTableModel {
     QPalette palette_;
 };
 
+// The title row: Qt's header with each title and its sort marker, a small outline triangle at
+// the right end of the title (up for ascending, down for descending), placed so that neither
+// covers the other.
+class TitleRow : public QHeaderView {
+  public:
+    explicit TitleRow(QWidget* parent);
+
+    // Where a section's title and marker go within the section's rectangle.
+    struct Geometry {
+        QString text;
+        QFont font;
+        QRect textRect;
+        Qt::Alignment alignment;
+        QRect marker;  // null when the column has none
+    };
+    Geometry Place(int section, const QRect& rect) const;
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override;
+};
+
 class ResultGrid : public QTableView {
   public:
     // The grid is made with `columns` unbound columns; rows is the shared result it shows and
@@ -70,7 +91,8 @@ class ResultGrid : public QTableView {
     // Binds the columns by position and gives them their widths; a column the user moved goes
     // back to its place.
     void SetColumns(std::span<const rpl::GridColumn> layout);
-    // Replaces or re-orders the shared rows (change does it) and redraws them.
+    // Replaces the shared rows (change does it) with a new result, shown from its first row and
+    // its first column whatever the last one was scrolled to.
     void Change(const std::function<void()>& change);
 
     // SMDBGrid1TitleClick for the column at that position.

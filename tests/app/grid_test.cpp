@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <functional>
 
 #include "app/result_grid.h"
 #include "app/support/window.h"
@@ -194,6 +195,141 @@ TEST_F(Grid, TheMarkerIsDrawnPointingTheWayOfTheSort) {
     };
     EXPECT_LT(ends(up).first, ends(up).second);
     EXPECT_GT(ends(down).first, ends(down).second);
+}
+
+// A store of many flights, so the grid scrolls both ways.
+class GridScroll : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::vector<Flight> flights;
+        for (int i = 0; i < 60; ++i) {
+            Flight f = MakeFlight("GLO" + std::to_string(1000 + i), i % 2 ? "SBSP" : "SBRJ",
+                                  (i < 10 ? "0" : "") + std::to_string(i % 24) + ":00");
+            f.dest = i % 2 ? "SBRJ" : "SBSP";
+            flights.push_back(f);
+        }
+        program.CreateStore(flights);
+        program.Open();
+        grid = form().SMDBGrid1;
+    }
+    TForm1& form() { return program.form(); }
+    void SearchNumber(const QString& text) {
+        form().PageControl1->setCurrentWidget(form().TabSheet1);
+        QLineEdit& edit = Find<QLineEdit>(form(), "Edit1");
+        edit.clear();
+        Type(edit, text);
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    // The user goes to the last cell with the keyboard: the grid scrolls right and down.
+    void ScrollToTheEnd() {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+        ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    }
+    void ExpectAtTheStart(const char* what) {
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), grid->horizontalScrollBar()->minimum())
+            << what;
+        EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->minimum()) << what;
+        EXPECT_EQ(grid->indexAt(QPoint(1, 1)), grid->model()->index(0, 0)) << what;
+    }
+
+    Program program;
+    ResultGrid* grid = nullptr;
+};
+
+TEST_F(GridScroll, EachNewResultOpensAtItsFirstRowAndColumn) {
+    struct Next {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Next nexts[] = {
+        {"a search", [&] { SearchNumber("GLO10"); }},
+        {"the same search again", [&] { SearchNumber("GLO"); }},
+        {"a draw",
+         [&] {
+             form().PageControl1->setCurrentWidget(form().TabSheet7);
+             QTest::mouseClick(&Find<QPushButton>(form(), "BitBtn13"), Qt::LeftButton);
+         }},
+        {"a timetable",
+         [&] {
+             form().PageControl1->setCurrentWidget(form().TabSheet4);
+             QLineEdit& edit = Find<QLineEdit>(form(), "Edit4");
+             Type(edit, "SBSP");
+             QTest::keyClick(&edit, Qt::Key_Return);
+         }},
+    };
+    for (const auto& next : nexts) {
+        SearchNumber("GLO");
+        ASSERT_EQ(grid->model()->rowCount(), 60);
+        ScrollToTheEnd();
+        next.run();
+        ASSERT_GT(grid->model()->rowCount(), 0) << next.what;
+        ExpectAtTheStart(next.what);
+    }
+}
+
+TEST_F(GridScroll, ASortByATitleKeepsTheColumnsWhereTheyWere) {
+    SearchNumber("GLO");
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    const int scrolled = grid->horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QHeaderView* titles = grid->horizontalHeader();
+    const int column = ColumnOf(form(), "obs");
+    const QPoint at(titles->sectionViewportPosition(column) + 10, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(form().ADOQuery1().sortText(), "obs ASC");
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
+}
+
+// Every title of every layout the grid shows, with its sort marker: the title stays whole and
+// the marker beside or under it, never over it.
+TEST_F(GridScroll, TheSortMarkerNeverCoversATitle) {
+    const std::function<void()> layouts[] = {
+        [&] { SearchNumber("GLO"); },
+        [&] {
+            form().PageControl1->setCurrentWidget(form().TabSheet4);
+            QLineEdit& edit = Find<QLineEdit>(form(), "Edit4");
+            Type(edit, "SBSP");
+            QTest::keyClick(&edit, Qt::Key_Return);
+        },
+        [&] { Find<QPushButton>(form(), "BitBtn12").click(); },  // flights per aerodrome
+    };
+    auto* titles = dynamic_cast<TitleRow*>(grid->horizontalHeader());
+    ASSERT_NE(titles, nullptr);
+    int under = 0;
+    for (const auto& show : layouts) {
+        show();
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        const QStringList names = Titles(form());
+        for (int c = 0; c < names.size(); ++c) {
+            if (names[c].isEmpty()) continue;
+            SCOPED_TRACE(names[c].toStdString());
+            grid->horizontalScrollBar()->setValue(0);
+            grid->scrollTo(grid->model()->index(0, c));
+            const QPoint at(titles->sectionViewportPosition(c) + titles->sectionSize(c) / 2,
+                            titles->height() / 2);
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            ASSERT_NE(grid->resultModel()->marker(c), SortMarker::None);
+            const QRect section(titles->sectionViewportPosition(c), 0, titles->sectionSize(c),
+                                titles->height());
+            const TitleRow::Geometry g = titles->Place(c, section);
+            EXPECT_EQ(g.text, names[c]);
+            EXPECT_TRUE(g.font.bold());
+            EXPECT_EQ(g.font.family(), titles->font().family()) << "bold in the title's face";
+            EXPECT_TRUE(section.contains(g.marker)) << "the marker inside its column";
+            EXPECT_TRUE(section.contains(g.textRect));
+            const QFontMetrics metrics(g.font);
+            const QRect ink = metrics.boundingRect(g.textRect, int(g.alignment), g.text);
+            EXPECT_FALSE(ink.intersects(g.marker)) << "the marker over the title";
+            EXPECT_LE(metrics.horizontalAdvance(g.text), g.textRect.width()) << "title cut";
+            EXPECT_GE(g.textRect.height(), metrics.height()) << "title cut";
+            under += g.marker.top() > g.textRect.top() + metrics.ascent();
+        }
+    }
+    EXPECT_GT(under, 0) << "chegada and the other short columns show the marker under the title";
 }
 
 }  // namespace
