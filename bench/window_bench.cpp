@@ -36,6 +36,21 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Calls `seen` at every paint of `widget`, before the paint is handled.
+class EveryPaint : public QObject {
+  public:
+    EveryPaint(QWidget* widget, std::function<void()> seen) : seen_(std::move(seen)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen_();
+        return false;
+    }
+
+  private:
+    std::function<void()> seen_;
+};
+
 // Calls `then` once, right after the first paint of `widget` has been handled.
 class FirstPaint : public QObject {
   public:
@@ -115,6 +130,13 @@ int main(int argc, char** argv) {
     Clock::time_point clicked;
     long residentBefore = 0;
     std::unique_ptr<FirstPaint> gridPainted;
+    // The first screen: the grid's first paint with rows in it, while the search still runs.
+    double firstScreen = -1;
+    EveryPaint screen(form1.SMDBGrid1->viewport(), [&] {
+        if (firstScreen < 0 && clicked != Clock::time_point{} &&
+            form1.SMDBGrid1->model()->rowCount() > 0)
+            firstScreen = Since(clicked);
+    });
     auto search = [&] {
         form1.PageControl1->setCurrentWidget(form1.TabSheet6);
         QTimer::singleShot(50, [&] {
@@ -130,6 +152,8 @@ int main(int argc, char** argv) {
                     watch.stop();
                     longestStall = std::max(longestStall, tick.elapsed());
                     report("grid_seconds=" + std::to_string(seconds) + "\n" +
+                           "first_screen_seconds=" +
+                           std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
                            "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
                            "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
                            "resident_before_kib=" + std::to_string(residentBefore) + "\n" +

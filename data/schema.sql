@@ -26,6 +26,9 @@ CREATE TABLE cs (
 );
 CREATE INDEX cs_dep ON cs (dep);
 CREATE INDEX cs_dest ON cs (dest);
+-- All flights in the order they are shown (voo, then linha) without a sort: the first rows at
+-- once.
+CREATE INDEX cs_voo ON cs (voo);
 
 -- The validity start of the imported set: one row, 8 characters as cut from the header.
 CREATE TABLE efetivacao (

@@ -210,6 +210,23 @@ void TForm1::OpenResult(rpl::ResultSet rows) {
     SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
+void TForm1::FillResult(const ResultRun& run) {
+    SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
+        QElapsedTimer shown;
+        bool anyShown = false;
+        run(*ADOQuery1_, [&] {
+            // The first rows at once, then the new ones about every 30 ms.
+            if (anyShown && shown.elapsed() < 30) return;
+            appended();
+            if (ADOQuery1_->empty()) return;
+            if (!anyShown) ShowGrid(true);
+            anyShown = true;
+            shown.restart();
+            QCoreApplication::processEvents();
+        });
+    });
+}
+
 void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) { SMDBGrid1->SetColumns(layout); }
 
 bool TForm1::ShowFound() {
@@ -234,10 +251,13 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     const Disabled running(controls.button);
     if (controls.label != nullptr) SetLabelText(controls.label, controls.labelText);
     CloseResult();
-    // A search over every flight takes seconds: the window keeps painting, nothing else starts.
+    // A search over every flight takes seconds: the window keeps painting, nothing else starts,
+    // and the grid shows the rows as they come.
     const BusyScope busy(*this);
-    OpenResult(rpl::RunSearch(store(), input, fuso_));
     BindColumns(rpl::FlightLayout());
+    FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
+        rpl::StreamSearch(store(), input, fuso_, into, batch);
+    });
     ShowFound();
 }
 

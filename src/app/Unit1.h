@@ -68,6 +68,10 @@ class TForm1 : public QWidget,
     const rpl::ResultSet& ADOQuery1() const override { return *ADOQuery1_; }
     void CloseResult() override;
     void OpenResult(rpl::ResultSet rows) override;
+    // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
+    // come (`run` calls its second argument between rows, as Store::QueryInto does).
+    using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
+    void FillResult(const ResultRun& run);
     void BindColumns(std::span<const rpl::GridColumn> layout) override;
     bool ShowFound() override;
     void ShowGrid(bool visible) override;

@@ -104,9 +104,7 @@ ResultModel::ResultModel(std::shared_ptr<const rpl::ResultSet> rows, int columns
       resultColumns_(columns, -1),
       bold_(columns, false) {}
 
-int ResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_->rowCount());
-}
+int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(fields_.size());
@@ -163,11 +161,39 @@ void ResultModel::Change(const std::function<void()>& change) {
         change();
     } catch (...) {
         Resolve();
+        shown_ = static_cast<int>(rows_->rowCount());
         endResetModel();
         throw;
     }
     Resolve();
+    shown_ = static_cast<int>(rows_->rowCount());
     endResetModel();
+}
+
+void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill) {
+    bool started = false;
+    const Appended appended = [&] {
+        if (!started) {
+            // The rows were replaced: the new columns, and none of the rows yet.
+            started = true;
+            beginResetModel();
+            shown_ = 0;
+            Resolve();
+            endResetModel();
+        }
+        const int held = static_cast<int>(rows_->rowCount());
+        if (held <= shown_) return;
+        beginInsertRows({}, shown_, held - 1);
+        shown_ = held;
+        endInsertRows();
+    };
+    try {
+        fill(appended);
+    } catch (...) {
+        Change([] {});  // whatever the rows hold when the fill failed
+        throw;
+    }
+    appended();
 }
 
 void ResultModel::Resolve() {

@@ -34,6 +34,10 @@ class ResultModel : public QAbstractTableModel {
     void Bind(std::span<const rpl::GridColumn> layout);
     // Runs change, which replaces or re-orders the rows, as one reset of the model.
     void Change(const std::function<void()>& change);
+    // Runs fill, which replaces the rows and then appends to them, calling `appended` as it
+    // goes: the model takes the new columns at the first call and the rows added at each.
+    using Appended = std::function<void()>;
+    void Fill(const std::function<void(const Appended& appended)>& fill);
 
     // The bound field of a grid column ("" when none), and its index in the current result
     // (-1 when the result has no such column).
@@ -51,6 +55,7 @@ class ResultModel : public QAbstractTableModel {
     void Resolve();
 
     std::shared_ptr<const rpl::ResultSet> rows_;
+    int shown_ = 0;  // the rows the views know of: all of them, except during a Fill
     std::vector<std::string> fields_;
     std::vector<int> resultColumns_;
     std::vector<bool> bold_;
@@ -94,6 +99,10 @@ class ResultGrid : public QTableView {
     // Replaces the shared rows (change does it) with a new result, shown from its first row and
     // its first column whatever the last one was scrolled to.
     void Change(const std::function<void()>& change);
+    // Replaces the shared rows and shows them as they come (ResultModel::Fill).
+    void Fill(const std::function<void(const ResultModel::Appended& appended)>& fill) {
+        model_->Fill(fill);
+    }
 
     // SMDBGrid1TitleClick for the column at that position.
     void TitleClick(int column);

@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPaintEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
@@ -13,6 +14,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/result_grid.h"
@@ -317,6 +322,62 @@ TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
     EXPECT_GT(ticks, 0) << "the event loop stood still for the whole search";
     EXPECT_FALSE(otherStarted);
     EXPECT_EQ(form.ADOQuery1().rowCount(), 150000u);
+}
+
+// Calls `seen` at every paint of a widget.
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* widget, std::function<void()> seen) : seen_(std::move(seen)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen_();
+        return false;
+    }
+
+  private:
+    std::function<void()> seen_;
+};
+
+// The grid shows the first rows while the search still reads, the count arrives once all are in.
+TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountArrivesAtTheEnd) {
+    constexpr int kFlights = 60000;
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
+        store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(kFlights) + ") INSERT INTO cs (" + rpl::FlightColumnList() +
+                      ") SELECT " + rpl::FlightColumnList("cs.") +
+                      " FROM cs, n WHERE cs.linha = 1");
+        // Numbers whose order is not the order stored: the first rows shown are the result's.
+        store.Execute("UPDATE cs SET voo = 'GLO' || (" + std::to_string(kFlights) + " - linha)");
+    }
+    TForm1& form = program.Open();
+    form.SetPanel(2, "antes");
+    QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
+    struct Seen {
+        int rows;
+        QString first, panel;
+    };
+    std::vector<Seen> paints;
+    PaintWatch watch(grid.viewport(), [&] {
+        const int rows = grid.model()->rowCount();
+        paints.push_back({rows, rows > 0 ? grid.model()->index(0, 5).data().toString() : QString(),
+                          form.panelText(2)});
+    });
+    Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
+    ASSERT_EQ(grid.model()->rowCount(), kFlights);
+    const QString first = grid.model()->index(0, 5).data().toString();
+    EXPECT_EQ(first, "GLO0");
+    const auto partial = std::find_if(paints.begin(), paints.end(), [&](const Seen& s) {
+        return s.rows > 0 && s.rows < kFlights;
+    });
+    ASSERT_NE(partial, paints.end()) << "the grid painted no rows before the search ended";
+    EXPECT_EQ(partial->first, first);
+    EXPECT_EQ(partial->panel, "antes");  // the count is not known yet
+    EXPECT_EQ(form.panelText(2), QString::fromStdString(rpl::FoundText(kFlights)));
 }
 
 }  // namespace

@@ -46,8 +46,7 @@ std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params
                        kVooTrigrams, like);
 }
 
-Variant VariantOf(const SearchInput& in, const std::string& localDeparture,
-                  bool trigrams = false) {
+Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool trigrams = false) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number: {
@@ -102,13 +101,25 @@ std::string DateCondition(const Projection& projection) {
 }
 
 ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view) {
+    ResultSet rs;
+    StreamSearch(store, input, view, rs, {});
+    return rs;
+}
+
+void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
+                  ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
     const Variant v = VariantOf(input, projection.Departure(), HasVooTrigrams(store));
-    // linha last: ties keep the order in which the flights were stored.
-    const std::string sql =
-        fmt::format("SELECT {} FROM cs WHERE {}{} ORDER BY {}, cs.linha",
-                    FlightColumnsSql(projection), v.condition, DateCondition(projection), v.order);
-    return store.Query(sql, v.params);
+    // linha last: ties keep the order in which the flights were stored. Only all flights read
+    // in the order of the voo index (rows at once, no sort); a search that reads every row and
+    // keeps few is faster scanned and sorted than looked up in that order row by row.
+    const bool allFlights = input.kind == SearchKind::Route && input.text.empty();
+    const char* from =
+        input.kind == SearchKind::OriginDestination || allFlights ? "cs" : "cs NOT INDEXED";
+    const std::string sql = fmt::format("SELECT {} FROM {} WHERE {}{} ORDER BY {}, cs.linha",
+                                        FlightColumnsSql(projection), from, v.condition,
+                                        DateCondition(projection), v.order);
+    store.QueryInto(sql, v.params, into, batch);
 }
 
 std::span<const GridColumn> FlightLayout() { return kFlightLayout; }

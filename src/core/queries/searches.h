@@ -2,6 +2,7 @@
 // procedure whose variants differ only in refusal, condition and order.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,9 @@ std::optional<Refusal> CheckSearch(const SearchInput& input);
 // Runs the search; every time in the result is local ("hh:mm": Fuso hours behind UTC, or in
 // aerodromo mode each aerodrome's time), and with a date only the flights operating on it.
 ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view);
+// The same rows into `into` as the engine yields them, `batch` called between (Store::QueryInto).
+void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
+                  ResultSet& into, const std::function<void()>& batch);
 
 // The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
 std::string FlightColumnsSql(const Projection& projection);

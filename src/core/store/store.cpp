@@ -9,8 +9,8 @@
 #include "core/aerodromes/aerodromes.h"
 #include "core/error.h"
 #include "core/progress.h"
-#include "core/store/derived.h"
 #include "core/queries/projection.h"
+#include "core/store/derived.h"
 #include "core/store/schema.h"
 
 namespace rpl {
@@ -220,19 +220,30 @@ void Store::SetMaxPageCount(std::int64_t pages) {
 }
 
 ResultSet Store::Query(std::string_view sql, const Params& params) const {
+    ResultSet rs;
+    QueryInto(sql, params, rs, {});
+    return rs;
+}
+
+void Store::QueryInto(std::string_view sql, const Params& params, ResultSet& into,
+                      const std::function<void()>& batch) const {
+    // Often enough for a screenful at once, seldom enough to cost nothing per row.
+    constexpr std::size_t kBatchRows = 64;
     detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     const int n = st.Columns();
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) names.emplace_back(st.Name(i));
-    ResultSet rs(std::move(names));
+    into = ResultSet(std::move(names));
+    if (batch) batch();
     std::vector<std::string_view> cells(static_cast<std::size_t>(n));
     while (st.Step()) {
         for (int i = 0; i < n; ++i) cells[static_cast<std::size_t>(i)] = st.Text(i);
-        rs.appendRow(cells);
+        into.appendRow(cells);
+        if (batch && into.rowCount() % kBatchRows == 0) batch();
     }
-    return rs;
+    if (batch) batch();
 }
 
 void Store::QueryEach(std::string_view sql, const Params& params,

@@ -66,6 +66,11 @@ class Store {
 
     // Runs a statement and holds its whole result.
     ResultSet Query(std::string_view sql, const Params& params = {}) const;
+    // Runs a statement into `into` (made anew with the statement's columns), calling `batch`
+    // once the columns are there, after every few rows as they come, and at the end: a window
+    // shows the rows while the engine still yields more.
+    void QueryInto(std::string_view sql, const Params& params, ResultSet& into,
+                   const std::function<void()>& batch) const;
     // Runs a statement and hands each row to `row` as it comes, holding none of them.
     void QueryEach(std::string_view sql, const Params& params,
                    const std::function<void(std::span<const std::string_view>)>& row) const;
