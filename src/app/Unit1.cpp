@@ -272,8 +272,6 @@ void TForm1::TimetableBuilt(std::size_t rows) { TabSheet4->ShowBuilt(rows); }
 
 void TForm1::SetReportForm(TForm2* form2) { form2_ = form2; }
 
-TForm2* TForm1::reportForm() const { return form2_; }
-
 void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {
         handler();

@@ -91,7 +91,6 @@ class TForm1 : public QWidget,
     // The report form the print button previews; the window does not own it and forgets it
     // when it goes.
     void SetReportForm(TForm2* form2);
-    TForm2* reportForm() const;
 
     // --- The window's own handlers.
     void FormCreate();

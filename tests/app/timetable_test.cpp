@@ -2,6 +2,7 @@
 // alone ("MONTA") and the print preview.
 #include <gtest/gtest.h>
 
+#include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtTest/QSignalSpy>
@@ -156,6 +157,26 @@ TEST_F(Timetable, ImprimirOpensTheReportsPreviewWithoutBlocking) {
     EXPECT_EQ(painted.count(), 1);
     EXPECT_EQ(program.dialogs.errors.size(), 1);
     preview->close();
+}
+
+TEST_F(Timetable, TheReportFormAndTheWindowMayGoInEitherOrder) {
+    {
+        TForm2 gone(form().sharedResult());
+        form().SetReportForm(&gone);
+    }
+    Build("SBSP");
+    Imprimir().click();
+    EXPECT_EQ(program.dialogs.errors, QStringList{"O relatório não está disponível"})
+        << "a report form that went is forgotten";
+    const std::size_t rows = form().ADOQuery1().rowCount();
+    ASSERT_GT(rows, 0u);
+    TForm2 form2(form().sharedResult());
+    program.CloseWindow();
+    ASSERT_NE(form2.QuickRep1().rows(), nullptr);
+    EXPECT_EQ(form2.QuickRep1().rows()->rowCount(), rows) << "the rows outlive the window";
+    rpl::testing::TempDir dir;
+    QPdfWriter pdf(QString::fromStdString((dir / "relatorio.pdf").string()));
+    EXPECT_TRUE(form2.QuickRep1().Print(pdf));
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class Program {
     // default server is a loopback port that nothing listens on.
     TForm1& Open(const std::string& server = "http://127.0.0.1:9");
     TForm1& form() { return *form_; }
+    // The window goes (its destructor runs); the program folder stays.
+    void CloseWindow() { form_.reset(); }
 
     RecordingDialogs dialogs;
 
