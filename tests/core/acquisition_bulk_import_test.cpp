@@ -1,6 +1,8 @@
 // The carrier set, the bulk import of the 33 files and the single-file load of the VRG file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -208,6 +210,24 @@ TEST_F(CarrierFiles, AFailureLeavesTheEarlierFlightsAndValidity) {
              WriteFile(rpl / "GSA-CS.TXT", CarrierText("GSA-CS.TXT", 3, "x", 2));
          },
          "GSA-CS.TXT: '24:00' is not a valid time"},
+        {"a FIFO in a carrier file's place",
+         [](const auto& rpl) {
+             std::filesystem::remove(rpl / "TAM-CS.TXT");
+             ASSERT_EQ(::mkfifo((rpl / "TAM-CS.TXT").c_str(), 0600), 0);
+         },
+         "TAM-CS.TXT: não é um arquivo comum"},
+        {"an endless device in a carrier file's place",
+         [](const auto& rpl) {
+             std::filesystem::remove(rpl / "GLO-CS.TXT");
+             std::filesystem::create_symlink("/dev/zero", rpl / "GLO-CS.TXT");
+         },
+         "GLO-CS.TXT: não é um arquivo comum"},
+        {"one endless line in a guarded file",
+         [](const auto& rpl) {
+             std::ofstream(rpl / "VRG-CS.TXT", std::ios::binary | std::ios::app)
+                 << std::string(1 << 20, ' ');
+         },
+         "VRG-CS.TXT: linha 12 com mais de 65536 caracteres"},
         // What a download of empty answers or error pages used to leave behind.
         {"every file empty",
          [](const auto& rpl) {

@@ -2,7 +2,13 @@
 // and the per-file import.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,29 +91,91 @@ TEST(LineReader, LineEndsCtrlZAndTheLastLine) {
 
 TEST(LineReader, ReadsLongLinesWholeAndLineEndsAcrossItsBuffer) {
     TempDir dir;
-    // Lengths around the reader's buffer, so a CR LF, a lone CR or an LF falls on its edge.
-    for (std::size_t length : {262142u, 262143u, 262144u, 262145u, 1u << 20, (3u << 20) + 7}) {
-        SCOPED_TRACE(length);
-        const std::string big(length, 'x');
-        WriteFile(dir / "f.txt", big + "\r\n" + big.substr(0, 10) + "\r" + "y\r\n" + big + "\nz");
+    // Four lines fill the reader's buffer (256 KiB) up to a few bytes, so that the next line's
+    // CR LF, a lone CR or an LF falls on its edge; the lines after are of the longest length.
+    const std::string filler(65000, 'a');
+    const std::string longest(kMaxLineLength, 'x');
+    const std::size_t before = 4 * (filler.size() + 2);
+    for (std::size_t edge = 262140; edge <= 262148; ++edge) {
+        SCOPED_TRACE(edge);
+        const std::string cut(edge - before, 'c');
+        std::string text;
+        for (int i = 0; i < 4; ++i) text += filler + "\r\n";
+        text += cut + "\r\n" + cut.substr(0, 10) + "\r" + "y\r\n";
+        for (int i = 0; i < 5; ++i) text += longest + "\r\n";
+        text += longest + "\nz";
+        WriteFile(dir / "f.txt", text);
         const auto lines = ReadLines(dir / "f.txt");
-        ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0], big);
-        EXPECT_EQ(lines[1], big.substr(0, 10) + "y");
-        EXPECT_EQ(lines[2], big);
-        EXPECT_EQ(lines[3], "z");
+        ASSERT_EQ(lines.size(), 13u);
+        EXPECT_EQ(lines[3], filler);
+        EXPECT_EQ(lines[4], cut);
+        EXPECT_EQ(lines[5], cut.substr(0, 10) + "y");
+        for (int i = 6; i < 12; ++i) EXPECT_EQ(lines[i], longest);
+        EXPECT_EQ(lines[12], "z");
     }
 }
 
 TEST(LineReader, CutsLongLinesToWhatIsKeptAndReadsOnAfterThem) {
     TempDir dir;
-    const std::string big(600000, 'x');
-    WriteFile(dir / "f.txt", "abc\rdefgh\r\n" + big + "\r\nshort\r\n" + big + "tail");
+    const std::string big(kMaxLineLength, 'x');
+    std::string text = "abc\rdefgh\r\n";
+    for (int i = 0; i < 5; ++i) text += big + "\r\nshort\r\n";  // some cross the buffer's end
+    WriteFile(dir / "f.txt", text + big.substr(4) + "tail");
     LineReader reader(dir / "f.txt", 5);
     std::vector<std::string> lines;
     std::string_view line;
     while (reader.Next(line)) lines.emplace_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "xxxxx", "short", "xxxxx"}));
+    std::vector<std::string> expected = {"abcde"};
+    for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {"xxxxx", "short"});
+    expected.emplace_back("xxxxx");
+    EXPECT_EQ(lines, expected);
+}
+
+// No real line passes 140 characters: one longer than the bound is a file of garbage, refused
+// with its line number before it fills the memory, wherever it ends.
+TEST(LineReader, ALineLongerThanTheBoundIsRefusedWithItsNumber) {
+    TempDir dir;
+    const std::string over(kMaxLineLength + 1, 'x');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t keep;
+    };
+    const Case cases[] = {
+        {"ended by LF", "a\nb\n" + over + "\nc\n", std::string::npos},
+        {"ended by CR LF, kept cut", "a\nb\n" + over + "x\r\n", 139},
+        {"the last line, no end", "a\nb\n" + over, std::string::npos},
+        {"ten megabytes without a line end", "a\nb\n" + std::string(10 << 20, '\0'), 139},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "f.txt", c.text);
+        EXPECT_EQ(ErrorOf([&] {
+                      LineReader reader(dir / "f.txt", c.keep);
+                      std::string_view line;
+                      while (reader.Next(line)) {
+                      }
+                  }),
+                  "linha 3 com mais de 65536 caracteres");
+    }
+}
+
+// A FIFO or a device in a carrier file's place is refused at once, never waited on.
+TEST(LineReader, OnlyARegularFileIsRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    for (const auto& path : {dir / "fifo", dir / "zero"}) {
+        SCOPED_TRACE(path.string());
+        auto reading = std::async(std::launch::async,
+                                  [&] { return ErrorOf([&] { LineReader reader(path); }); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "still waiting on the FIFO";
+            const int writer = ::open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);  // lets the reader go
+        }
+        EXPECT_EQ(reading.get(), "não é um arquivo comum");
+    }
 }
 
 TEST(LineReader, OpenErrorsGiveTheTextsTheUserSees) {
@@ -583,7 +651,8 @@ TEST_F(ImportFile, AStoreMadeBeforeTheWholeRouteGetsItsColumnsWithTheNextImport)
 
 TEST_F(ImportFile, AFlightLineLongerThanItsLayoutIsStoredAsItsFirst139Characters) {
     const std::string line = CarrierLine{.voo = "GLO1001"}.Text();
-    const auto path = Write({line + std::string(1 << 20, 'x'), line.substr(0, 139)});
+    const auto path =
+        Write({line + std::string(kMaxLineLength - line.size(), 'x'), line.substr(0, 139)});
     EXPECT_EQ(ImportCarrierFile(store, path, GuardMode::kUnguarded).rows, 2);
     EXPECT_EQ(store.QueryInt(
                   "SELECT count(DISTINCT desde || ate || dias || voo || tipo || dep || eobt || "

@@ -1,7 +1,9 @@
 #include "core/acquisition/carrier_file.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/files/safe_file.h"
 #include "core/store/store.h"
 #include "core/text/cp1252.h"
 
@@ -240,17 +243,28 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t keep) : keep_(keep) {
     if (path.empty()) throw Error(std::string(kInvalidFilename));
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) ThrowOpenError(path, errno);
+    // Non-blocking, so that a FIFO in a carrier file's place cannot hold the import (and its
+    // write lock) for ever; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) ThrowOpenError(path, errno);
     struct stat info {};
-    if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
-        throw Error(std::string(kFileAccessDenied));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        throw Error(std::string(folder ? kFileAccessDenied : kNotARegularFile));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        throw Error(std::string(kDiskReadError));
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);  // our own buffer is the only one
     buffer_ = std::make_unique<char[]>(kBufferSize);
+}
+
+void LineReader::TooLong() const {
+    throw Error(fmt::format("linha {} com mais de {} caracteres", lines_, kMaxLineLength));
 }
 
 LineReader::~LineReader() {
@@ -276,11 +290,16 @@ bool LineReader::Next(std::string_view& line) {
     }
     bool spilled = false;
     spill_.clear();
+    ++lines_;
+    std::size_t length = 0;  // of the line so far, whatever is kept of it
+    bool spilledCr = false;  // the part before ends with a CR
     for (;;) {
         const char* start = buffer_.get() + pos_;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
         if (lf) {
             std::string_view part(start, static_cast<std::size_t>(lf - start));
+            const bool crlf = part.empty() ? spilledCr : part.back() == '\r';
+            if (length + part.size() - crlf > kMaxLineLength) TooLong();
             pos_ += part.size() + 1;
             if (!spilled) {
                 if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
@@ -294,11 +313,15 @@ bool LineReader::Next(std::string_view& line) {
             line = spill_;
             return true;
         }
+        length += end_ - pos_;
+        spilledCr = buffer_[end_ - 1] == '\r';
+        if (length > kMaxLineLength + 1) TooLong();  // + 1: a CR whose LF comes next
         AppendWithoutCr(spill_, std::string_view(start, end_ - pos_));
         if (spill_.size() > keep_) spill_.resize(keep_);
         spilled = true;
         pos_ = end_;
         if (!Fill()) {
+            if (length > kMaxLineLength) TooLong();
             done_ = true;
             line = spill_;
             return true;

@@ -27,13 +27,19 @@ inline constexpr std::string_view kInvalidFilename = "Invalid filename";  // no 
 inline constexpr std::string_view kFileAccessDenied = "File access denied";
 inline constexpr std::string_view kDiskReadError = "Disk read error";
 
+// The longest line a carrier file may hold: real lines have at most 140 characters, and the
+// bound keeps a file of garbage (one endless line) from filling the memory.
+inline constexpr std::size_t kMaxLineLength = std::size_t{64} << 10;
+
 // Reads a carrier file line by line, streaming it through one buffer. A line ends at LF or
 // CR LF and any other CR is dropped; a Ctrl+Z where a line begins ends the file; the last
-// line needs no line end; a line is read whole whatever its length.
+// line needs no line end; a line longer than kMaxLineLength is an error
+// ("linha N com mais de 65536 caracteres").
 class LineReader {
   public:
-    // Opens the file; throws rpl::Error with the open error's text. Lines longer than keep
-    // are read whole but yielded cut to their first keep characters.
+    // Opens the file; throws rpl::Error with the open error's text, or kNotARegularFile for a
+    // FIFO or a device (never waiting on it). Lines longer than keep are read whole but
+    // yielded cut to their first keep characters.
     explicit LineReader(const std::filesystem::path& path, std::size_t keep = std::string::npos);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -45,6 +51,7 @@ class LineReader {
 
   private:
     bool Fill();
+    [[noreturn]] void TooLong() const;
 
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
@@ -52,7 +59,8 @@ class LineReader {
     std::size_t end_ = 0;
     bool done_ = false;
     std::size_t keep_;
-    std::string spill_;  // a line that crosses the end of the buffer, or one with a lone CR
+    std::uint64_t lines_ = 0;  // read so far, the current one included
+    std::string spill_;        // a line that crosses the end of the buffer, or one with a lone CR
 };
 
 // A flight line: at least 4 characters and a 4th character of "0", "1" or "2", or characters
