@@ -112,6 +112,13 @@ void TForm1::BuildStatusBar() {
         if (i < 2) panels_[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
+    Cancelar = new QPushButton(QStringLiteral("Cancelar"), StatusBar1);
+    Cancelar->setObjectName("Cancelar");
+    Cancelar->setFixedHeight(17);
+    StatusBar1->addPermanentWidget(Cancelar);
+    Cancelar->hide();
+    // Straight to the flag: the click comes while long work runs, when no handler starts.
+    connect(Cancelar, &QPushButton::clicked, this, [this] { cancel_.Cancel(); });
 }
 
 void TForm1::BuildPageControl() {
@@ -275,6 +282,8 @@ void TForm1::SetReportForm(TForm2* form2) { form2_ = form2; }
 void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const rpl::Cancelled&) {
+        dialogs_.Message(QStringLiteral("Operação cancelada; nada foi alterado."));
     } catch (const std::exception& e) {
         dialogs_.Error(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -311,10 +320,16 @@ TForm1::BusyScope::~BusyScope() {
     }
 }
 
-void TForm1::RunLong(QPushButton* button, const LongWork& work) {
+void TForm1::RunLong(QPushButton* button, const LongWork& work, Cancel cancel) {
     const Disabled off(button);
     const QString panel = panelText(2);
     const BusyScope busy(*this);
+    const bool offered = cancel == Cancel::kOffered && hasStore();
+    if (offered) {
+        cancel_.Clear();
+        store().SetCancel(&cancel_);
+        Cancelar->show();
+    }
     const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
         SetPanel(2,
                  QStringLiteral("%1/%2 %3")
@@ -324,13 +339,19 @@ void TForm1::RunLong(QPushButton* button, const LongWork& work) {
         QCoreApplication::processEvents();
     };
     // The third panel comes back however the work ends.
+    const auto end = [&] {
+        SetPanel(2, panel);
+        if (!offered) return;
+        Cancelar->hide();
+        store().SetCancel(nullptr);
+    };
     try {
         work(progress);
     } catch (...) {
-        SetPanel(2, panel);
+        end();
         throw;
     }
-    SetPanel(2, panel);
+    end();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

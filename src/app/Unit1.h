@@ -25,6 +25,7 @@
 #include "app/pages/search_page_host.h"
 #include "app/pages/timetable_page.h"
 #include "app/pages/totals_page.h"
+#include "core/progress.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -59,7 +60,7 @@ class TForm1 : public QWidget,
     Dialogs& dialogs() override { return dialogs_; }
     void RunGuarded(const std::function<void()>& handler) override;
     void RunIfIdle(const std::function<void()>& handler) override;
-    void RunLong(QPushButton* button, const LongWork& work) override;
+    void RunLong(QPushButton* button, const LongWork& work, Cancel cancel) override;
     rpl::Store& store() override;
     int Fuso() const override { return fuso_; }
     void setFuso(int fuso) override { fuso_ = fuso; }
@@ -100,6 +101,7 @@ class TForm1 : public QWidget,
     // --- Controls (object names as their member names).
     QLabel* Image1;
     QStatusBar* StatusBar1;
+    QPushButton* Cancelar;  // beside the progress of long work that may be stopped
     QTabWidget* PageControl1;
     ResultGrid* SMDBGrid1;
 
@@ -139,6 +141,7 @@ class TForm1 : public QWidget,
     void BuildPages();
     void PageChanged(int index);
 
+    rpl::CancelFlag cancel_;
     std::filesystem::path programDir_;
     std::string server_;
     Dialogs& dialogs_;

@@ -112,6 +112,35 @@ TEST_F(Maintenance, DuringTheImportTheWindowPaintsButStartsNothingAndClosesAfter
     EXPECT_FALSE(form().isVisible());
 }
 
+TEST_F(Maintenance, CancelarStopsTheImportOrTheLoadAndLeavesTheStoreAsItWas) {
+    WriteCarrierSet(program.dir());
+    Open();
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    QPushButton& cancelar = Button("Cancelar");
+    EXPECT_FALSE(cancelar.isVisible());
+    for (const char* button : {"BitBtn6", "BitBtn8"}) {
+        SCOPED_TRACE(button);
+        program.dialogs.messages.clear();
+        bool shown = false;
+        // The click comes while the work paints its progress.
+        QTimer::singleShot(0, &form(), [&] {
+            shown = cancelar.isVisible();
+            cancelar.click();
+        });
+        Button(button).click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+        EXPECT_TRUE(program.dialogs.errors.isEmpty());
+        EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+        EXPECT_FALSE(cancelar.isVisible());
+        EXPECT_TRUE(Button(button).isEnabled());
+    }
+    // The next import is not stopped by the earlier click.
+    program.dialogs.messages.clear();
+    Button("BitBtn6").click();
+    EXPECT_EQ(Flights(), 33);
+}
+
 TEST_F(Maintenance, SingleLoadAddsTheVrgFlights) {
     std::filesystem::create_directories(program.dir() / "rpl");
     std::ofstream(program.dir() / "rpl" / "VRG-CS.TXT", std::ios::binary)

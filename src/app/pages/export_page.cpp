@@ -34,9 +34,12 @@ ExportPage::~ExportPage() { delete Memo1; }
 
 void ExportPage::BitBtn14Click() {
     std::optional<rpl::TimetableBuild> build;
-    host_.RunLong(BitBtn14, [&](const rpl::ProgressCallback&) {
-        build = rpl::BuildAllTimetables(host_.store(), host_.Fuso());
-    });
+    host_.RunLong(
+        BitBtn14,
+        [&](const rpl::ProgressCallback&) {
+            build = rpl::BuildAllTimetables(host_.store(), host_.Fuso());
+        },
+        Cancel::kOffered);
     if (build->aerodromes == 0) return;  // an empty store changes nothing
     SetLabelText(Label17, QString::fromStdString(rpl::AerodromeCountText(build->aerodromes)));
     host_.SetPanel(0, QString::number(build->aerodromes - 1));
@@ -48,12 +51,14 @@ void ExportPage::BitBtn14Click() {
 }
 
 void ExportPage::BitBtn15Click() {
-    Disabled running(BitBtn15);
     Memo1->show();
-    const std::vector<std::string> lines = rpl::ExportTimetable(host_.store());
-    // Lines of an earlier export stay in front of these.
+    std::vector<std::string> lines;
+    host_.RunLong(
+        BitBtn15,
+        [&](const rpl::ProgressCallback&) { lines = rpl::ExportTimetable(host_.store()); },
+        Cancel::kOffered);
+    // Lines of an earlier export stay in front of these; a cancelled export adds none.
     for (const std::string& line : lines) Memo1->appendPlainText(QString::fromStdString(line));
-    running.End();
     host_.dialogs().Message(QString::fromStdString(rpl::ExportedText(lines.size())));
 }
 

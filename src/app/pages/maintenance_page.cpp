@@ -83,12 +83,16 @@ void MaintenancePage::Edit5Exit() {
 
 void MaintenancePage::BitBtn6Click() {
     std::optional<rpl::BulkImportResult> result;
-    host_.RunLong(BitBtn6, [&](const rpl::ProgressCallback& progress) {
-        // The old result goes first: its rows are about to be replaced.
-        host_.CloseResult();
-        result = NamingFile(
-            [&] { return rpl::BulkImport(host_.store(), std::string(rpl::kRplFolder), progress); });
-    });
+    host_.RunLong(
+        BitBtn6,
+        [&](const rpl::ProgressCallback& progress) {
+            // The old result goes first: its rows are about to be replaced.
+            host_.CloseResult();
+            result = NamingFile([&] {
+                return rpl::BulkImport(host_.store(), std::string(rpl::kRplFolder), progress);
+            });
+        },
+        Cancel::kOffered);
     host_.dialogs().Message(
         QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
             .arg(result->rows)
@@ -98,16 +102,19 @@ void MaintenancePage::BitBtn6Click() {
 void MaintenancePage::BitBtn7Click() {
     std::optional<rpl::DownloadResult> result;
     QString interrupted;
-    host_.RunLong(BitBtn7, [&](const rpl::ProgressCallback& progress) {
-        rpl::DownloadOptions options;
-        options.server = host_.server();
-        options.folder = std::string(rpl::kRplFolder);
-        try {
-            result = rpl::DownloadCarrierFiles(options, progress);
-        } catch (const rpl::DownloadInterrupted& e) {
-            interrupted = QString::fromUtf8(e.what());
-        }
-    });
+    host_.RunLong(
+        BitBtn7,
+        [&](const rpl::ProgressCallback& progress) {
+            rpl::DownloadOptions options;
+            options.server = host_.server();
+            options.folder = std::string(rpl::kRplFolder);
+            try {
+                result = rpl::DownloadCarrierFiles(options, progress);
+            } catch (const rpl::DownloadInterrupted& e) {
+                interrupted = QString::fromUtf8(e.what());
+            }
+        },
+        Cancel::kNotOffered);
     if (!interrupted.isEmpty()) {
         host_.dialogs().Message(interrupted);
         return;
@@ -125,10 +132,14 @@ void MaintenancePage::BitBtn7Click() {
 }
 
 void MaintenancePage::BitBtn8Click() {
-    host_.RunLong(BitBtn8, [&](const rpl::ProgressCallback& progress) {
-        NamingFile(
-            [&] { return rpl::SingleLoad(host_.store(), std::string(rpl::kRplFolder), progress); });
-    });
+    host_.RunLong(
+        BitBtn8,
+        [&](const rpl::ProgressCallback& progress) {
+            NamingFile([&] {
+                return rpl::SingleLoad(host_.store(), std::string(rpl::kRplFolder), progress);
+            });
+        },
+        Cancel::kOffered);
 }
 
 void MaintenancePage::BitBtn12Click() {

@@ -27,6 +27,10 @@ class Dialogs;
 // Long work: it reports "i/33 NAME" through progress.
 using LongWork = std::function<void(const rpl::ProgressCallback& progress)>;
 
+// Whether long work offers the "Cancelar" button: work on the store stops and rolls back; a
+// download does not stop halfway.
+enum class Cancel { kOffered, kNotOffered };
+
 // Every page: the dialogs and the runner of its handlers.
 class PageHost {
   public:
@@ -39,9 +43,10 @@ class PageHost {
     // The boundary plus the busy gate, for what the user starts (a click, Enter, a title
     // click): while long work runs it does not start, since it would run inside that work.
     virtual void RunIfIdle(const std::function<void()>& handler) = 0;
-    // Long work (import, download, build): button off, the window painting, progress in the
-    // third panel, then the panel as it was.
-    virtual void RunLong(QPushButton* button, const LongWork& work) = 0;
+    // Long work (import, download, build, export): button off, the window painting, progress in
+    // the third panel, then the panel as it was. Offered, "Cancelar" shows beside the progress;
+    // a click stops the work's statements, the store stays as it was and the boundary says so.
+    virtual void RunLong(QPushButton* button, const LongWork& work, Cancel cancel) = 0;
 
     // A click on the button / Enter in the edit runs handler through RunIfIdle.
     void OnClick(QAbstractButton* button, std::function<void()> handler);
