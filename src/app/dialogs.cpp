@@ -1,6 +1,8 @@
 #include "app/dialogs.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
@@ -31,6 +33,11 @@ QString ProgramDialogs::SaveFileName(const QString& proposedName) {
 bool ProgramDialogs::Confirm(const QString& question) {
     return QMessageBox::question(Parent(), QCoreApplication::applicationName(), question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void ProgramDialogs::OpenUrl(const QString& address) {
+    if (!QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)))
+        Error(QStringLiteral("Não foi possível abrir o navegador para %1").arg(address));
 }
 
 QString RecordingDialogs::SaveFileName(const QString& proposedName) {

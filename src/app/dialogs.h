@@ -21,6 +21,8 @@ class Dialogs {
     virtual QString SaveFileName(const QString& proposedName) = 0;
     // A yes/no question; true for yes.
     virtual bool Confirm(const QString& question) = 0;
+    // Opens an address in the system's browser.
+    virtual void OpenUrl(const QString& address) = 0;
 };
 
 // Qt's own boxes and dialogs, over the main window.
@@ -31,6 +33,7 @@ class ProgramDialogs : public Dialogs {
     void Error(const QString& text) override;
     QString SaveFileName(const QString& proposedName) override;
     bool Confirm(const QString& question) override;
+    void OpenUrl(const QString& address) override;
 
   private:
     QWidget* Parent() const;
@@ -45,8 +48,10 @@ class RecordingDialogs : public Dialogs {
     void Error(const QString& text) override { errors << text; }
     QString SaveFileName(const QString& proposedName) override;
     bool Confirm(const QString& question) override;
+    void OpenUrl(const QString& address) override { urls << address; }
 
     QStringList messages;
+    QStringList urls;
     QStringList errors;
     QStringList proposedNames;
     QStringList questions;

@@ -169,6 +169,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     AddAcquisitionCommands(app, ctx);
     AddOutputCommands(app, ctx);
     AddAerodromeCommands(app, ctx);
+    AddPlanningCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -87,6 +87,7 @@ void AddTimetableCommands(CLI::App& app, Context& ctx);    // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
 void AddOutputCommands(CLI::App& app, Context& ctx);       // montar, exportar, estatisticas
 void AddAerodromeCommands(CLI::App& app, Context& ctx);    // aerodromo
+void AddPlanningCommands(CLI::App& app, Context& ctx);     // plano, partidas
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -1,0 +1,89 @@
+// plano and partidas: a flight's card (or the flight planner's address for it) and the next
+// departures of an aerodrome.
+#include <chrono>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "core/aerodromes/local_time.h"
+#include "core/planning/flight_card.h"
+#include "core/queries/departures.h"
+#include "core/queries/timetable.h"
+#include "core/text/edit_text.h"
+
+namespace rpl::cli {
+namespace {
+
+struct PlanOptions {
+    std::string voo, dep;
+    bool simbrief = false;
+};
+
+int Plano(Context& ctx, const PlanOptions& o) {
+    const std::string voo = EditText(o.voo, kFlightNumberMax);
+    if (voo.empty()) throw Refused("Digite o número do voo");
+    const TimeView view = ctx.View();
+    const Store store = ctx.OpenStore();
+    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax));
+    bool first = true;
+    for (const std::int64_t linha : flights) {
+        const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);
+        if (!card) continue;
+        if (o.simbrief) {
+            ctx.out << SimbriefAddress(card->dispatch) << '\n';
+        } else {
+            if (!first) ctx.out << '\n';
+            ctx.out << card->Tsv();
+        }
+        first = false;
+    }
+    if (flights.empty()) {
+        ctx.err << kNoResultsText << '\n';
+        return kNothingFound;
+    }
+    return kDone;
+}
+
+struct DeparturesOptions {
+    std::string icao;
+    int hours = 3;
+};
+
+int Partidas(Context& ctx, const DeparturesOptions& o) {
+    const std::string icao = EditText(o.icao, kIcaoMax);
+    if (icao.empty()) throw Refused(kNoAerodromeText);
+    if (o.hours < 1 || o.hours > 48) throw Refused("--horas: de 1 a 48");
+    const TimeView view = ctx.View();
+    const Store store = ctx.OpenStore();
+    const auto from =
+        view.date ? LocalMidnight(*view.date, icao, view)
+                  : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const ResultSet rows = NextDepartures(store, icao, from, o.hours, view);
+    const int status = WriteResult(ctx.out, rows, DeparturesLayout());
+    ctx.ReportView(view, rows);
+    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    return status;
+}
+
+}  // namespace
+
+void AddPlanningCommands(CLI::App& app, Context& ctx) {
+    auto p = std::make_shared<PlanOptions>();
+    auto* plano = app.add_subcommand(
+        "plano", "a ficha do voo de número VOO (ou o endereço do SimBrief para ele)");
+    plano->add_option("VOO", p->voo, "o número do voo, exato")->required();
+    plano->add_option("--dep", p->dep, "só os que partem deste aeródromo");
+    plano->add_flag("--simbrief", p->simbrief, "o endereço de despacho do SimBrief, um por voo");
+    SetAction(plano, ctx, [&ctx, p] { return Plano(ctx, *p); });
+
+    auto d = std::make_shared<DeparturesOptions>();
+    auto* partidas = app.add_subcommand(
+        "partidas",
+        "os voos que partem do aeródromo nas próximas horas (desde agora, ou desde "
+        "0h de --data)");
+    partidas->add_option("ICAO", d->icao, "ICAO do aeródromo")->required();
+    partidas->add_option("--horas", d->hours, "quantas horas à frente (padrão 3)");
+    SetAction(partidas, ctx, [&ctx, d] { return Partidas(ctx, *d); });
+}
+
+}  // namespace rpl::cli

@@ -1,0 +1,179 @@
+#include "core/planning/flight_card.h"
+
+#include <fmt/format.h>
+
+#include "core/aerodromes/aerodromes.h"
+#include "core/aerodromes/local_time.h"
+#include "core/planning/flight_fields.h"
+#include "core/planning/great_circle.h"
+#include "core/queries/operating_date.h"
+
+namespace rpl {
+namespace {
+
+using std::chrono::days;
+using std::chrono::sys_days;
+
+// How far ahead the next date of a flight is looked for: a year covers every validity.
+constexpr int kLookAheadDays = 370;
+
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+std::string DateText(sys_days day) {
+    const std::chrono::year_month_day d{day};
+    return fmt::format("{:02d}/{:02d}/{:04d}", static_cast<unsigned>(d.day()),
+                       static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+}
+
+std::string ValidityText(std::string_view desde, std::string_view ate) {
+    const auto from = ReadRplDate(desde);
+    const std::string start = from ? DateText(*from) : Trimmed(desde);
+    if (IsOpenEnd(ate)) return start + " até nova ordem";
+    const auto to = ReadRplDate(ate);
+    return start + " a " + (to ? DateText(*to) : Trimmed(ate));
+}
+
+// One end of the flight: its zone's offset on the day, or Fuso's when the zone is unknown.
+struct End {
+    const Aerodrome* aerodrome = nullptr;
+    int offsetSeconds = 0;
+    bool known = false;
+};
+
+End EndAt(std::string_view icao, sys_days day, int fuso) {
+    End e;
+    e.aerodrome = FindAerodrome(icao);
+    if (const auto off = AerodromeOffset(icao, day)) {
+        e.offsetSeconds = *off;
+        e.known = true;
+    } else {
+        e.offsetSeconds = -fuso * 3600;
+    }
+    return e;
+}
+
+std::string ZoneText(const End& e) {
+    const std::string offset = "UTC" + OffsetText(e.offsetSeconds);
+    if (e.known) return fmt::format("{} ({})", e.aerodrome->fuso, offset);
+    return fmt::format("desconhecido; fuso do usuário ({})", offset);
+}
+
+std::string Column(const Store& store, const char* whole, const char* cut) {
+    const bool has = store.QueryInt("SELECT count(*) FROM pragma_table_info('cs') WHERE name = ?",
+                                    {std::string(whole)}) > 0;
+    return has ? fmt::format("coalesce(cs.{}, trim(cs.{}))", whole, cut)
+               : fmt::format("trim(cs.{})", cut);
+}
+
+}  // namespace
+
+std::string FlightCard::Text() const {
+    std::string out;
+    for (const auto& l : lines) out += fmt::format("{}: {}\n", l.label, l.valor);
+    return out;
+}
+
+std::string FlightCard::Tsv() const {
+    std::string out;
+    for (const auto& l : lines) out += fmt::format("{}\t{}\n", l.campo, l.valor);
+    return out;
+}
+
+std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
+                                          const std::string& dep) {
+    std::vector<std::int64_t> out;
+    Params params{voo};
+    std::string sql = "SELECT linha FROM cs WHERE trim(voo) = trim(?) COLLATE NOCASE";
+    if (!dep.empty()) {
+        sql += " AND dep = ?";
+        params.emplace_back(dep);
+    }
+    sql += " ORDER BY linha";
+    store.QueryEach(sql, params, [&](std::span<const std::string_view> row) {
+        out.push_back(std::stoll(std::string(row[0])));
+    });
+    return out;
+}
+
+std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha,
+                                          std::optional<sys_days> date, sys_days today, int fuso) {
+    const ResultSet rows = store.Query(
+        fmt::format("SELECT voo, tipo, dep, dest, eobt, eet, vel, fl, {} AS rota, {} AS obs, "
+                    "desde, ate, dias FROM cs WHERE linha = ?",
+                    Column(store, "rota_completa", "rota"), Column(store, "obs_completa", "obs")),
+        {linha});
+    if (rows.empty()) return std::nullopt;
+    const auto v = [&](const char* c) { return std::string(rows.value(0, c)); };
+    const std::string voo = Trimmed(v("voo")), tipo = v("tipo"), dep = Trimmed(v("dep")),
+                      dest = Trimmed(v("dest"));
+    const int eobt = StoredMinutes(v("eobt")).value_or(0);
+    const int eet = StoredMinutes(v("eet")).value_or(0);
+
+    // The UTC day of departure: from the local date asked, or the next day the flight flies.
+    std::optional<sys_days> day;
+    if (date) {
+        const End guess = EndAt(dep, *date, fuso);
+        day = *date - days(FloorDiv(eobt + guess.offsetSeconds / 60, 1440));
+    } else {
+        for (int i = 0; i <= kLookAheadDays && !day; ++i)
+            if (OperatesOn(v("desde"), v("ate"), v("dias"), today + days(i))) day = today + days(i);
+    }
+    const sys_days at = day.value_or(today);
+    const End from = EndAt(dep, at, fuso);
+    const End to = EndAt(dest, at + days(FloorDiv(eobt + eet, 1440)), fuso);
+    const int localDep = eobt + from.offsetSeconds / 60;
+    const int localArr = eobt + eet + to.offsetSeconds / 60;
+
+    std::string distance;
+    if (from.aerodrome && to.aerodrome)
+        distance = fmt::format("{:.0f}",
+                               GreatCircleNm({from.aerodrome->latitude, from.aerodrome->longitude},
+                                             {to.aerodrome->latitude, to.aerodrome->longitude}));
+    const auto name = [](const End& e) { return e.aerodrome ? e.aerodrome->nome : std::string(); };
+    const auto localDate = [&](int minutes, sys_days utcDay) {
+        return DateText(utcDay + days(FloorDiv(minutes, 1440)));
+    };
+
+    FlightCard card;
+    card.departureDay = day;
+    card.lines = {
+        {"voo", "Voo", voo},
+        {"empresa", "Empresa", AirlineDesignator(voo)},
+        {"tipo", "Aeronave", TypeWithoutWake(tipo)},
+        {"esteira", "Esteira de turbulência", WakeCategory(tipo)},
+        {"origem", "Origem", dep},
+        {"origem_nome", "Nome da origem", name(from)},
+        {"partida", "Partida (hora local)", MinutesText(localDep, true)},
+        {"partida_data", "Data da partida (local)", day ? localDate(localDep, at) : std::string()},
+        {"partida_utc", "Partida (UTC)", MinutesText(eobt, true)},
+        {"origem_fuso", "Fuso da origem", ZoneText(from)},
+        {"destino", "Destino", dest},
+        {"destino_nome", "Nome do destino", name(to)},
+        {"chegada", "Chegada (hora local)", MinutesText(localArr, true)},
+        {"chegada_data", "Data da chegada (local)", day ? localDate(localArr, at) : std::string()},
+        {"chegada_utc", "Chegada (UTC)", MinutesText(eobt + eet, true)},
+        {"destino_fuso", "Fuso do destino", ZoneText(to)},
+        {"duracao", "Duração", MinutesText(eet, false)},
+        {"distancia_nm", "Distância (NM)", distance},
+        {"velocidade", "Velocidade", Trimmed(v("vel"))},
+        {"nivel", "Nível", Trimmed(v("fl"))},
+        {"rota", "Rota", Trimmed(v("rota"))},
+        {"observacoes", "Observações", Trimmed(v("obs"))},
+        {"validade", "Validade", ValidityText(v("desde"), v("ate"))},
+        {"dias", "Dias", DaysAsNames(v("dias"))},
+    };
+    const std::chrono::year_month_day ymd{at};
+    card.dispatch = {AirlineDesignator(voo),
+                     FlightNumberDigits(voo),
+                     TypeWithoutWake(tipo),
+                     dep,
+                     dest,
+                     SimbriefDate(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                  static_cast<unsigned>(ymd.day())),
+                     eobt,
+                     eet,
+                     Trimmed(v("rota"))};
+    return card;
+}
+
+}  // namespace rpl

@@ -1,0 +1,99 @@
+#include "core/queries/departures.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/aerodromes/local_time.h"
+#include "core/planning/flight_fields.h"
+#include "core/queries/operating_date.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+
+constexpr GridColumn kLayout[] = {
+    {"data", 70},    {"dep", 40},   {"dest", 40}, {"eobt", 45},  {"eet", 45},
+    {"chegada", 45}, {"voo", 65},   {"tipo", 45}, {"dias", 47},  {"vel", 40},
+    {"fl", 30},      {"rota", 265}, {"obs", 265}, {"desde", 43}, {"ate", 43},
+};
+
+// Seconds east of UTC shown for an aerodrome: its zone's in aerodromo mode (Fuso's when it is
+// unknown), Fuso's in fuso mode.
+int ShownOffset(const std::string& icao, sys_days day, const TimeView& view) {
+    if (view.mode == TimeMode::Aerodromo)
+        if (const auto off = AerodromeOffset(icao, day)) return *off;
+    return -view.fuso * 3600;
+}
+
+std::string Hhmm(sys_seconds t) {
+    const auto s = t - floor<days>(t);
+    return fmt::format("{:02d}:{:02d}", duration_cast<hours>(s).count(),
+                       duration_cast<minutes>(s).count() % 60);
+}
+
+std::string Ddmm(sys_seconds t) {
+    const year_month_day d{floor<days>(t)};
+    return fmt::format("{:02d}/{:02d}/{:04d}", static_cast<unsigned>(d.day()),
+                       static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+}
+
+}  // namespace
+
+std::span<const GridColumn> DeparturesLayout() { return kLayout; }
+
+sys_seconds LocalMidnight(sys_days date, const std::string& icao, const TimeView& view) {
+    return sys_seconds(date) - seconds(ShownOffset(icao, date, view));
+}
+
+ResultSet NextDepartures(const Store& store, const std::string& icao, sys_seconds from, int hours,
+                         const TimeView& view) {
+    const sys_seconds to = from + std::chrono::hours(hours);
+    struct Leg {
+        sys_seconds at;
+        std::int64_t linha;
+        std::vector<std::string> cells;
+    };
+    std::vector<Leg> legs;
+    store.QueryEach(
+        "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs "
+        "FROM cs WHERE dep = ? ORDER BY linha",
+        {icao}, [&](std::span<const std::string_view> c) {
+            const auto eobt = StoredMinutes(c[7]);
+            if (!eobt) return;
+            const int eet = StoredMinutes(c[12]).value_or(0);
+            // Every UTC day whose departure could fall inside the window.
+            for (sys_days day = floor<days>(from); sys_seconds(day) <= to; day += days(1)) {
+                const sys_seconds at = sys_seconds(day) + minutes(*eobt);
+                if (at < from || at > to || !OperatesOn(c[1], c[2], c[3], day)) continue;
+                const std::string dep(c[6]), dest(Trimmed(c[11]));
+                const sys_seconds localDep = at + seconds(ShownOffset(dep, day, view));
+                const sys_seconds arrival = at + minutes(eet);
+                const sys_seconds localArr =
+                    arrival + seconds(ShownOffset(dest, floor<days>(arrival), view));
+                legs.push_back({at,
+                                std::stoll(std::string(c[0])),
+                                {Ddmm(localDep), dep, std::string(c[11]), Hhmm(localDep),
+                                 MinutesText(eet, false), Hhmm(localArr), std::string(c[4]),
+                                 std::string(c[5]), std::string(c[3]), std::string(c[8]),
+                                 std::string(c[9]), std::string(c[10]), std::string(c[13]),
+                                 std::string(c[1]), std::string(c[2]), std::string(c[0])}});
+            }
+        });
+    std::stable_sort(legs.begin(), legs.end(), [](const Leg& a, const Leg& b) {
+        return a.at != b.at ? a.at < b.at : a.linha < b.linha;
+    });
+    std::vector<std::string> columns;
+    for (const auto& c : kLayout) columns.emplace_back(c.field);
+    columns.emplace_back("linha");
+    ResultSet out(columns);
+    for (const auto& leg : legs) {
+        std::vector<std::string_view> cells(leg.cells.begin(), leg.cells.end());
+        out.appendRow(cells);
+    }
+    return out;
+}
+
+}  // namespace rpl

@@ -1,0 +1,79 @@
+// Next departures: each flight at the instant it flies, across midnight and the validity.
+#include <gtest/gtest.h>
+
+#include "core/queries/departures.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+using testing::AddFlight;
+using testing::NewStore;
+using testing::TempDir;
+
+std::string Rows(const ResultSet& rows) {
+    std::string out;
+    for (std::size_t r = 0; r < rows.rowCount(); ++r)
+        out += std::string(rows.value(r, "voo")) + "@" + std::string(rows.value(r, "data")) + " " +
+               std::string(rows.value(r, "eobt")) + ";";
+    return out;
+}
+
+TEST(Departures, AcrossMidnightInOrderOfDepartureOnlyWhenTheyFly) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    AddFlight(store, {.voo = "GLO1",
+                      .dep = "SBGR",
+                      .dest = "SBRJ",
+                      .eobt = "04:00",
+                      .dias = "0000060",
+                      .desde = "010626",
+                      .ate = "300626"});  // Saturdays
+    AddFlight(store, {.voo = "GLO2",
+                      .dep = "SBGR",
+                      .dest = "SBRJ",
+                      .eobt = "02:30",
+                      .dias = "1234567",
+                      .desde = "010626",
+                      .ate = "300626"});  // daily
+    AddFlight(store, {.voo = "GLO3",
+                      .dep = "SBGR",
+                      .dest = "SBRJ",
+                      .eobt = "12:00",
+                      .dias = "1234567",
+                      .desde = "010626",
+                      .ate = "300626"});  // later
+    AddFlight(store, {.voo = "GLO4",
+                      .dep = "SBRJ",
+                      .dest = "SBGR",
+                      .eobt = "03:00",
+                      .dias = "1234567",
+                      .desde = "010626",
+                      .ate = "300626"});  // elsewhere
+    AddFlight(store, {.voo = "GLO5",
+                      .dep = "SBGR",
+                      .dest = "SBRJ",
+                      .eobt = "03:00",
+                      .dias = "1234567",
+                      .desde = "010626",
+                      .ate = "260626"});  // ended
+
+    // Friday the 26th, 22:00 at Guarulhos (UTC-3), for four hours: into Saturday in UTC.
+    const sys_seconds from = sys_days(year(2026) / June / 27) + hours(1);
+    const TimeView local(3, TimeMode::Aerodromo, std::nullopt);
+    EXPECT_EQ(Rows(NextDepartures(store, "SBGR", from, 4, local)),
+              "GLO2@26/06/2026 23:30;GLO1@27/06/2026 01:00;");
+    // The same instants in the user's single offset.
+    EXPECT_EQ(Rows(NextDepartures(store, "SBGR", from, 4, TimeView(5))),
+              "GLO2@26/06/2026 21:30;GLO1@26/06/2026 23:00;");
+    // The window's end counts; a window past the validity finds nothing.
+    EXPECT_EQ(Rows(NextDepartures(store, "SBGR", from, 1, local)), "");
+    EXPECT_EQ(Rows(NextDepartures(store, "SBGR", sys_days(year(2026) / July / 1), 24, local)), "");
+
+    EXPECT_EQ(LocalMidnight(sys_days(year(2026) / June / 26), "SBGR", local),
+              sys_days(year(2026) / June / 26) + hours(3));
+}
+
+}  // namespace
+}  // namespace rpl

@@ -1,0 +1,133 @@
+// The flight card: its texts, the local times at both ends, the date it is for, and the
+// flights it is asked for by number.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/planning/flight_card.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+using testing::AddFlight;
+using testing::NewStore;
+using testing::TempDir;
+
+std::map<std::string, std::string> Fields(const FlightCard& card) {
+    std::map<std::string, std::string> out;
+    for (const auto& l : card.lines) out[l.campo] = l.valor;
+    return out;
+}
+
+class Card : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    const sys_days today = sys_days(year(2026) / June / 22);  // a Monday
+};
+
+TEST_F(Card, LocalTimesAtBothEndsAcrossMidnightWithTheWholeRoute) {
+    AddFlight(store, {.voo = "GLO1542",
+                      .dep = "SBGR",
+                      .dest = "SBEG",
+                      .eobt = "21:30",
+                      .eet = "03:31",
+                      .tipo = "B38M/M",
+                      .rota = "GERTU UM417 EVRIV DCT PUDKA DCT    ",
+                      .dias = "0030500",
+                      .obs = "EQPT/SDFGIJ4J5J7KRWY/LB1      ",
+                      .desde = "260626",
+                      .ate = "010726",
+                      .vel = "N0457",
+                      .fl = "360"});
+    // Continuation lines gave the store the rest of the route and remarks.
+    store.Execute("UPDATE cs SET rota_completa = ?, obs_completa = ?",
+                  {std::string("GERTU UM417 EVRIV DCT PUDKA DCT MATNA DCT IRUMO"),
+                   std::string("EQPT/SDFGIJ4J5J7KRWY/LB1 PBN/B1C1D1O1S2 EET/SBAZ0142")});
+    const auto card = BuildFlightCard(store, 1, sys_days(year(2026) / June / 26), today, 3);
+    ASSERT_TRUE(card);
+    const auto f = Fields(*card);
+    // Guarulhos is UTC-3, Manaus UTC-4: 21:30Z is 18:30 there; 01:01Z the next day is 21:01
+    // of the same local day in Manaus.
+    const std::map<std::string, std::string> expected = {
+        {"voo", "GLO1542"},
+        {"empresa", "GLO"},
+        {"tipo", "B38M"},
+        {"esteira", "M"},
+        {"origem", "SBGR"},
+        {"partida", "18:30"},
+        {"partida_data", "26/06/2026"},
+        {"partida_utc", "21:30"},
+        {"origem_fuso", "America/Sao_Paulo (UTC-03:00)"},
+        {"destino", "SBEG"},
+        {"chegada", "21:01"},
+        {"chegada_data", "26/06/2026"},
+        {"chegada_utc", "01:01"},
+        {"destino_fuso", "America/Manaus (UTC-04:00)"},
+        {"duracao", "03:31"},
+        {"distancia_nm", "1456"},
+        {"velocidade", "N0457"},
+        {"nivel", "360"},
+        {"rota", "GERTU UM417 EVRIV DCT PUDKA DCT MATNA DCT IRUMO"},
+        {"observacoes", "EQPT/SDFGIJ4J5J7KRWY/LB1 PBN/B1C1D1O1S2 EET/SBAZ0142"},
+        {"validade", "26/06/2026 a 01/07/2026"},
+        {"dias", "qua sex"},
+    };
+    for (const auto& [campo, valor] : expected) EXPECT_EQ(f.at(campo), valor) << campo;
+    EXPECT_FALSE(f.at("origem_nome").empty());
+    EXPECT_NE(card->Text().find("Rota: GERTU UM417 EVRIV DCT PUDKA DCT MATNA DCT IRUMO\n"),
+              std::string::npos);
+    EXPECT_EQ(card->Tsv().substr(0, 12), "voo\tGLO1542\n");
+    EXPECT_EQ(card->dispatch.date, "26JUN26");
+    EXPECT_EQ(card->dispatch.departureUtcMinutes, 21 * 60 + 30);
+    EXPECT_EQ(card->dispatch.elapsedMinutes, 3 * 60 + 31);
+}
+
+TEST_F(Card, ALateLocalDepartureIsTheNextUtcDay) {
+    // 23:30 at Guarulhos on the 26th is 02:30Z on the 27th: the plan is for the 27th.
+    AddFlight(store,
+              {.dep = "SBGR", .dest = "SBRJ", .eobt = "02:30", .desde = "250626", .ate = "010726"});
+    const auto card = BuildFlightCard(store, 1, sys_days(year(2026) / June / 26), today, 0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(Fields(*card).at("partida"), "23:30");
+    EXPECT_EQ(Fields(*card).at("partida_data"), "26/06/2026");
+    EXPECT_EQ(card->dispatch.date, "27JUN26");
+}
+
+TEST_F(Card, UnknownAerodromesOpenValidityAndTheNextDateItFlies) {
+    // Saturdays only, until further notice: from Monday the 22nd the next is the 27th.
+    AddFlight(store, {.voo = "TAM3000",
+                      .dep = "SXXA",
+                      .dest = "SXXB",
+                      .eobt = "10:00",
+                      .dias = "0000060",
+                      .desde = "010126",
+                      .ate = "UFN   "});
+    const auto card = BuildFlightCard(store, 1, std::nullopt, today, 3);
+    ASSERT_TRUE(card);
+    const auto f = Fields(*card);
+    EXPECT_EQ(f.at("origem_nome"), "");
+    EXPECT_EQ(f.at("distancia_nm"), "") << "blank when an end is unknown";
+    EXPECT_EQ(f.at("origem_fuso"), "desconhecido; fuso do usuário (UTC-03:00)");
+    EXPECT_EQ(f.at("partida"), "07:00") << "the user's Fuso stands in";
+    EXPECT_EQ(f.at("validade"), "01/01/2026 até nova ordem");
+    EXPECT_EQ(f.at("dias"), "sáb");
+    ASSERT_TRUE(card->departureDay);
+    EXPECT_EQ(*card->departureDay, sys_days(year(2026) / June / 27));
+    EXPECT_EQ(card->dispatch.date, "27JUN26");
+    EXPECT_FALSE(BuildFlightCard(store, 99, std::nullopt, today, 3)) << "no such flight";
+}
+
+TEST_F(Card, FlightsAreAskedForByTheirWholeNumber) {
+    AddFlight(store, {.voo = "GLO1   ", .dep = "SBGR"});
+    AddFlight(store, {.voo = "GLO10  ", .dep = "SBGR"});
+    AddFlight(store, {.voo = "GLO1   ", .dep = "SBRJ"});
+    EXPECT_EQ(FlightsNumbered(store, "glo1", ""), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(FlightsNumbered(store, "GLO1", "SBRJ"), (std::vector<std::int64_t>{3}));
+    EXPECT_TRUE(FlightsNumbered(store, "GLO", "").empty()) << "not a part of a number";
+}
+
+}  // namespace
+}  // namespace rpl
