@@ -13,7 +13,7 @@ int Search(Context& ctx, SearchInput input) {
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     const ResultSet rows = RunSearch(store, input, view);
-    const int status = WriteResult(ctx.out, rows, FlightLayout());
+    const int status = WriteResult(ctx.out, rows, FlightLayout(input.whole));
     ctx.ReportView(view, rows);
     ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
     return status;
@@ -25,38 +25,58 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     // The options' values live as long as the callbacks that read them.
     struct Options {
         std::string text, text2, order;
+        bool whole = false;
     };
     auto o = std::make_shared<Options>();
+    const auto whole = [&o](CLI::App* search, const char* what) {
+        search->add_flag("--completa", o->whole, what);
+    };
+    const char* kWholeTexts = "acrescenta ao resultado a rota e as observações completas";
 
     auto* voo = app.add_subcommand("voo", "voos cujo número contém o texto");
     voo->add_option("TEXT", o->text, "parte do número do voo")->required();
     voo->add_option("--ordem", o->order, "ordem: horario (padrão) ou voo")
         ->check(CLI::IsMember({"horario", "voo"}));
     SetAction(voo, ctx, [&ctx, o] {
-        return Search(
-            ctx, {SearchKind::Number, EditText(o->text, kFlightNumberMax), std::string(),
-                  o->order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture});
+        return Search(ctx,
+                      {SearchKind::Number, EditText(o->text, kFlightNumberMax), std::string(),
+                       o->order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture,
+                       o->whole});
     });
+    whole(voo, kWholeTexts);
 
     auto* od = app.add_subcommand("od", "voos de uma origem a um destino");
     od->add_option("ORIGIN", o->text, "ICAO de origem")->required();
     od->add_option("DEST", o->text2, "ICAO de destino")->required();
     SetAction(od, ctx, [&ctx, o] {
         return Search(ctx, {SearchKind::OriginDestination, EditText(o->text, kIcaoMax),
-                            EditText(o->text2, kIcaoMax)});
+                            EditText(o->text2, kIcaoMax), NumberOrder::LocalDeparture, o->whole});
     });
+    whole(od, kWholeTexts);
 
     auto* tipo = app.add_subcommand("tipo", "voos cujo tipo de aeronave contém o texto");
     tipo->add_option("TEXT", o->text, "parte do tipo da aeronave")->required();
     SetAction(tipo, ctx, [&ctx, o] {
-        return Search(ctx, {SearchKind::Type, EditText(o->text, kAircraftTypeMax), {}});
+        return Search(ctx, {SearchKind::Type,
+                            EditText(o->text, kAircraftTypeMax),
+                            {},
+                            NumberOrder::LocalDeparture,
+                            o->whole});
     });
+    whole(tipo, kWholeTexts);
 
     auto* rota = app.add_subcommand("rota", "voos cuja rota contém o texto (vazio: todos)");
     rota->add_option("TEXT", o->text, "parte da rota");
     SetAction(rota, ctx, [&ctx, o] {
-        return Search(ctx, {SearchKind::Route, EditText(o->text, kRouteMax), {}});
+        return Search(ctx, {SearchKind::Route,
+                            EditText(o->text, kRouteMax),
+                            {},
+                            NumberOrder::LocalDeparture,
+                            o->whole});
     });
+    whole(rota,
+          "procura na rota completa e acrescenta ao resultado a rota e as observações "
+          "completas");
 }
 
 }  // namespace rpl::cli

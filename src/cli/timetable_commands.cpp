@@ -24,13 +24,14 @@ namespace {
 
 struct TimetableOptions {
     std::string code, day = "ALL", airline, type, pdf;
+    bool whole = false;
 };
 
 int Timetable(Context& ctx, const TimetableOptions& o) {
     const auto day = TimetableDayFromText(EditText(o.day, o.day.size()));
     if (!day) throw Refused("--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL");
     const TimetableInput input{EditText(o.code, kIcaoMax), EditText(o.airline, kAirlineMax),
-                               EditText(o.type, kAircraftTypeMax), *day};
+                               EditText(o.type, kAircraftTypeMax), *day, o.whole};
     // Refused before the store is even looked for, as in the window.
     if (auto refusal = CheckTimetable(input)) throw Refused(refusal->message);
     const TimeView view = ctx.View();
@@ -40,7 +41,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     const ResultSet rows = RunTimetable(store, input, view);
     int status = rows.empty() ? kNothingFound : kDone;
     if (o.pdf.empty()) {
-        status = WriteResult(ctx.out, rows, TimetableLayout());
+        status = WriteResult(ctx.out, rows, TimetableLayout(o.whole));
     } else {
 #ifdef RPL_CLI_PDF
         report::WriteReportPdf(rows, o.pdf, TimetableTitle(input));
@@ -103,6 +104,8 @@ void AddTimetableCommands(CLI::App& app, Context& ctx) {
     timetable->add_option("--empresa", t->airline, "parte do ICAO da empresa (só com ALL)");
     timetable->add_option("--tipo", t->type, "parte do tipo da aeronave (só com ALL)");
     timetable->add_option("--pdf", t->pdf, "grava o relatório impresso (A4) neste arquivo PDF");
+    timetable->add_flag("--completa", t->whole,
+                        "acrescenta ao resultado a rota e as observações completas");
     SetAction(timetable, ctx, [&ctx, t] { return Timetable(ctx, *t); });
 
     auto d = std::make_shared<DrawOptions>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +92,37 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
         else
             EXPECT_FALSE(o.err.empty());
     }
+}
+
+TEST_F(Cli, CompletaAddsTheWholeRouteAndRemarksToEverySearchAndTheTimetable) {
+    Store s = Created();
+    Flight f;
+    f.rota = "DCT NAXOP";
+    AddFlight(s, f);
+    s.Execute("UPDATE cs SET rota_completa = 'DCT NAXOP UZ37', obs_completa = 'EQPT PBN/A1'");
+    const std::string header =
+        std::string(kHeader, std::strlen(kHeader) - 1) + "\trota_completa\tobs_completa\n";
+    const std::string tail = "\tDCT NAXOP UZ37\tEQPT PBN/A1\n";
+    for (std::vector<std::string> args : {std::vector<std::string>{"voo", "GLO"},
+                                          {"od", "SBRJ", "SBSP"},
+                                          {"tipo", "B738"},
+                                          {"rota", "NAXOP UZ37"},
+                                          {"rota"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        args.push_back("--completa");
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, kDone) << o.err;
+        ASSERT_EQ(o.out.substr(0, header.size()), header);
+        EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
+    }
+    EXPECT_EQ(Run({"rota", "NAXOP UZ37"}).status, kNothingFound);  // the cut route has no UZ37
+
+    const Outcome timetable = Run({"timetable", "SBSP", "--completa"});
+    EXPECT_EQ(timetable.status, kDone) << timetable.err;
+    EXPECT_EQ(timetable.out.substr(0, timetable.out.find('\n')),
+              "Horario\tvoo\tdep\tdest\ttipo\trota\tvel\tfl\teobt\teet\tdias\tobs\tdesde\tate\t"
+              "rota_completa\tobs_completa");
+    EXPECT_EQ(timetable.out.substr(timetable.out.size() - tail.size()), tail);
 }
 
 TEST_F(Cli, FusoComesFromTheSettingsBesideTheProgram) {

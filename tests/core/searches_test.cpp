@@ -168,6 +168,72 @@ TEST(SearchRefusals, EmptyInputIsRefusedWithItsMessage) {
     }
 }
 
+TEST_F(Searches, TheWholeRouteAndRemarksOnRequest) {
+    Flight continued;
+    continued.voo = "GLO1001";
+    continued.rota = "DCT NAXOP";
+    AddFlight(store, continued);
+    store.Execute(
+        "UPDATE cs SET rota_completa = 'DCT NAXOP UZ37 VUREP', obs_completa = 'EQPT PBN/A1' "
+        "WHERE voo = 'GLO1001'");
+    Flight plain;
+    plain.voo = "GLO1002";
+    plain.rota = "DCT UZ37 ";
+    AddFlight(store, plain);
+
+    struct Case {
+        SearchInput input;
+        const char* rows;       // voo of each row, without whole texts
+        const char* wholeRows;  // with them
+    };
+    const Case cases[] = {
+        {{SearchKind::Route, "UZ37", {}}, "GLO1002", "GLO1001 GLO1002"},
+        {{SearchKind::Route, "NAXOP UZ37", {}}, "", "GLO1001"},
+        {{SearchKind::Number, "GLO", {}}, "GLO1001 GLO1002", "GLO1001 GLO1002"},
+        {{SearchKind::OriginDestination, "SBRJ", "SBSP"}, "GLO1001 GLO1002", "GLO1001 GLO1002"},
+        {{SearchKind::Type, "B738", {}}, "GLO1001 GLO1002", "GLO1001 GLO1002"},
+    };
+    const auto voos = [](const ResultSet& rs) {
+        std::string out;
+        for (std::size_t r = 0; r < rs.rowCount(); ++r)
+            out += (r ? " " : "") + std::string(rs.value(r, "voo"));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.text);
+        SearchInput input = c.input;
+        const ResultSet cut = RunSearch(store, input, 0);
+        EXPECT_EQ(voos(cut), c.rows);
+        EXPECT_EQ(cut.columnIndex("rota_completa"), -1);
+        input.whole = true;
+        const ResultSet whole = RunSearch(store, input, 0);
+        EXPECT_EQ(voos(whole), c.wholeRows);
+        ASSERT_EQ(whole.columnCount(), cut.columnCount() + 2);
+        EXPECT_EQ(whole.columns()[whole.columnCount() - 2], "rota_completa");
+        EXPECT_EQ(whole.columns().back(), "obs_completa");
+        for (std::size_t r = 0; r < whole.rowCount(); ++r) {
+            const bool first = whole.value(r, "voo") == std::string_view("GLO1001");
+            EXPECT_EQ(whole.value(r, "rota_completa"), first ? "DCT NAXOP UZ37 VUREP" : "DCT UZ37");
+            EXPECT_EQ(whole.value(r, "obs_completa"), first ? "EQPT PBN/A1" : "EQPT/SDFGIKRWXY");
+        }
+    }
+
+    // A row stored before the columns had values, and a store made before the columns: the cut
+    // texts, trimmed, stand for the whole ones.
+    store.Execute("UPDATE cs SET rota_completa = NULL, obs_completa = NULL WHERE voo = 'GLO1002'");
+    SearchInput route{SearchKind::Route, "UZ37", {}};
+    route.whole = true;
+    EXPECT_EQ(RunSearch(store, route, 0).value(1, "rota_completa"), "DCT UZ37");
+    store.ExecuteScript(
+        "ALTER TABLE cs DROP COLUMN rota_completa; ALTER TABLE cs DROP COLUMN obs_completa");
+    const ResultSet old = RunSearch(store, route, 0);
+    EXPECT_EQ(voos(old), "GLO1002");
+    EXPECT_EQ(old.value(0, "rota_completa"), "DCT UZ37");
+    EXPECT_EQ(old.value(0, "obs_completa"), "EQPT/SDFGIKRWXY");
+    route.whole = false;
+    EXPECT_EQ(voos(RunSearch(store, route, 0)), "GLO1002");
+}
+
 TEST(SearchLayout, FourteenColumnsInTheirOrderAndWidths) {
     std::string layout;
     for (const auto& c : FlightLayout())
@@ -177,6 +243,11 @@ TEST(SearchLayout, FourteenColumnsInTheirOrderAndWidths) {
         "dep:40 dest:40 eobt:45 eet:45 chegada:45 voo:65 tipo:45 dias:47 vel:40 fl:30 rota:265 "
         "obs:265 desde:43 ate:43 ");
     EXPECT_EQ(FoundText(12), "Número de vôos encontrados: 12");
+    const auto whole = FlightLayout(true);
+    ASSERT_EQ(whole.size(), 16u);
+    for (std::size_t i = 0; i < 14; ++i) EXPECT_STREQ(whole[i].field, FlightLayout()[i].field);
+    EXPECT_STREQ(whole[14].field, "rota_completa");
+    EXPECT_STREQ(whole[15].field, "obs_completa");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/planning/great_circle.h"
 #include "core/planning/phpvms_csv.h"
 #include "core/queries/projection.h"
+#include "core/store/columns.h"
 
 namespace rpl {
 namespace {
@@ -16,17 +17,6 @@ namespace {
 bool HasTable(const Store& store, const char* name) {
     return store.QueryInt("SELECT count(*) FROM pragma_table_list WHERE name = ?",
                           {std::string(name)}) > 0;
-}
-
-bool HasColumn(const Store& store, const char* table, const char* column) {
-    return store.QueryInt("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?",
-                          {std::string(table), std::string(column)}) > 0;
-}
-
-// The whole text where the store keeps it, else the text as the flight line cut it.
-std::string WholeText(const Store& store, const char* whole, const char* cut) {
-    return HasColumn(store, "cs", whole) ? fmt::format("cs.{}", whole)
-                                         : fmt::format("trim(cs.{})", cut);
 }
 
 std::string Digits(std::string_view text) {
@@ -76,7 +66,7 @@ std::size_t ExportPhpVms(const Store& store, std::string_view airline,
         "SELECT cs.voo, cs.dep, cs.dest, cs.dias, cs.eobt, cs.eet, cs.fl, {}, {}, cs.desde, "
         "cs.ate, "
         "cs.tipo, {} FROM cs{}{} ORDER BY cs.linha",
-        WholeText(store, "rota_completa", "rota"), WholeText(store, "obs_completa", "obs"),
+        WholeTextSql(store, "rota_completa", "rota"), WholeTextSql(store, "obs_completa", "obs"),
         distance, joins, where);
 
     std::ostringstream line;

@@ -5,25 +5,30 @@
 #include <fmt/format.h>
 
 #include "core/queries/projection.h"
+#include "core/store/columns.h"
 #include "core/store/derived.h"
 
 namespace rpl {
 namespace {
 
-constexpr std::array<GridColumn, 14> kFlightLayout = {{{"dep", 40},
-                                                       {"dest", 40},
-                                                       {"eobt", 45},
-                                                       {"eet", 45},
-                                                       {"chegada", 45},
-                                                       {"voo", 65},
-                                                       {"tipo", 45},
-                                                       {"dias", 47},
-                                                       {"vel", 40},
-                                                       {"fl", 30},
-                                                       {"rota", 265},
-                                                       {"obs", 265},
-                                                       {"desde", 43},
-                                                       {"ate", 43}}};
+constexpr std::array<GridColumn, 16> kWholeFlightLayout = {{{"dep", 40},
+                                                            {"dest", 40},
+                                                            {"eobt", 45},
+                                                            {"eet", 45},
+                                                            {"chegada", 45},
+                                                            {"voo", 65},
+                                                            {"tipo", 45},
+                                                            {"dias", 47},
+                                                            {"vel", 40},
+                                                            {"fl", 30},
+                                                            {"rota", 265},
+                                                            {"obs", 265},
+                                                            {"desde", 43},
+                                                            {"ate", 43},
+                                                            {"rota_completa", 400},
+                                                            {"obs_completa", 400}}};
+// The design's columns are the first fourteen of the whole layout.
+constexpr std::span<const GridColumn> kFlightLayout(kWholeFlightLayout.data(), 14);
 
 // What distinguishes the four variants.
 struct Variant {
@@ -46,7 +51,9 @@ std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params
                        kVooTrigrams, like);
 }
 
-Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool trigrams = false) {
+// wholeRoute: the expression the route search matches with `whole`.
+Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool trigrams = false,
+                  const std::string& wholeRoute = {}) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number: {
@@ -70,8 +77,11 @@ Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool
                     localDeparture,
                     {ContainsPattern(in.text)}};
         case SearchKind::Route:
-            return {
-                nullptr, InputField::First, "cs.rota" + like, "cs.voo", {ContainsPattern(in.text)}};
+            return {nullptr,
+                    InputField::First,
+                    (in.whole ? wholeRoute : std::string("cs.rota")) + like,
+                    "cs.voo",
+                    {ContainsPattern(in.text)}};
     }
     return {};
 }
@@ -100,6 +110,12 @@ std::string DateCondition(const Projection& projection) {
     return operates == "1" ? std::string() : " AND " + operates;
 }
 
+std::string WholeColumnsSql(const Store& store) {
+    return fmt::format(", {} AS rota_completa, {} AS obs_completa",
+                       WholeTextSql(store, "rota_completa", "rota"),
+                       WholeTextSql(store, "obs_completa", "obs"));
+}
+
 ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view) {
     ResultSet rs;
     StreamSearch(store, input, view, rs, {});
@@ -109,20 +125,25 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
-    const Variant v = VariantOf(input, projection.Departure(), HasVooTrigrams(store));
+    const Variant v =
+        VariantOf(input, projection.Departure(), HasVooTrigrams(store),
+                  input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string());
     // linha last: ties keep the order in which the flights were stored. Only all flights read
     // in the order of the voo index (rows at once, no sort); a search that reads every row and
     // keeps few is faster scanned and sorted than looked up in that order row by row.
     const bool allFlights = input.kind == SearchKind::Route && input.text.empty();
     const char* from =
         input.kind == SearchKind::OriginDestination || allFlights ? "cs" : "cs NOT INDEXED";
-    const std::string sql = fmt::format("SELECT {} FROM {} WHERE {}{} ORDER BY {}, cs.linha",
-                                        FlightColumnsSql(projection), from, v.condition,
-                                        DateCondition(projection), v.order);
+    const std::string sql = fmt::format("SELECT {}{} FROM {} WHERE {}{} ORDER BY {}, cs.linha",
+                                        FlightColumnsSql(projection),
+                                        input.whole ? WholeColumnsSql(store) : std::string(), from,
+                                        v.condition, DateCondition(projection), v.order);
     store.QueryInto(sql, v.params, into, batch);
 }
 
-std::span<const GridColumn> FlightLayout() { return kFlightLayout; }
+std::span<const GridColumn> FlightLayout(bool whole) {
+    return whole ? std::span<const GridColumn>(kWholeFlightLayout) : kFlightLayout;
+}
 
 std::string FoundText(std::size_t rows) {
     return fmt::format("Número de vôos encontrados: {}", rows);

@@ -23,6 +23,9 @@ struct SearchInput {
     std::string text;   // Edit1, Edit2, Edit6 or Edit7
     std::string text2;  // Edit3 (destination), only for OriginDestination
     NumberOrder order = NumberOrder::LocalDeparture;
+    // The whole route and remarks: the route search matches the whole route, and the result
+    // ends with rota_completa and obs_completa.
+    bool whole = false;
 };
 
 // Which edit of the page gets the focus after a refusal.
@@ -54,8 +57,13 @@ std::string FlightColumnsSql(const Projection& projection);
 // " AND " and the date condition of the view, or nothing without a date.
 std::string DateCondition(const Projection& projection);
 
-// The fourteen columns of the search results (and of the random draw).
-std::span<const GridColumn> FlightLayout();
+// ", <whole route> AS rota_completa, <whole remarks> AS obs_completa" for `FROM cs` statements,
+// also on a store made before the two columns (see WholeTextSql).
+std::string WholeColumnsSql(const Store& store);
+
+// The fourteen columns of the search results (and of the random draw); with `whole`, the two
+// whole texts after them.
+std::span<const GridColumn> FlightLayout(bool whole = false);
 
 // The third status panel after a search: the count, or the no-result text.
 std::string FoundText(std::size_t rows);

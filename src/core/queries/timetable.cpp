@@ -12,20 +12,24 @@ namespace {
 constexpr std::array<const char*, 8> kDayItems = {"SEG", "TER", "QUA", "QUI",
                                                   "SEX", "SAB", "DOM", "ALL"};
 
-constexpr std::array<GridColumn, 14> kTimetableLayout = {{{"Horario", 45},
-                                                          {"voo", 65},
-                                                          {"dep", 40},
-                                                          {"dest", 40},
-                                                          {"tipo", 45},
-                                                          {"rota", 265},
-                                                          {"vel", 40},
-                                                          {"fl", 30},
-                                                          {"eobt", 45},
-                                                          {"eet", 45},
-                                                          {"dias", 47},
-                                                          {"obs", 265},
-                                                          {"desde", 43},
-                                                          {"ate", 43}}};
+constexpr std::array<GridColumn, 16> kWholeTimetableLayout = {{{"Horario", 45},
+                                                               {"voo", 65},
+                                                               {"dep", 40},
+                                                               {"dest", 40},
+                                                               {"tipo", 45},
+                                                               {"rota", 265},
+                                                               {"vel", 40},
+                                                               {"fl", 30},
+                                                               {"eobt", 45},
+                                                               {"eet", 45},
+                                                               {"dias", 47},
+                                                               {"obs", 265},
+                                                               {"desde", 43},
+                                                               {"ate", 43},
+                                                               {"rota_completa", 400},
+                                                               {"obs_completa", 400}}};
+// The design's columns are the first fourteen of the whole layout.
+constexpr std::span<const GridColumn> kTimetableLayout(kWholeTimetableLayout.data(), 14);
 
 }  // namespace
 
@@ -86,13 +90,15 @@ ResultSet RunTimetable(const Store& store, const TimetableInput& input, const Ti
     const std::string sql = fmt::format(
         "SELECT {} AS Horario, cs.dep AS dep, cs.dest AS dest, cs.voo AS voo, cs.tipo AS tipo, "
         "cs.rota AS rota, cs.vel AS vel, cs.fl AS fl, cs.obs AS obs, cs.dias AS dias, "
-        "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet "
+        "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet{} "
         "FROM cs WHERE {} ORDER BY Horario, cs.linha",
         projection.AtAerodrome("cs.hora", input.code), projection.Departure(),
-        DurationSql("cs.eet"), condition);
+        DurationSql("cs.eet"), input.whole ? WholeColumnsSql(store) : std::string(), condition);
     return store.Query(sql, params);
 }
 
-std::span<const GridColumn> TimetableLayout() { return kTimetableLayout; }
+std::span<const GridColumn> TimetableLayout(bool whole) {
+    return whole ? std::span<const GridColumn>(kWholeTimetableLayout) : kTimetableLayout;
+}
 
 }  // namespace rpl

@@ -27,6 +27,7 @@ struct TimetableInput {
     std::string airline;  // Edit9: part of the airline code, applied only with All
     std::string type;     // Edit8: part of the aircraft type, applied only with All
     TimetableDay day = TimetableDay::All;
+    bool whole = false;  // the result ends with rota_completa and obs_completa
 };
 
 inline constexpr const char* kNoAerodromeText =
@@ -49,7 +50,7 @@ void FillHora(Store& store, std::string_view code);
 // is the local day there; with a date, only the flights listed there on that local day.
 ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view);
 
-// The fourteen grid columns of the timetable.
-std::span<const GridColumn> TimetableLayout();
+// The fourteen grid columns of the timetable; with `whole`, the two whole texts after them.
+std::span<const GridColumn> TimetableLayout(bool whole = false);
 
 }  // namespace rpl

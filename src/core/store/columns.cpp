@@ -28,6 +28,14 @@ std::string TimetableColumnList() {
     return list;
 }
 
+std::string WholeTextSql(const Store& store, std::string_view whole, std::string_view cut) {
+    const std::string trimmed = "trim(cs." + std::string(cut) + ")";
+    if (store.QueryInt("SELECT count(*) FROM pragma_table_info('cs') WHERE name = ?",
+                       {std::string(whole)}) == 0)
+        return trimmed;
+    return "coalesce(cs." + std::string(whole) + ", " + trimmed + ")";
+}
+
 void AddMissingFlightColumns(Store& store) {
     std::set<std::string, std::less<>> present;
     const ResultSet info = store.Query("SELECT name FROM pragma_table_info('cs')");

@@ -94,6 +94,11 @@ std::string InsertFlightSql();
 // "localidade, horario, ..., ate"
 std::string TimetableColumnList();
 
+// The whole route or remarks of a flight as an expression over cs: the whole column (rota_completa,
+// obs_completa) where the store keeps it and the row has it, else the cut column (rota, obs)
+// trimmed, as the import fills the whole column of a flight without continuation lines.
+std::string WholeTextSql(const Store& store, std::string_view whole, std::string_view cut);
+
 // Adds to cs the flight's columns a store made before them lacks. Call it inside the write
 // transaction that will fill them.
 void AddMissingFlightColumns(Store& store);
