@@ -9,20 +9,17 @@ namespace {
 TEST(ReportTitle, NamesTheAerodromeAndTheFiltersThatApply) {
     struct Case {
         TimetableInput input;
-        const char* name;
         const char* title;
     };
     const Case cases[] = {
-        {{"SBSP", "", "", TimetableDay::All}, "", "Aeródromo: SBSP"},
-        {{"SBSP", "", "", TimetableDay::All}, "Congonhas", "Aeródromo: SBSP - Congonhas"},
-        {{"SBSP", "GLO", "737", TimetableDay::All},
-         "",
-         "Aeródromo: SBSP   Empresa: GLO   Tipo: 737"},
+        {{"SBSP", "", "", TimetableDay::All}, "Aeródromo: SBSP - Sao Paulo Congonhas Airport"},
+        {{"XXXX", "", "", TimetableDay::All}, "Aeródromo: XXXX"},  // a code the data do not know
+        {{"XXXX", "GLO", "737", TimetableDay::All}, "Aeródromo: XXXX   Empresa: GLO   Tipo: 737"},
         // With a day the airline and type are not applied, so they are not named.
-        {{"SBGR", "GLO", "737", TimetableDay::Seg}, "", "Aeródromo: SBGR   Dia: SEG"},
-        {{"SBGR", "", "", TimetableDay::Dom}, "", "Aeródromo: SBGR   Dia: DOM"},
+        {{"XXXX", "GLO", "737", TimetableDay::Seg}, "Aeródromo: XXXX   Dia: SEG"},
+        {{"XXXX", "", "", TimetableDay::Dom}, "Aeródromo: XXXX   Dia: DOM"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TimetableTitle(c.input, c.name), c.title);
+    for (const auto& c : cases) EXPECT_EQ(TimetableTitle(c.input), c.title);
 }
 
 TEST(ReportTitle, NamesEachSearchByItsPage) {

@@ -1,10 +1,12 @@
 #include "core/output/report_title.h"
 
+#include "core/aerodromes/aerodromes.h"
+
 namespace rpl {
 
-std::string TimetableTitle(const TimetableInput& input, std::string_view name) {
+std::string TimetableTitle(const TimetableInput& input) {
     std::string title = "Aeródromo: " + input.code;
-    if (!name.empty()) title += " - " + std::string(name);
+    if (const Aerodrome* known = FindAerodrome(input.code)) title += " - " + known->nome;
     // The airline and type filters apply only to the whole week.
     if (input.day != TimetableDay::All) {
         title += std::string("   Dia: ") + TimetableDayItems()[static_cast<int>(input.day)];

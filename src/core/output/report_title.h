@@ -3,16 +3,16 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 
 namespace rpl {
 
-// "Aeródromo: SBSP", with " - " and the aerodrome's name when one is known, then the filters
-// that narrowed the table (the day, the airline, the type).
-std::string TimetableTitle(const TimetableInput& input, std::string_view name = {});
+// "Aeródromo: SBSP - Sao Paulo Congonhas Airport": the code, the aerodrome's name where the
+// aerodrome data know the code, then the filters that narrowed the table (the day, the airline,
+// the type).
+std::string TimetableTitle(const TimetableInput& input);
 
 // "Pesquisa por voo: GLO1757", "Pesquisa por origem - destino: SBSP - SBRJ" and so on.
 std::string SearchTitle(const SearchInput& input);
