@@ -164,8 +164,13 @@ void TForm1::BuildPages() {
         {TabSheet9, QStringLiteral("TabSheet9")},
     };
     for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet8), false);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet9), false);
+    // A hidden tab is still walked into by Ctrl+Tab and its kin, which skip only disabled
+    // tabs: the hidden pages' tabs are disabled too (the pages themselves stay enabled, their
+    // handlers connected), so that no key, click or wheel reaches them.
+    for (QWidget* hidden : {static_cast<QWidget*>(TabSheet8), static_cast<QWidget*>(TabSheet9)}) {
+        PageControl1->setTabVisible(PageControl1->indexOf(hidden), false);
+        PageControl1->tabBar()->setTabEnabled(PageControl1->indexOf(hidden), false);
+    }
     PageControl1->setCurrentIndex(0);
     currentPage_ = TabSheet1;
     connect(PageControl1, &QTabWidget::currentChanged, this,

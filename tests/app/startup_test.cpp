@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
@@ -307,6 +310,65 @@ TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {
         EXPECT_EQ(tabs->isTabVisible(i), i < 7) << pages[i].first;
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(Window, NoKeyWheelOrClickReachesTheHiddenPages) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    QTabWidget* tabs = form.PageControl1;
+    QTabBar* bar = tabs->tabBar();
+    const auto hidden = [&] {
+        return tabs->currentWidget() == form.TabSheet8 || tabs->currentWidget() == form.TabSheet9;
+    };
+    // The keys go where the user's keys go: to the widget with the focus.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr) target = QApplication::activeWindow();
+        QTest::keyClick(target, key, modifiers);
+    };
+    struct Walk {
+        const char* name;
+        std::function<void()> step;
+    };
+    const Walk walks[] = {
+        {"Ctrl+Tab", [&] { press(Qt::Key_Tab, Qt::ControlModifier); }},
+        {"Ctrl+Shift+Tab",
+         [&] { press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"Ctrl+PgDown", [&] { press(Qt::Key_PageDown, Qt::ControlModifier); }},
+        {"Ctrl+PgUp", [&] { press(Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"Right on the tabs", [&] { QTest::keyClick(bar, Qt::Key_Right); }},
+        {"Left on the tabs", [&] { QTest::keyClick(bar, Qt::Key_Left); }},
+        {"End on the tabs", [&] { QTest::keyClick(bar, Qt::Key_End); }},
+        {"wheel on the tabs",
+         [&] {
+             const QPointF at(bar->tabRect(0).center());
+             QWheelEvent wheel(at, bar->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(bar, &wheel);
+         }},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        tabs->setCurrentIndex(0);
+        int visited = 0;
+        QWidget* last = nullptr;
+        for (int i = 0; i < 20; ++i) {
+            walk.step();
+            ASSERT_FALSE(hidden())
+                << "step " << i << ": " << tabs->currentWidget()->objectName().toStdString();
+            if (tabs->currentWidget() != last) ++visited;
+            last = tabs->currentWidget();
+        }
+        EXPECT_GT(visited, 0) << "the walk moves through the visible pages";
+    }
+    // A click where the hidden tabs would be, past the last visible one.
+    const QRect lastTab = bar->tabRect(6);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(lastTab.right() + 20, lastTab.center().y()));
+    EXPECT_FALSE(hidden());
+    EXPECT_FALSE(form.TabSheet8->isVisible());
+    EXPECT_FALSE(form.TabSheet9->isVisible());
 }
 
 TEST(Window, HiddenControlsAreBuiltButNotShown) {
