@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/error.h"
 #include "core/store/result_set.h"
 
@@ -75,6 +78,39 @@ TEST(ResultSet, CellsKeepTheirBytesAndEmptyCells) {
     EXPECT_EQ(rs.value(0, 1), "");
     EXPECT_EQ(rs.value(1, 0), "ção");
     EXPECT_EQ(rs.value(1, 1), std::string_view("x\0y", 3));
+}
+
+// Enough text for many blocks, one row larger than a block, short and empty rows between: every
+// cell reads back as written, also once sorted, and text already read does not move.
+TEST(ResultSet, ManyRowsAndOneHugeRowReadBackWhole) {
+    ResultSet rs({"n", "text", "tail"});
+    std::vector<std::string> texts;
+    for (int i = 0; i < 6000; ++i) {
+        std::string text(i == 3000 ? 3u << 20 : static_cast<std::size_t>(i % 500), 'a' + i % 26);
+        texts.push_back(text);
+        const std::string n = std::to_string(100000 + i);
+        const std::string_view cells[] = {n, texts.back(), i % 7 == 0 ? "" : "z"};
+        rs.appendRow(cells);
+    }
+    const std::string_view early = rs.value(1, 1);
+    for (int i = 0; i < 6000; ++i) {
+        std::string more = "x";
+        const std::string_view cells[] = {more};  // fewer cells than columns
+        rs.appendRow(cells);
+    }
+    EXPECT_EQ(early.data(), rs.value(1, 1).data());
+    ASSERT_EQ(rs.rowCount(), 12000u);
+    for (std::size_t r = 0; r < 6000; ++r) {
+        ASSERT_EQ(rs.value(r, 0), std::to_string(100000 + r)) << r;
+        ASSERT_EQ(rs.value(r, 1), texts[r]) << r;
+        ASSERT_EQ(rs.value(r, 2), r % 7 == 0 ? "" : "z") << r;
+        ASSERT_EQ(rs.value(6000 + r, 0), "x");
+        ASSERT_EQ(rs.value(6000 + r, 1), "");
+    }
+    rs.setSortText("n DESC");
+    EXPECT_EQ(rs.value(6000 + 5999 - 3000, 1).size(), 3u << 20);  // "x" sorts after digits
+    EXPECT_EQ(rs.value(0, 0), "x");
+    EXPECT_EQ(rs.value(6000, 0), "105999");
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 namespace rpl {
 namespace {
 
+// Large enough that a block holds thousands of rows, small enough to waste little at the end.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -29,8 +32,10 @@ int ResultSet::columnIndex(std::string_view name) const {
 
 std::string_view ResultSet::cell(std::uint32_t storedRow, std::size_t column) const {
     const std::size_t k = static_cast<std::size_t>(storedRow) * columns_.size() + column;
-    const std::uint64_t begin = k == 0 ? 0 : cellEnd_[k - 1];
-    return std::string_view(arena_).substr(begin, cellEnd_[k] - begin);
+    const std::uint64_t start = rowStart_[storedRow];
+    const std::uint32_t begin = column == 0 ? 0 : cellEnd_[k - 1];
+    return std::string_view(blocks_[start >> 32])
+        .substr((start & 0xFFFFFFFFu) + begin, cellEnd_[k] - begin);
 }
 
 std::string_view ResultSet::value(std::size_t row, std::size_t column) const {
@@ -45,15 +50,25 @@ std::string_view ResultSet::value(std::size_t row, std::string_view column) cons
 
 void ResultSet::reserve(std::size_t rows, std::size_t textBytes) {
     order_.reserve(rows);
+    rowStart_.reserve(rows);
     cellEnd_.reserve(rows * columns_.size());
-    arena_.reserve(textBytes);
+    if (blocks_.empty()) blocks_.emplace_back().reserve(std::max(textBytes, kBlockBytes));
 }
 
 void ResultSet::appendRow(std::span<const std::string_view> cells) {
     if (order_.size() >= UINT32_MAX) throw Error("Resultado grande demais para ser mostrado");
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < columns_.size() && c < cells.size(); ++c) bytes += cells[c].size();
+    if (bytes > UINT32_MAX) throw Error("Resultado grande demais para ser mostrado");
+    // A new block when the row does not fit: the text written stays where it is.
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < bytes)
+        blocks_.emplace_back().reserve(std::max(bytes, kBlockBytes));
+    std::string& block = blocks_.back();
+    rowStart_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | block.size());
+    const std::size_t start = block.size();
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (c < cells.size()) arena_.append(cells[c]);
-        cellEnd_.push_back(arena_.size());
+        if (c < cells.size()) block.append(cells[c]);
+        cellEnd_.push_back(static_cast<std::uint32_t>(block.size() - start));
     }
     // Rows arrive in the statement's order; a sort applies only to rows already held.
     order_.push_back(static_cast<std::uint32_t>(order_.size()));
@@ -89,7 +104,8 @@ void ResultSet::setSortText(std::string_view text) {
 
 void ResultSet::clear() {
     columns_.clear();
-    arena_.clear();
+    blocks_.clear();
+    rowStart_.clear();
     cellEnd_.clear();
     order_.clear();
     sortText_.clear();

@@ -1,5 +1,6 @@
 // ResultSet: a whole query result held in memory as UTF-8 text (ADOQuery1's rows).
-// Cells live in one arena; sorting permutes an index and never moves the text.
+// Cells live in blocks of text that never move once written (a growing result copies no text,
+// so a window showing rows as they come never waits for a copy); sorting permutes an index.
 #pragma once
 
 #include <cstddef>
@@ -42,9 +43,10 @@ class ResultSet {
 
   private:
     std::vector<std::string> columns_;
-    std::string arena_;
-    std::vector<std::uint64_t> cellEnd_;  // end offset of every cell, row-major
-    std::vector<std::uint32_t> order_;    // current position -> stored row
+    std::vector<std::string> blocks_;      // a row's cells lie in one block, one after the other
+    std::vector<std::uint64_t> rowStart_;  // per stored row: its block << 32 | offset in it
+    std::vector<std::uint32_t> cellEnd_;   // end of every cell from its row's start, row-major
+    std::vector<std::uint32_t> order_;     // current position -> stored row
     std::string sortText_;
 
     std::string_view cell(std::uint32_t storedRow, std::size_t column) const;
