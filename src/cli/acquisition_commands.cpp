@@ -1,6 +1,7 @@
 // importar, carregar, baixar: the maintenance of the carrier files and of the flights in cs.
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "cli/cli.h"
 #include "core/acquisition/bulk_import.h"
@@ -58,17 +59,29 @@ int Carregar(Context& ctx, const std::string& folder) {
     return kDone;
 }
 
-// With a template the table ends with the edition's date.
-void WriteDownloads(std::ostream& out, const DownloadResult& result, bool editions) {
-    out << "arquivo\tsituacao\thttp\tbytes\terro" << (editions ? "\tedicao\n" : "\n");
-    for (const FileDownload& f : result.files) {
-        out << f.name << '\t' << (f.stored ? "gravado" : "falhou") << '\t' << f.httpStatus << '\t'
-            << f.bytes << '\t' << EscapeTsv(f.error);
-        if (editions) out << '\t' << result.edition;
-        out << '\n';
+// With a template the table ends with the edition's date. Each row is printed as its file
+// ends, so a long run shows where it stands.
+class DownloadTable {
+  public:
+    DownloadTable(std::ostream& out, bool editions) : out_(out), editions_(editions) {}
+    void Row(const DownloadResult& sofar) {
+        Header();
+        const FileDownload& f = sofar.files.back();
+        out_ << f.name << '\t' << (f.stored ? "gravado" : "falhou") << '\t' << f.httpStatus << '\t'
+             << f.bytes << '\t' << EscapeTsv(f.error);
+        if (editions_) out_ << '\t' << sofar.edition;
+        out_ << std::endl;
     }
-    out.flush();
-}
+    void Header() {
+        if (std::exchange(header_, true)) return;
+        out_ << "arquivo\tsituacao\thttp\tbytes\terro" << (editions_ ? "\tedicao\n" : "\n");
+    }
+
+  private:
+    std::ostream& out_;
+    bool editions_;
+    bool header_ = false;
+};
 
 int Baixar(Context& ctx, DownloadOptions options) {
     const bool editions = !options.modelo.empty();
@@ -76,15 +89,17 @@ int Baixar(Context& ctx, DownloadOptions options) {
     const auto progress = [&ctx](const FileProgress& p) {
         if (p.done == 0) ctx.err << p.index << '/' << p.count << ' ' << p.name << std::endl;
     };
+    DownloadTable table(ctx.out, editions);
     DownloadResult result;
     try {
-        result = DownloadCarrierFiles(options, progress);
+        result = DownloadCarrierFiles(options, progress,
+                                      [&](const DownloadResult& sofar) { table.Row(sofar); });
     } catch (const DownloadInterrupted& e) {
-        WriteDownloads(ctx.out, e.result(), editions);
+        table.Header();
         ctx.err << e.what() << '\n';
         return kFailed;
     }
-    WriteDownloads(ctx.out, result, editions);
+    table.Header();
     ctx.err << result.Stored() << " de " << count << " arquivos gravados em "
             << options.folder.string();
     if (editions) ctx.err << " (edição " << result.edition << ')';

@@ -21,6 +21,7 @@
 
 #include "core/error.h"
 #include "support/closed_port.h"
+#include "support/raw_server.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -447,6 +448,81 @@ TEST_F(Download, AServerThatNeverAnswersEndsTheSequence) {
     EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), Body("ACA-CS.TXT"));
     EXPECT_EQ(ReadFile(rpl / "BAW-CS.TXT"), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"ACA-CS.TXT", "BAW-CS.TXT"}));
+}
+
+// A redirect to a port that accepts and never answers is no server, as a closed port is: the
+// run ends there instead of waiting out every file.
+TEST_F(Download, ARedirectToASilentPortEndsTheSequence) {
+    testing::RawServer silent;
+    server.Set("ACA-CS.TXT", Answer::Redirect(302, silent.Url() + "/rpl/Companhias/ACA-CS.TXT"));
+    DownloadOptions o = Options();
+    o.lowSpeedSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        DownloadCarrierFiles(o);
+        FAIL() << "no error";
+    } catch (const DownloadInterrupted& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(kNoConnection));
+        ASSERT_EQ(e.result().files.size(), 1u);
+        EXPECT_FALSE(e.result().files[0].stored);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// However slowly each file comes, the run as a whole ends within its bound, each file's outcome
+// reported as it ends.
+TEST_F(Download, TheRunHasABound) {
+    std::filesystem::create_directories(rpl);
+    for (const Carrier* c : DownloadList()) {
+        WriteFile(rpl / c->name, "old");
+        server.Set(std::string(c->name), Answer::With(Answer::kDrip));  // 10 bytes a second
+    }
+    DownloadOptions o = Options();
+    o.lowSpeedBytes = 1;  // the drip passes the speed limit
+    o.totalTimeoutSeconds = 1;
+    o.runTimeoutSeconds = 3;
+    std::vector<std::string> finished;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        DownloadCarrierFiles(o, {}, [&](const DownloadResult& sofar) {
+            finished.push_back(sofar.files.back().name);
+        });
+        FAIL() << "no error";
+    } catch (const DownloadInterrupted& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Tempo limite do download esgotado (3 s): os arquivos seguintes não foram "
+                  "baixados");
+        EXPECT_GE(e.result().files.size(), 2u);
+        EXPECT_LE(e.result().files.size(), 4u);
+        ASSERT_EQ(finished.size(), e.result().files.size());
+        for (std::size_t i = 0; i < finished.size(); ++i)
+            EXPECT_EQ(finished[i], e.result().files[i].name);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(4500));
+    for (const Carrier* c : DownloadList()) EXPECT_EQ(ReadFile(rpl / c->name), "old");
+    ExpectNoTemporaryFiles();
+}
+
+// A server whose headers never end: a failure of that file with words that say so.
+TEST_F(Download, EndlessHeadersAreRefusedByName) {
+    testing::RawServer endless([](int fd) {
+        char request[4096];
+        (void)::recv(fd, request, sizeof request, 0);
+        const std::string status = "HTTP/1.1 200 OK\r\n";
+        (void)::send(fd, status.data(), status.size(), MSG_NOSIGNAL);
+        const std::string header = "X-Filler: " + std::string(1000, 'a') + "\r\n";
+        for (int i = 0; i < 20000; ++i)
+            if (::send(fd, header.data(), header.size(), MSG_NOSIGNAL) < 0) break;
+    });
+    std::filesystem::create_directories(rpl);
+    WriteFile(rpl / "ACA-CS.TXT", "old");
+    server.Set("ACA-CS.TXT", Answer::Redirect(302, endless.Url() + "/rpl/Companhias/ACA-CS.TXT"));
+    const DownloadResult result = DownloadCarrierFiles(Options());
+    EXPECT_EQ(Outcome(result, "ACA-CS.TXT").error,
+              "cabeçalhos da resposta com mais de 65536 bytes");
+    EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), "old");
+    EXPECT_EQ(result.Stored(), 32);
 }
 
 TEST_F(Download, RefusesAServerThatIsNotHttp) {

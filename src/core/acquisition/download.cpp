@@ -32,6 +32,44 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The largest response headers taken: real ones are well under 2 KB, and an endless stream of
+// them is a fault to name, not libcurl's "Out of memory".
+constexpr std::size_t kMaxHeaderBytes = std::size_t{64} << 10;
+
+// What came of the headers of one transfer, redirects included.
+struct Headers {
+    std::size_t bytes = 0;
+    int statusLines = 0;  // responses begun: one per hop that answered
+    bool tooBig = false;
+    void Reset() { *this = {}; }
+};
+
+std::size_t CountHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& headers = *static_cast<Headers*>(user);
+    const std::size_t n = size * count;
+    headers.bytes += n;
+    if (headers.bytes > kMaxHeaderBytes) {
+        headers.tooBig = true;
+        return 0;
+    }
+    if (n >= 5 && std::string_view(data, 5) == "HTTP/") ++headers.statusLines;
+    return n;
+}
+
+// The header bookkeeping of a handle, reset for each transfer.
+Headers& HeadersOf(CURL* curl) {
+    char* headers = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_PRIVATE, &headers);
+    auto& h = *reinterpret_cast<Headers*>(headers);
+    return h;
+}
+
+Headers& ResetHeaders(CURL* curl) {
+    Headers& h = HeadersOf(curl);
+    h.Reset();
+    return h;
+}
+
 class Easy {
   public:
     Easy()
@@ -41,6 +79,9 @@ class Easy {
           headers_(curl_slist_append(nullptr, "Accept-Encoding: identity")) {
         if (!curl_ || !headers_) throw Error("libcurl: não foi possível iniciar");
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, CountHeader);
+        curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &received_);
+        curl_easy_setopt(curl_, CURLOPT_PRIVATE, &received_);
     }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
@@ -53,6 +94,7 @@ class Easy {
   private:
     CURL* curl_;
     curl_slist* headers_;
+    Headers received_;
 };
 
 // Where the body goes while it arrives.
@@ -102,16 +144,27 @@ int Transfer(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
     return 0;
 }
 
-// The server answered nothing at all: no host, no connection, or silence until the time-out.
-bool Unreachable(CURLcode rc, long status, long headerBytes) {
+// The server answered nothing at all: no host, no connection, or silence until the time-out,
+// from the first address or from the one a redirect named.
+bool Unreachable(CURL* curl, CURLcode rc) {
+    long redirects = 0;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
     return rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
            rc == CURLE_COULDNT_CONNECT ||
-           (rc == CURLE_OPERATION_TIMEDOUT && status == 0 && headerBytes == 0);
+           (rc == CURLE_OPERATION_TIMEDOUT && HeadersOf(curl).statusLines <= redirects);
+}
+
+// The text of a failed transfer.
+std::string TransferError(CURL* curl, CURLcode rc, const char* errors) {
+    if (HeadersOf(curl).tooBig)
+        return fmt::format("cabeçalhos da resposta com mais de {} bytes", kMaxHeaderBytes);
+    return errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
 }
 
 struct Attempt {
     FileDownload file;
     bool unreachable = false;
+    bool timedOut = false;
 };
 
 void Configure(CURL* curl, const DownloadOptions& options, char* errors) {
@@ -165,14 +218,13 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
     sink.where = where;
 
     errors[0] = '\0';
+    ResetHeaders(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
-    long headerBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
     attempt.file.httpStatus = status;
     attempt.file.bytes = sink.bytes;
 
@@ -182,8 +234,9 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
     else if (sink.writeErrno)
         error = fmt::format("erro ao gravar: {}", std::strerror(sink.writeErrno));
     else if (rc != CURLE_OK)
-        error = errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
-    attempt.unreachable = error.empty() ? false : Unreachable(rc, status, headerBytes);
+        error = TransferError(curl, rc, errors);
+    attempt.unreachable = error.empty() ? false : Unreachable(curl, rc);
+    attempt.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
 
     // Only a whole carrier file reaches the disk under its own name.
     if (error.empty())
@@ -230,6 +283,7 @@ std::string ProbeEdition(CURL* curl, const DownloadOptions& options, const std::
     ProbeSink sink;
     sink.max = options.maxFileBytes;
     errors[0] = '\0';
+    ResetHeaders(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ProbeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -239,17 +293,14 @@ std::string ProbeEdition(CURL* curl, const DownloadOptions& options, const std::
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     long status = 0;
-    long headerBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
-    unreachable = rc != CURLE_OK && !sink.found && Unreachable(rc, status, headerBytes);
+    unreachable = rc != CURLE_OK && !sink.found && Unreachable(curl, rc);
     if (status < 200 || status > 299) {
         if (status != 0) return fmt::format("HTTP {}", status);
-        return errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
+        return TransferError(curl, rc, errors);
     }
     if (sink.found) return {};
-    if (rc != CURLE_OK && sink.bytes <= sink.max)
-        return errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc));
+    if (rc != CURLE_OK && sink.bytes <= sink.max) return TransferError(curl, rc, errors);
     return sink.bytes == 0 ? std::string(kEmptyResponse) : std::string(kNotCarrierFile);
 }
 
@@ -295,11 +346,24 @@ std::string CheckedDate(std::string_view text) {
 // server or an unwritable folder.
 void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
                const std::vector<std::pair<std::string, std::string>>& files,
-               const ProgressCallback& progress, DownloadResult& result) {
+               const ProgressCallback& progress, const FileFinished& finished,
+               DownloadResult& result, std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::milliseconds;
+    const std::string outOfTime = fmt::format(
+        "Tempo limite do download esgotado ({} s): os arquivos seguintes não foram baixados",
+        options.runTimeoutSeconds);
     int index = 0;
     const int count = static_cast<int>(files.size());
     for (const auto& [name, url] : files) {
         ++index;
+        // Each file gets its own bound, or what is left of the run's when that is less.
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= milliseconds(0)) throw DownloadInterrupted(outOfTime, std::move(result));
+        const bool lastChance = left < std::chrono::seconds(options.totalTimeoutSeconds);
+        curl_easy_setopt(
+            curl, CURLOPT_TIMEOUT_MS,
+            static_cast<long>(lastChance ? left.count() : options.totalTimeoutSeconds * 1000));
         const FileProgress where{index, count, name, 0};
         if (progress) progress(where);
         Attempt attempt;
@@ -311,6 +375,8 @@ void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
             throw DownloadInterrupted(e.what(), std::move(result));
         }
         result.files.push_back(std::move(attempt.file));
+        if (finished) finished(result);
+        if (attempt.timedOut && lastChance) throw DownloadInterrupted(outOfTime, std::move(result));
         if (attempt.unreachable)
             throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
     }
@@ -387,7 +453,10 @@ std::string CarrierUrl(std::string_view server, std::string_view name) {
 }
 
 DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
-                                    const ProgressCallback& progress) {
+                                    const ProgressCallback& progress,
+                                    const FileFinished& finished) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.runTimeoutSeconds);
     const bool editions = !options.modelo.empty();
     if (editions) {
         RequireHttp(options.modelo, "Modelo de endereço");
@@ -447,7 +516,7 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
             files.emplace_back(PublishedName(icao),
                                EditionUrl(options.modelo, result.edition, icao));
     }
-    FetchEach(easy.get(), options, errors, files, progress, result);
+    FetchEach(easy.get(), options, errors, files, progress, finished, result, deadline);
     return result;
 }
 

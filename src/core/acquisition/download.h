@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,9 +55,11 @@ struct DownloadOptions {
     std::optional<std::chrono::sys_days> today;  // empty: today in UTC
     long connectTimeoutSeconds = 20;
     // A transfer slower than this many bytes per second for that many seconds is given up.
-    long lowSpeedBytes = 64;
+    long lowSpeedBytes = 1024;
     long lowSpeedSeconds = 30;
     long totalTimeoutSeconds = 600;  // one file, from start to end
+    // The whole run: when it is spent, the file under way is given up and the sequence ends.
+    long runTimeoutSeconds = 1800;
     std::uint64_t maxFileBytes = std::uint64_t{64} << 20;
 };
 
@@ -75,8 +78,8 @@ struct DownloadResult {
     int Failed() const;
 };
 
-// The sequence ended early: the server cannot be reached (kNoConnection), or the folder cannot
-// be written. result() holds the files tried before.
+// The sequence ended early: the server cannot be reached (kNoConnection), the run's time is
+// spent, or the folder cannot be written. result() holds the files tried before.
 class DownloadInterrupted : public Error {
   public:
     DownloadInterrupted(const std::string& message, DownloadResult result)
@@ -102,7 +105,11 @@ std::string EditionUrl(std::string_view modelo, std::string_view date, std::stri
 // without "{icao}", no carrier, an edition date that is no date, or no edition found within
 // kEditionDays (naming the dates tried); DownloadInterrupted as above. Progress: file i of n,
 // then bytes received.
+// Called as each file's outcome is known, with the result so far: its row is files.back().
+using FileFinished = std::function<void(const DownloadResult& sofar)>;
+
 DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
-                                    const ProgressCallback& progress = {});
+                                    const ProgressCallback& progress = {},
+                                    const FileFinished& finished = {});
 
 }  // namespace rpl
