@@ -1,7 +1,5 @@
 #include "core/store/derived.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,30 +17,14 @@ struct SchemaObject {
 
 // The schema's objects in the order they are written, read from a scratch in-memory database.
 std::vector<SchemaObject> SchemaObjects() {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open(":memory:", &raw) != SQLITE_OK) {
-        sqlite3_close(raw);
-        throw Error("Não foi possível ler o esquema");
-    }
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    char* message = nullptr;
-    if (sqlite3_exec(raw, kSchemaSql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "?";
-        sqlite3_free(message);
-        throw Error(text);
-    }
+    Store scratch = Store::InMemory();
+    scratch.ExecuteScript(kSchemaSql);
+    const ResultSet rows = scratch.Query(
+        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
     std::vector<SchemaObject> out;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                       "ORDER BY rowid",
-                       -1, &st, nullptr);
-    auto text = [&](int i) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return p ? std::string(p) : std::string();
-    };
-    while (sqlite3_step(st) == SQLITE_ROW) out.push_back({text(0), text(1), text(2)});
-    sqlite3_finalize(st);
+    for (std::size_t r = 0; r < rows.rowCount(); ++r)
+        out.push_back({std::string(rows.value(r, 0)), std::string(rows.value(r, 1)),
+                       std::string(rows.value(r, 2))});
     return out;
 }
 

@@ -165,6 +165,10 @@ Store Store::Open(const std::filesystem::path& path) {
     return Store(path, std::move(db));
 }
 
+Store Store::InMemory() {
+    return Store(":memory:", Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+}
+
 void Store::Create(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec))

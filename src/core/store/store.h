@@ -44,6 +44,8 @@ class Store {
     static Store Open(const std::filesystem::path& path);
     // Creates a new store from the schema; refuses a path that already exists.
     static void Create(const std::filesystem::path& path);
+    // An empty database in memory, gone with the object: a scratch space for statements.
+    static Store InMemory();
 
     Store(Store&&) noexcept;
     Store& operator=(Store&&) noexcept;
