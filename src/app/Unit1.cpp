@@ -20,8 +20,11 @@
 #include "app/Unit2.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/flight_card_dialog.h"
 #include "app/result_grid.h"
+#include "core/aerodromes/local_time.h"
 #include "core/error.h"
+#include "core/planning/flight_card.h"
 #include "core/settings/settings.h"
 
 namespace rpl::app {
@@ -140,6 +143,11 @@ void TForm1::BuildResultGrid() {
     SMDBGrid1->hide();
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunIfIdle([this, column] { SMDBGrid1TitleClick(column); }); });
+    const auto card = [this](const QModelIndex& index) {
+        if (index.isValid()) RunIfIdle([this, row = index.row()] { SMDBGrid1DblClick(row); });
+    };
+    connect(SMDBGrid1, &QAbstractItemView::doubleClicked, this, card);
+    SMDBGrid1->SetOpenRow(card);
 }
 
 void TForm1::BuildPages() {
@@ -274,6 +282,26 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
 }
 
 void TForm1::SMDBGrid1TitleClick(int column) { SMDBGrid1->TitleClick(column); }
+
+void TForm1::SMDBGrid1DblClick(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= ADOQuery1_->rowCount()) return;
+    const auto at = static_cast<std::size_t>(row);
+    std::string linha(ADOQuery1_->value(at, "linha"));
+    if (linha.empty()) {
+        // A timetable row carries no linha: its flight is found by number and origin.
+        if (ADOQuery1_->value(at, "voo").empty()) return;
+        const auto flights =
+            rpl::FlightsNumbered(store(), std::string(ADOQuery1_->value(at, "voo")),
+                                 std::string(ADOQuery1_->value(at, "dep")));
+        if (flights.empty()) return;
+        linha = std::to_string(flights.front());
+    }
+    auto card =
+        rpl::BuildFlightCard(store(), std::stoll(linha), std::nullopt, rpl::TodayUtc(), fuso_);
+    if (!card) return;
+    auto* dialog = new FlightCardDialog(std::move(*card), dialogs_, this);
+    dialog->show();
+}
 
 void TForm1::PreviewReport() {
     if (!form2_) throw rpl::Error("O relatório não está disponível");

@@ -97,6 +97,9 @@ class TForm1 : public QWidget,
     void FormCreate();
     void FormClose();
     void SMDBGrid1TitleClick(int column);
+    // "Detalhes do voo" for the flight of a result row (a double-click, or Ctrl+Enter); a row
+    // that names no stored flight (the totals) opens nothing.
+    void SMDBGrid1DblClick(int row);
 
     // --- Controls (object names as their member names).
     QLabel* Image1;

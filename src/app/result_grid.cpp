@@ -296,8 +296,14 @@ void ResultGrid::TitleClick(int column) {
 }
 
 void ResultGrid::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier) && openRow_) {
+        openRow_(currentIndex());
+        event->accept();
+        return;
+    }
     // Enter moves on to the next cell, as Tab does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (enter) {
         const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, event->modifiers());
         if (next.isValid()) setCurrentIndex(next);
         event->accept();

@@ -104,6 +104,9 @@ class ResultGrid : public QTableView {
         model_->Fill(fill);
     }
 
+    // What Ctrl+Enter on a cell does (Enter alone moves on to the next cell).
+    void SetOpenRow(std::function<void(const QModelIndex&)> open) { openRow_ = std::move(open); }
+
     // SMDBGrid1TitleClick for the column at that position.
     void TitleClick(int column);
     int lastTitleColumn() const { return lastTitleColumn_; }
@@ -114,6 +117,7 @@ class ResultGrid : public QTableView {
 
   private:
     std::shared_ptr<rpl::ResultSet> rows_;
+    std::function<void(const QModelIndex&)> openRow_;
     ResultModel* model_;
     int lastTitleColumn_ = -1;
 };

@@ -1,0 +1,91 @@
+// The flight card from the grid: a double-click or Ctrl+Enter on a row opens "Detalhes do voo"
+// without blocking the window; Copiar and Abrir no SimBrief do what they say.
+#include <gtest/gtest.h>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "app/flight_card_dialog.h"
+#include "app/result_grid.h"
+#include "app/support/window.h"
+
+namespace rpl::app::testing {
+namespace {
+
+class Card : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program.CreateStore({{.voo = "GLO1542",
+                              .dep = "SBGR",
+                              .dest = "SBEG",
+                              .eobt = "21:30",
+                              .eet = "03:31",
+                              .tipo = "B38M/M",
+                              .rota = "GERTU UM417/N0450F360 EVRIV",
+                              .dias = "1234567"}});
+        program.Open();
+        form().PageControl1->setCurrentIndex(0);
+        Type(Find<QLineEdit>(form(), "Edit1"), "1542");
+        Find<QPushButton>(form(), "BitBtn4").click();
+        ASSERT_EQ(form().ADOQuery1().rowCount(), 1u);
+    }
+    TForm1& form() { return program.form(); }
+    FlightCardDialog* OpenCard() { return form().findChild<FlightCardDialog*>("FlightCard"); }
+    QPoint CellCentre(int row, int column) {
+        const QModelIndex index = form().SMDBGrid1->model()->index(row, column);
+        return form().SMDBGrid1->visualRect(index).center();
+    }
+
+    Program program;
+};
+
+TEST_F(Card, ADoubleClickOpensTheCardBesideTheWindow) {
+    ASSERT_EQ(OpenCard(), nullptr);
+    QWidget* cells = form().SMDBGrid1->viewport();
+    // A double-click is a press, a release and a second press that Qt reads as the double one.
+    QTest::mouseClick(cells, Qt::LeftButton, {}, CellCentre(0, 2));
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, CellCentre(0, 2));
+    FlightCardDialog* card = OpenCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->windowTitle(), "Detalhes do voo");
+    EXPECT_FALSE(card->isModal()) << "the window stays usable";
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->findChild<QLabel*>("rota")->text(), "GERTU UM417/N0450F360 EVRIV");
+    EXPECT_EQ(card->findChild<QLabel*>("destino_fuso")->text(), "America/Manaus (UTC-04:00)");
+
+    card->Copiar->click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("Voo: GLO1542\nEmpresa: GLO\n")) << copied.toStdString();
+
+    card->Simbrief->click();
+    ASSERT_EQ(program.dialogs.urls.size(), 1);
+    const QString url = program.dialogs.urls.front();
+    EXPECT_TRUE(
+        url.startsWith("https://dispatch.simbrief.com/options/custom?airline=GLO&fltnum=1542"
+                       "&type=B38M&orig=SBGR&dest=SBEG&date="))
+        << url.toStdString();
+    EXPECT_TRUE(
+        url.endsWith("&deph=21&depm=30&route=GERTU%20UM417%2FN0450F360%20EVRIV"
+                     "&steh=03&stem=31"))
+        << url.toStdString();
+    card->close();
+}
+
+TEST_F(Card, CtrlEnterOpensItAndEnterAloneStillMovesOn) {
+    form().SMDBGrid1->setFocus();
+    form().SMDBGrid1->setCurrentIndex(form().SMDBGrid1->model()->index(0, 0));
+    QTest::keyClick(form().SMDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(OpenCard(), nullptr);
+    EXPECT_EQ(form().SMDBGrid1->currentIndex().column(), 1) << "to the next cell";
+    QTest::keyClick(form().SMDBGrid1, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_NE(OpenCard(), nullptr);
+    OpenCard()->close();
+}
+
+}  // namespace
+}  // namespace rpl::app::testing
