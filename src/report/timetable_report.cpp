@@ -58,7 +58,7 @@ constexpr double kDetailPoints = 8.0;
 // Room for rounding of the millimetre sums, far below a printer's dot.
 constexpr double kSlack = 1e-6;
 
-// Where the next box to the right of `left` begins (the band's end when none does). The design's
+// Where the next box to the right of `left` begins (the band's end when none does). The form's
 // boxes overlap by a fraction of a millimetre; each box was opaque and the later one covered
 // the earlier's end, so a text never showed past its neighbour's start.
 template <class Items>

@@ -110,7 +110,7 @@ TEST(AerodromeTable, EveryStoreSeesItAndNoStatementChangesIt) {
               0);
 }
 
-TEST(AerodromeSearch, CodeOrNameWithTheDesignsPatternRule) {
+TEST(AerodromeSearch, CodeOrNameWithTheSearchPatternRule) {
     TempDir dir;
     const Store store = NewStore(dir / "cs.sss");
     const ResultSet gru = SearchAerodromes(store, "GUARULHOS");

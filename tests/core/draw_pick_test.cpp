@@ -235,7 +235,7 @@ TEST_F(ConstrainedDraw, NoneMatchingIsSaidAndNothingIsDrawnAmongAll) {
         EXPECT_EQ(o.rows.rowCount(), 0u);
         EXPECT_GE(o.rows.columnIndex("chegada"), 0) << "the columns are there to lay out";
     }
-    // The airline code alone keeps the design's answer: the message and a draw among all.
+    // The airline code alone keeps the plain answer: the message and a draw among all.
     const DrawOutcome coded = RunDraw(store, DrawFilter{.airline = "ZZZ"}, 0, random);
     EXPECT_FALSE(coded.noneMatched);
     EXPECT_EQ(coded.rows.rowCount(), 1u);

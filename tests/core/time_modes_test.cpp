@@ -80,7 +80,7 @@ TEST_F(TimeModes, EachEndLocalAcrossMidnightAndTheDateLine) {
         EXPECT_EQ(rows.value(0, "eet"), "12:00");
         EXPECT_EQ(rows.value(0, "chegada"), c.chegada);
     }
-    // The design's mode is untouched: both ends at Fuso.
+    // The plain mode is untouched: both ends at Fuso.
     const ResultSet fuso = Od("SBGR", "NZAA", 3);
     EXPECT_EQ(fuso.value(0, "eobt"), "22:00");
     EXPECT_EQ(fuso.value(0, "chegada"), "10:00");
@@ -110,7 +110,7 @@ TEST_F(TimeModes, TheTimetableListsAFlightUnderTheLocalWeekday) {
     const TimeView local(3, TimeMode::Aerodromo, std::nullopt);
     EXPECT_EQ(listed(TimetableDay::Sex, local), 1u);
     EXPECT_EQ(listed(TimetableDay::Sab, local), 0u);
-    EXPECT_EQ(listed(TimetableDay::Sab, 3), 1u) << "fuso mode keeps the design's rule";
+    EXPECT_EQ(listed(TimetableDay::Sab, 3), 1u) << "fuso mode keeps its rule";
     EXPECT_EQ(listed(TimetableDay::Sex, 3), 0u);
     // At Manaus it arrives 05:45 UTC = 01:45 Saturday local.
     FillHora(store, "SBEG");

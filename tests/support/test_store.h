@@ -92,7 +92,7 @@ inline void AddFlight(Store& store, const Flight& f) {
 }
 
 // Every row and the schema of a store as text, for before-and-after comparisons. hora is left
-// out: a timetable build writes it by design.
+// out: a timetable build always writes it.
 inline std::string DumpStore(const Store& s) {
     std::string out;
     for (const std::string& sql :

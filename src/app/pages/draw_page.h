@@ -44,7 +44,7 @@ class DrawPage : public PageOf<DrawHost> {
     QPushButton* BitBtn13;
 
     // A pilot's constraints beside the airline code, in a panel that the "Filtros" button
-    // opens (the page has no room of its own for them); all empty: the design's draw.
+    // opens (the page has no room of its own for them); all empty: the plain draw.
     QToolButton* FiltersButton;
     QFrame* FiltersPanel;
     QLineEdit* EditFrom;    // "De:"

@@ -24,7 +24,7 @@ inline constexpr const char* kUnknownAirlineText = "Codigo de empresa não encon
 
 inline constexpr const char* kNoFlightMatchesText = "Nenhum voo atende aos filtros do sorteio";
 
-// A pilot's constraints beside the design's airline code; all empty: the design's draw.
+// A pilot's constraints beside the airline code; all empty: the plain draw.
 struct DrawFilter {
     std::string airline;  // Edit10: the start of the flight number
     std::string from;     // departure aerodrome, exactly

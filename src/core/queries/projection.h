@@ -30,7 +30,7 @@ std::string LocalArrivalSql(int fuso);
 // The sum eobt + eet as a stored date-time text (it may pass into the next day).
 std::string ArrivalValueSql();
 
-// The design's pattern: "%" is the only wildcard; every other character stands for itself.
+// The search pattern: "%" is the only wildcard; every other character stands for itself.
 // Yields the operand of `LIKE ? ESCAPE '\'`.
 std::string LikePattern(std::string_view text);
 // "%" + text + "%": the text anywhere.
@@ -52,7 +52,7 @@ struct TimeView {
     // aerodrome: of the departure or arrival there).
     std::optional<std::chrono::sys_days> date;
 
-    // The design's view: one offset, every flight.
+    // The plain view: one offset, every flight.
     TimeView(int fuso = 0) : fuso(fuso) {}  // NOLINT: an offset is a view
     TimeView(int fuso, TimeMode mode, std::optional<std::chrono::sys_days> date)
         : fuso(fuso), mode(mode), date(date) {}

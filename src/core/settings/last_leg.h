@@ -1,5 +1,5 @@
 // The last drawn flight's destination, kept in the settings file so that a pilot can draw the
-// next leg from where the last one ended. A section of its own; the design's keys stay as they are.
+// next leg from where the last one ended. A section of its own; the older keys stay as they are.
 #pragma once
 
 #include <filesystem>
