@@ -316,7 +316,7 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     const std::string today = [] {
         const std::chrono::year_month_day d(
             std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-        char text[11];
+        char text[16];  // room for any year the compiler can see, not just four digits
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
                       static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
         return std::string(text);

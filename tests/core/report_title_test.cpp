@@ -28,11 +28,11 @@ TEST(ReportTitle, NamesEachSearchByItsPage) {
         const char* title;
     };
     const Case cases[] = {
-        {{SearchKind::Number, "GLO1757"}, "Pesquisa por voo: GLO1757"},
+        {{SearchKind::Number, "GLO1757", ""}, "Pesquisa por voo: GLO1757"},
         {{SearchKind::OriginDestination, "SBSP", "SBRJ"},
          "Pesquisa por origem - destino: SBSP - SBRJ"},
-        {{SearchKind::Type, "737"}, "Pesquisa por aeronave: 737"},
-        {{SearchKind::Route, "UA310"}, "Pesquisa por rota: UA310"},
+        {{SearchKind::Type, "737", ""}, "Pesquisa por aeronave: 737"},
+        {{SearchKind::Route, "UA310", ""}, "Pesquisa por rota: UA310"},
     };
     for (const auto& c : cases) EXPECT_EQ(SearchTitle(c.input), c.title);
 }
