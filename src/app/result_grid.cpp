@@ -1,8 +1,14 @@
 #include "app/result_grid.h"
 
+#include "core/text/tsv.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygon>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionHeader>
 
@@ -235,7 +241,8 @@ ResultGrid::ResultGrid(std::shared_ptr<rpl::ResultSet> rows, int columns, QWidge
     setShowGrid(true);
     setWordWrap(false);
     setAlternatingRowColors(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A vertical bar where the rows do not fit, so the length of the list shows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
@@ -310,6 +317,53 @@ void ResultGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QString ResultGrid::CellText(const QModelIndex& index) const {
+    const std::string text = model_->data(index, Qt::DisplayRole).toString().toStdString();
+    return QString::fromStdString(rpl::EscapeTsv(text));
+}
+
+QString ResultGrid::RowText(int row) const {
+    QStringList cells;
+    const QHeaderView* titles = horizontalHeader();
+    for (int visual = 0; visual < titles->count(); ++visual)
+        cells << CellText(model_->index(row, titles->logicalIndex(visual)));
+    return cells.join(QLatin1Char('\t'));
+}
+
+QString ResultGrid::AllRowsText() const {
+    QStringList titleCells;
+    const QHeaderView* titles = horizontalHeader();
+    for (int visual = 0; visual < titles->count(); ++visual) {
+        const std::string title =
+            model_->headerData(titles->logicalIndex(visual), Qt::Horizontal, Qt::DisplayRole)
+                .toString()
+                .toStdString();
+        titleCells << QString::fromStdString(rpl::EscapeTsv(title));
+    }
+    QStringList lines{titleCells.join(QLatin1Char('\t'))};
+    for (int row = 0; row < model_->rowCount(); ++row) lines << RowText(row);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ResultGrid::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (!index.isValid()) return;
+    setCurrentIndex(index);
+    // Shown without a loop of its own, so a test can answer it like the user.
+    auto* menu = new QMenu(this);
+    menu->setObjectName("GridMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    menu->addAction(QStringLiteral("Copiar célula"), this,
+                    [this, copy, index] { copy(CellText(index)); });
+    menu->addAction(QStringLiteral("Copiar linha"), this,
+                    [this, copy, row = index.row()] { copy(RowText(row)); });
+    menu->addAction(QStringLiteral("Copiar todas as linhas"), this,
+                    [this, copy] { copy(AllRowsText()); });
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void ResultGrid::changeEvent(QEvent* event) {

@@ -111,9 +111,18 @@ class ResultGrid : public QTableView {
     void TitleClick(int column);
     int lastTitleColumn() const { return lastTitleColumn_; }
 
+    // What the right-click menu copies, as the grid shows it: the columns in their order on
+    // screen, tab-separated, a tab, CR, LF or backslash inside a value written \t, \r, \n, \\;
+    // all rows begin with the titles.
+    QString CellText(const QModelIndex& index) const;
+    QString RowText(int row) const;
+    QString AllRowsText() const;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // "Copiar célula", "Copiar linha", "Copiar todas as linhas", for the cell under the mouse.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     std::shared_ptr<rpl::ResultSet> rows_;

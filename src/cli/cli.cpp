@@ -106,30 +106,6 @@ void CheckOutput(std::ostream& out) {
                             std::strerror(fd && fd->error() ? fd->error() : EIO)));
 }
 
-std::string EscapeTsv(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout) {
     std::vector<int> index;
     for (std::size_t i = 0; i < layout.size(); ++i) {

@@ -13,6 +13,7 @@
 
 #include "core/queries/searches.h"
 #include "core/store/result_set.h"
+#include "core/text/tsv.h"
 #include "core/store/store.h"
 
 namespace rpl::cli {
@@ -55,8 +56,7 @@ void SetAction(CLI::App* command, Context& ctx, Action action);
 // Writes a result as tab-separated text: a header with the layout's field names, then one line
 // per row. Yields kNothingFound when there is no row.
 int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout);
-// A value with tab, CR, LF and backslash written as \t, \r, \n and \\.
-std::string EscapeTsv(std::string_view value);
+using ::rpl::EscapeTsv;
 
 // Standard output as the tool writes it: buffered, straight to a file descriptor, keeping the
 // first write error so that the command can report it instead of exiting as if all was written.

@@ -2,10 +2,14 @@
 // bold face and direction marker.
 #include <gtest/gtest.h>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <functional>
@@ -59,7 +63,8 @@ TEST_F(Grid, SettingsOfTheGrid) {
     EXPECT_FALSE(grid->verticalHeader()->isVisible()) << "no indicator column";
     EXPECT_EQ(grid->horizontalHeader()->height(), 24);
     EXPECT_EQ(grid->rowHeight(0), 17);
-    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Beside the design's horizontal bar, a vertical one where the rows do not fit.
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_NE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(grid->showGrid());
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
@@ -330,6 +335,65 @@ TEST_F(GridScroll, TheSortMarkerNeverCoversATitle) {
         }
     }
     EXPECT_GT(under, 0) << "chegada and the other short columns show the marker under the title";
+}
+
+TEST_F(GridScroll, AVerticalBarShowsWhereTheRowsDoNotFit) {
+    SearchNumber("GLO1001");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    QCoreApplication::processEvents();  // the bars follow at the next layout
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    SearchNumber("GLO");
+    ASSERT_EQ(grid->model()->rowCount(), 60);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
+}
+
+// The right-click menu, answered as the user answers it.
+TEST_F(GridScroll, TheRightClickMenuCopiesTheCellTheRowOrAllRows) {
+    SearchNumber("GLO100");
+    ASSERT_EQ(grid->model()->rowCount(), 10);
+    // The user moved voo to the front: the copies follow the order on screen.
+    QHeaderView* titles = grid->horizontalHeader();
+    titles->moveSection(titles->visualIndex(ColumnOf(form(), "voo")), 0);
+    const auto rightClick = [&](int row, const QString& title, const QString& action) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, ColumnOf(form(), title)));
+        const QPoint at = cell.center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        auto* menu = grid->findChild<QMenu*>("GridMenu");
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            texts << a->text();
+            if (a->text() == action) chosen = a;
+        }
+        EXPECT_EQ(texts, (QStringList{"Copiar célula", "Copiar linha", "Copiar todas as linhas"}));
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    rightClick(2, "dep", "Copiar célula");
+    EXPECT_EQ(clipboard->text(), Column(form(), "dep")[2]);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+
+    rightClick(3, "eobt", "Copiar linha");
+    const QStringList row = clipboard->text().split('\t');
+    ASSERT_EQ(row.size(), 14);
+    EXPECT_EQ(row[0], Column(form(), "voo")[3]);
+    EXPECT_EQ(row[1], Column(form(), "dep")[3]);
+    EXPECT_EQ(row[3], Column(form(), "eobt")[3]);
+
+    rightClick(0, "voo", "Copiar todas as linhas");
+    const QString all = clipboard->text();
+    ASSERT_TRUE(all.endsWith('\n'));
+    const QStringList lines = all.chopped(1).split('\n');
+    ASSERT_EQ(lines.size(), 11) << "the titles, then every row";
+    EXPECT_TRUE(lines[0].startsWith("voo\tdep\tdest\teobt"));
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(lines[r + 1].split('\t')[0], Column(form(), "voo")[r]);
 }
 
 }  // namespace
