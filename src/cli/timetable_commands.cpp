@@ -86,8 +86,12 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     const Store store = ctx.OpenStore();
     DrawRandom random = SeededDrawRandom();
     const DrawOutcome drawn = RunDraw(store, filter, view, random);
-    if (drawn.message) ctx.err << drawn.message->message << '\n';
-    if (drawn.noneMatched) return kNothingFound;
+    // The window shows a flight of any airline after an unknown code; a script must not take
+    // that flight for one of the airline asked for.
+    if (drawn.message) {
+        ctx.err << drawn.message->message << '\n';
+        return kNothingFound;
+    }
     const int status = WriteResult(ctx.out, drawn.rows, FlightLayout());
     ctx.ReportView(view, drawn.rows);
     if (!drawn.rows.empty()) SaveLastDestination(settings, Trimmed(drawn.rows.value(0, "dest")));

@@ -159,9 +159,14 @@ TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
     EXPECT_EQ(airline.err, "");
 
     const Outcome unknown = Run({"sorteio", "--empresa", "TAM"});
-    EXPECT_EQ(unknown.status, kDone) << "a flight of any airline is still shown";
+    EXPECT_EQ(unknown.status, kNothingFound) << "no flight of another airline in its place";
     EXPECT_EQ(unknown.err, "Codigo de empresa não encontrado\n");
-    EXPECT_NE(unknown.out.find("\tGLO1001\t"), std::string::npos);
+    EXPECT_EQ(unknown.out, "");
+    for (const char* code : {"ZZZ", "ZZZ%", "G_O"}) {
+        const Outcome none = Run({"sorteio", "--empresa", code});
+        EXPECT_EQ(none.status, kNothingFound) << code;
+        EXPECT_EQ(none.out, "") << code;
+    }
 }
 
 TEST_F(TimetableCli, SorteioUnderConstraintsAndTheNextLegFromTheLastDestination) {

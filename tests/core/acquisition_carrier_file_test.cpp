@@ -760,6 +760,21 @@ TEST_F(ImportFile, AStoreThatRefusesRowsEndsEvenAGuardedImport) {
     EXPECT_EQ(CountFlights(store), 0);
 }
 
+// The count reported is what the store holds: a trigger of the store's own may drop rows.
+TEST_F(ImportFile, TheRowsReportedAreTheRowsStored) {
+    store.ExecuteScript(
+        "CREATE TRIGGER no_tam BEFORE INSERT ON cs WHEN NEW.voo LIKE 'TAM%' "
+        "BEGIN SELECT RAISE(IGNORE); END");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i)
+        lines.push_back(
+            CarrierLine{.voo = (i % 3 ? "GLO" : "TAM") + std::to_string(1000 + i)}.Text());
+    const auto path = Write(lines);
+    const CarrierFileImport imported = ImportCarrierFile(store, path, GuardMode::kGuarded);
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs"), 6);
+    EXPECT_EQ(imported.rows, 6);
+}
+
 TEST_F(ImportFile, ReportsProgressEveryFewThousandLines) {
     std::vector<std::string> lines(10000, CarrierLine{.voo = "GLO1001"}.Text());
     const auto path = Write(lines);

@@ -75,6 +75,8 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         for (std::size_t i = 0; i < derived.rowCount(); ++i)
             store.ExecuteScript(derived.value(i, 2));
         RebuildDerived(store);
+        // What cs holds, not what was sent: the engine may have dropped rows.
+        result.rows = CountFlights(store);
         transaction.Commit();
     } catch (const ImportFailed&) {
         throw;

@@ -383,8 +383,7 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
     const auto store_pending = [&] {
         if (!pending) return;
         pending = false;
-        insert.Run(f);
-        ++result.rows;
+        result.rows += insert.Run(f);
     };
     std::string_view line;
     std::uint64_t lines = 0;

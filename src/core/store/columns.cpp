@@ -48,11 +48,11 @@ void AddMissingFlightColumns(Store& store) {
 
 FlightInsert::FlightInsert(Store& store) : insert_(store, InsertFlightSql()) {}
 
-void FlightInsert::Run(const RplFlight& flight) {
+int FlightInsert::Run(const RplFlight& flight) {
     int index = 0;
     for (const FlightColumn& column : kFlightColumns)
         insert_.BindInPlace(++index, flight.*column.member);
-    insert_.Run();
+    return insert_.Run();
 }
 
 }  // namespace rpl

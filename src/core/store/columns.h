@@ -107,8 +107,9 @@ void AddMissingFlightColumns(Store& store);
 class FlightInsert {
   public:
     explicit FlightInsert(Store& store);
-    // The flight's texts are bound without copies: they are read before Run returns.
-    void Run(const RplFlight& flight);
+    // The flight's texts are bound without copies: they are read before Run returns. Yields the
+    // rows the engine stored: 0 when a trigger dropped the row (RAISE(IGNORE)).
+    int Run(const RplFlight& flight);
 
   private:
     Store::Prepared insert_;
