@@ -83,6 +83,14 @@ TEST(Cancel, AnExportStopsAtTheNextRowAndAFlagRaisedBeforeStopsWorkAtOnce) {
     s.SetCancel(&flag);
     EXPECT_THROW(BuildAllTimetables(s, 0), Cancelled);
     EXPECT_THROW(AddFlight(s, {}), Cancelled);
+    // A long statement run as a script (the import's index builds) stops too; the short
+    // rollback after it does not.
+    {
+        Store::Transaction transaction(s);
+        EXPECT_THROW(s.ExecuteScript("CREATE TABLE big AS WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                                     "ALL SELECT i + 1 FROM n WHERE i < 1000000) SELECT i FROM n"),
+                     Cancelled);
+    }
     s.SetCancel(nullptr);
     EXPECT_EQ(DumpStore(s), before);
     EXPECT_EQ(ExportTimetable(s).size(), rows);
