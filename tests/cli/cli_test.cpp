@@ -137,6 +137,20 @@ TEST_F(Cli, FusoComesFromTheSettingsBesideTheProgram) {
     EXPECT_EQ(bad.err, "'A' is not a valid integer value\n");
 }
 
+TEST_F(Cli, TheFusoOptionTakesWhatTheWindowsOffsetEditTakes) {
+    Store s = Created();
+    AddFlight(s, {});
+    EXPECT_NE(Run({"--fuso", "+3", "voo", "GLO"}).out.find("\t07:00\t"), std::string::npos);
+    for (const char* refused : {"0x10", "A", "3 ", ""}) {
+        SCOPED_TRACE(refused);
+        const Outcome o = Run({"--fuso", refused, "voo", "GLO"});
+        EXPECT_EQ(o.status, kRefused);
+        EXPECT_NE(o.err.find("'" + std::string(refused) + "' is not a valid integer value"),
+                  std::string::npos)
+            << o.err;
+    }
+}
+
 TEST_F(Cli, StoreProblemsAreErrors) {
     const Outcome missing = Run({"info"});
     EXPECT_EQ(missing.status, kFailed);
