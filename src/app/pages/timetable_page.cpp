@@ -5,10 +5,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+#include <chrono>
 
 #include "app/controls.h"
 #include "app/result_grid.h"
 #include "core/output/timetable_build.h"
+#include "core/queries/departures.h"
 #include "core/queries/timetable.h"
 #include "core/text/edit_text.h"
 
@@ -40,6 +43,15 @@ TimetablePage::TimetablePage(TimetableHost& host) : PageOf(host, "TabSheet4") {
     Edit8 = MakeEdit(GroupBox2, "Edit8", {8, 16, 73, 21},
                      {.maxChars = int(rpl::kAircraftTypeMax),
                       .hint = QStringLiteral("Entre parte do tipo da aeronave . EX 737  320 319")});
+    // Where Label5 sits: the page has no other room, and the label is empty once a timetable
+    // has run.
+    Partidas = new QToolButton(this);
+    Partidas->setObjectName("Partidas");
+    Partidas->setGeometry(76, 16, 72, 22);
+    Partidas->setText(QStringLiteral("Partidas"));
+    Partidas->setToolTip(
+        QStringLiteral("Próximas partidas: os voos que partem do aeródromo "
+                       "nas próximas 3 horas"));
     setTabOrder(BitBtn1, Edit4);
     setTabOrder(Edit4, BitBtn2);
     setTabOrder(BitBtn2, radiogroup1->item(0));
@@ -49,6 +61,7 @@ TimetablePage::TimetablePage(TimetableHost& host) : PageOf(host, "TabSheet4") {
     host_.OnClick(BitBtn1, [this] { BitBtn1Click(); });
     host_.OnClick(BitBtn2, [this] { BitBtn2Click(); });
     host_.OnClick(BitBtn9, [this] { BitBtn9Click(); });
+    host_.OnClick(Partidas, [this] { PartidasClick(); });
     for (QLineEdit* edit : {Edit4, Edit9, Edit8}) host_.OnEnter(edit, [this] { BitBtn1Click(); });
 }
 
@@ -84,6 +97,22 @@ void TimetablePage::ShowBuilt(std::size_t rows) {
     Label5->show();
     SetLabelText(Label5, QString::fromStdString(rows > 0 ? rpl::BuildFoundText(rows)
                                                          : std::string(rpl::kNoResultsText)));
+}
+
+void TimetablePage::PartidasClick() {
+    const std::string code = Edit4->text().toStdString();
+    if (code.empty()) {
+        Refuse(host_, {rpl::kNoAerodromeText, rpl::InputField::First}, Edit4);
+        return;
+    }
+    const Disabled running(Partidas);
+    host_.CloseResult();
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    host_.OpenResult(rpl::NextDepartures(host_.store(), code, now, 3, host_.Fuso()));
+    host_.BindColumns(rpl::DeparturesLayout());
+    // The report prints timetables: departures are no timetable.
+    BitBtn2->setEnabled(false);
+    host_.ShowFound();
 }
 
 void TimetablePage::BitBtn9Click() {

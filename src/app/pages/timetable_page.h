@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace rpl::app {
 
@@ -38,6 +39,8 @@ class TimetablePage : public PageOf<TimetableHost> {
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn9Click();
+    // "Próximas partidas": the flights leaving the aerodrome of Edit4 in the next hours.
+    void PartidasClick();
 
     QLabel* Label9;
     QLineEdit* Edit4;
@@ -50,6 +53,7 @@ class TimetablePage : public PageOf<TimetableHost> {
     QPushButton* BitBtn1;
     RadioGroup* radiogroup1;
     QPushButton* BitBtn9;  // hidden
+    QToolButton* Partidas;
 };
 
 }  // namespace rpl::app
