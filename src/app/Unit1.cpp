@@ -7,6 +7,9 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProxyStyle>
@@ -25,6 +28,7 @@
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/planning/flight_card.h"
+#include "core/queries/projection.h"
 #include "core/settings/settings.h"
 
 namespace rpl::app {
@@ -80,6 +84,8 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     BuildPageControl();
     BuildResultGrid();
     BuildPages();
+    BuildDateFilter();
+    ShowTimeMode();
     StatusBar1->setGeometry(1, 393, 624, 19);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -107,12 +113,12 @@ void TForm1::BuildStatusBar() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
-    const int widths[3] = {200, 200, 50};
-    for (int i = 0; i < 3; ++i) {
+    const int widths[4] = {200, 200, 50, 100};
+    for (int i = 0; i < 4; ++i) {
         panels_[i] = new QLabel(StatusBar1);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         panels_[i]->setMinimumWidth(widths[i]);
-        if (i < 2) panels_[i]->setFixedWidth(widths[i]);
+        if (i != 2) panels_[i]->setFixedWidth(widths[i]);
         StatusBar1->addWidget(panels_[i], i == 2 ? 1 : 0);
     }
     Cancelar = new QPushButton(QStringLiteral("Cancelar"), StatusBar1);
@@ -136,11 +142,65 @@ void TForm1::BuildPageControl() {
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
 }
 
+void TForm1::BuildDateFilter() {
+    // In the tab row's free corner, so every page keeps its place.
+    auto* corner = new QWidget(PageControl1);
+    corner->setObjectName("Panel5");
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(4, 0, 2, 0);
+    row->setSpacing(2);
+    CheckBox3 = new QCheckBox(QStringLiteral("Voa em:"), corner);
+    CheckBox3->setObjectName("CheckBox3");
+    CheckBox3->setToolTip(QStringLiteral(
+        "só os voos que operam nesta data (a data local de partida) nas pesquisas, no time table "
+        "e no sorteio"));
+    DateTimePicker1 = new QDateEdit(QDate::currentDate(), corner);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    DateTimePicker1->setCalendarPopup(true);
+    row->addWidget(CheckBox3);
+    row->addWidget(DateTimePicker1);
+    PageControl1->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+void TForm1::setFuso(int fuso) {
+    fuso_ = fuso;
+    ShowTimeMode();
+}
+
+void TForm1::setAerodromeTime(bool aerodrome) {
+    aerodromeTime_ = aerodrome;
+    ShowTimeMode();
+}
+
+void TForm1::ShowTimeMode() {
+    // Shown only for the added mode: with Fuso the status bar is the design's, and its third
+    // panel keeps the whole width for the count.
+    SetPanel(3, Text(rpl::TimeModeStatusText(View())));
+    panels_[3]->setVisible(aerodromeTime_);
+}
+
+rpl::TimeView TForm1::View() const {
+    std::optional<std::chrono::sys_days> date;
+    if (CheckBox3->isChecked()) {
+        const QDate d = DateTimePicker1->date();
+        date = std::chrono::sys_days(std::chrono::year(d.year()) /
+                                     std::chrono::month(static_cast<unsigned>(d.month())) /
+                                     std::chrono::day(static_cast<unsigned>(d.day())));
+    }
+    return {fuso_, aerodromeTime_ ? rpl::TimeMode::Aerodromo : rpl::TimeMode::Fuso, date};
+}
+
 void TForm1::BuildResultGrid() {
     SMDBGrid1 = new ResultGrid(ADOQuery1_, kGridColumns, this);
     SMDBGrid1->setObjectName("SMDBGrid1");
     SMDBGrid1->setGeometry(0, 72, 621, 321);
     SMDBGrid1->hide();
+    // A pilot looks up an aerodrome's name and zone on its code.
+    SMDBGrid1->SetToolTip([this](const std::string& field, std::string_view text) {
+        if (field != "dep" && field != "dest") return QString();
+        return Text(rpl::AerodromeToolTip(text, View()));
+    });
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunIfIdle([this, column] { SMDBGrid1TitleClick(column); }); });
     const auto card = [this](const QModelIndex& index) {
@@ -207,6 +267,9 @@ void TForm1::FormCreate() {
         const rpl::Settings settings = rpl::LoadSettings(programDir_ / rpl::kSettingsFileName);
         TabSheet3->ShowStoredOffset(Text(settings.texto));
         fuso_ = rpl::StoredFuso(settings.texto);
+        aerodromeTime_ = rpl::LoadAerodromeTime(programDir_ / rpl::kSettingsFileName);
+        TabSheet3->ShowStoredTimeMode(aerodromeTime_);
+        ShowTimeMode();
     });
 }
 
@@ -258,7 +321,11 @@ bool TForm1::ShowFound() {
 
 void TForm1::ShowGrid(bool visible) { SMDBGrid1->setVisible(visible); }
 
-void TForm1::SetPanel(int panel, const QString& text) { panels_[panel]->setText(text); }
+void TForm1::SetPanel(int panel, const QString& text) {
+    panels_[panel]->setText(text);
+    // A count cut short by the mode's panel can still be read whole.
+    panels_[panel]->setToolTip(text);
+}
 
 QString TForm1::panelText(int panel) const { return panels_[panel]->text(); }
 
@@ -276,7 +343,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     const BusyScope busy(*this);
     BindColumns(rpl::FlightLayout());
     FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
-        rpl::StreamSearch(store(), input, fuso_, into, batch);
+        rpl::StreamSearch(store(), input, View(), into, batch);
     });
     ShowFound();
 }

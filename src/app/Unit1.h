@@ -29,6 +29,8 @@
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
+class QCheckBox;
+class QDateEdit;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
@@ -63,7 +65,9 @@ class TForm1 : public QWidget,
     void RunLong(QPushButton* button, const LongWork& work, Cancel cancel) override;
     rpl::Store& store() override;
     int Fuso() const override { return fuso_; }
-    void setFuso(int fuso) override { fuso_ = fuso; }
+    void setFuso(int fuso) override;
+    rpl::TimeView View() const override;
+    void setAerodromeTime(bool aerodrome) override;
     const std::filesystem::path& programDir() const override { return programDir_; }
     const std::string& server() const override { return server_; }
     const rpl::ResultSet& ADOQuery1() const override { return *ADOQuery1_; }
@@ -107,6 +111,9 @@ class TForm1 : public QWidget,
     QPushButton* Cancelar;  // beside the progress of long work that may be stopped
     QTabWidget* PageControl1;
     ResultGrid* SMDBGrid1;
+    // "Voa em:" above the pages: only the flights that operate on that date, when checked.
+    QCheckBox* CheckBox3;
+    QDateEdit* DateTimePicker1;
 
     FlightNumberPage* TabSheet1;
     OriginDestinationPage* TabSheet2;
@@ -142,6 +149,8 @@ class TForm1 : public QWidget,
     void BuildPageControl();
     void BuildResultGrid();
     void BuildPages();
+    void BuildDateFilter();
+    void ShowTimeMode();
     void PageChanged(int index);
 
     rpl::CancelFlag cancel_;
@@ -151,7 +160,9 @@ class TForm1 : public QWidget,
     std::optional<rpl::Store> store_;
     std::shared_ptr<rpl::ResultSet> ADOQuery1_ = std::make_shared<rpl::ResultSet>();
     int fuso_ = 0;
-    QLabel* panels_[3];
+    // The design's three panels, then the time mode.
+    QLabel* panels_[4];
+    bool aerodromeTime_ = false;
     QPointer<TForm2> form2_;
     Page* currentPage_ = nullptr;
     bool shown_ = false;

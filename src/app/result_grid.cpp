@@ -124,6 +124,12 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         const std::string_view text = rows_->value(index.row(), column);
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
+    if (role == Qt::ToolTipRole && toolTip_) {
+        const int column = resultColumns_[index.column()];
+        if (column < 0) return {};
+        const QString tip = toolTip_(fields_[index.column()], rows_->value(index.row(), column));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     if (role == Qt::BackgroundRole) {
         // Rows 2, 4, 6 … of the current order in the 3-D light colour, the others in the window
         // colour, so the shading follows the rows through every sort.

@@ -51,6 +51,10 @@ class ResultModel : public QAbstractTableModel {
 
     void setPalette(const QPalette& palette) { palette_ = palette; }
 
+    // A cell's tool tip from its bound field and text; an empty text shows none.
+    using ToolTip = std::function<QString(const std::string& field, std::string_view text)>;
+    void setToolTip(ToolTip toolTip) { toolTip_ = std::move(toolTip); }
+
   private:
     void Resolve();
 
@@ -62,6 +66,7 @@ class ResultModel : public QAbstractTableModel {
     int markerColumn_ = -1;
     SortMarker marker_ = SortMarker::None;
     QPalette palette_;
+    ToolTip toolTip_;
 };
 
 // The title row: Qt's header with each title and its sort marker, a small outline triangle at
@@ -96,6 +101,7 @@ class ResultGrid : public QTableView {
     // Binds the columns by position and gives them their widths; a column the user moved goes
     // back to its place.
     void SetColumns(std::span<const rpl::GridColumn> layout);
+    void SetToolTip(ResultModel::ToolTip toolTip) { model_->setToolTip(std::move(toolTip)); }
     // Replaces the shared rows (change does it) with a new result, shown from its first row and
     // its first column whatever the last one was scrolled to.
     void Change(const std::function<void()>& change);

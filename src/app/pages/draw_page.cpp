@@ -109,7 +109,7 @@ void DrawPage::Draw(const QString& from) {
     host_.SetPanel(2, QString());
     host_.CloseResult();
     rpl::DrawRandom random = rpl::SeededDrawRandom();
-    rpl::DrawOutcome drawn = rpl::RunDraw(host_.store(), filter, host_.Fuso(), random);
+    rpl::DrawOutcome drawn = rpl::RunDraw(host_.store(), filter, host_.View(), random);
     const std::string dest =
         drawn.rows.empty() ? std::string() : rpl::Trimmed(drawn.rows.value(0, "dest"));
     host_.OpenResult(std::move(drawn.rows));

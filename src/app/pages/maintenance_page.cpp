@@ -1,5 +1,6 @@
 #include "app/pages/maintenance_page.h"
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -11,6 +12,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
+#include "core/aerodromes/aerodromes.h"
 #include "core/error.h"
 #include "core/output/statistics.h"
 #include "core/settings/settings.h"
@@ -49,6 +51,14 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
                       .text = QStringLiteral("0")});
     BitBtn12 = MakeButton(this, "BitBtn12", {280, 8, 75, 25}, QStringLiteral("Estatísticas"));
     BitBtn17 = MakeButton(this, "BitBtn17", {536, 0, 75, 25}, QStringLiteral("estatisticas"));
+    Label30 = MakeLabel(this, "Label30", 300, 13, QStringLiteral("Hora local:"));
+    CheckBox4 = new QCheckBox(QStringLiteral("de cada aeródromo"), this);
+    CheckBox4->setObjectName("CheckBox4");
+    CheckBox4->setGeometry(356, 11, 120, 17);
+    CheckBox4->setToolTip(
+        QStringLiteral("cada hora no fuso do seu aeródromo, com horário de verão; sem marcar, "
+                       "todas no seu fuso"));
+    BitBtn20 = MakeButton(this, "BitBtn20", {540, 8, 60, 25}, QStringLiteral("Sobre"));
     for (QPushButton* hidden : {BitBtn6, BitBtn7, BitBtn8, BitBtn12, BitBtn17}) hidden->hide();
     setTabOrder(BitBtn6, BitBtn7);
     setTabOrder(BitBtn7, BitBtn8);
@@ -66,6 +76,21 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     host_.OnClick(BitBtn8, [this] { BitBtn8Click(); });
     host_.OnClick(BitBtn12, [this] { BitBtn12Click(); });
     host_.OnClick(BitBtn17, [this] { BitBtn17Click(); });
+    host_.OnClick(CheckBox4, [this] { CheckBox4Click(); });
+    host_.OnClick(BitBtn20, [this] { BitBtn20Click(); });
+}
+
+void MaintenancePage::ShowStoredTimeMode(bool aerodrome) { CheckBox4->setChecked(aerodrome); }
+
+void MaintenancePage::CheckBox4Click() {
+    const bool aerodrome = CheckBox4->isChecked();
+    host_.setAerodromeTime(aerodrome);
+    rpl::SaveAerodromeTime(host_.programDir() / rpl::kSettingsFileName, aerodrome);
+}
+
+void MaintenancePage::BitBtn20Click() {
+    host_.dialogs().Message(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha\n\n") +
+                            QString::fromUtf8(rpl::kAerodromeAttribution));
 }
 
 void MaintenancePage::ShowStoredOffset(const QString& text) {

@@ -9,6 +9,7 @@
 #include "app/pages/page.h"
 #include "app/pages/page_host.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ class MaintenanceHost : public virtual StoreHost, public virtual GridHost {
     // Where the carrier files are downloaded from.
     virtual const std::string& server() const = 0;
     virtual void setFuso(int fuso) = 0;
+    // The time mode: each aerodrome's local time, or Fuso.
+    virtual void setAerodromeTime(bool aerodrome) = 0;
 
   protected:
     ~MaintenanceHost() = default;
@@ -43,11 +46,18 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     void BitBtn8Click();
     void BitBtn12Click();
     void BitBtn17Click();
+    void CheckBox4Click();
+    void BitBtn20Click();
+    // The time mode read from the settings file at start-up.
+    void ShowStoredTimeMode(bool aerodrome);
 
     QLabel* Label2;
     QLineEdit* Edit5;
     QLabel* Label13;
-    QPushButton* BitBtn6;  // hidden from here on
+    QLabel* Label30;        // "Hora local:"
+    QCheckBox* CheckBox4;   // "de cada aeródromo"
+    QPushButton* BitBtn20;  // "Sobre"
+    QPushButton* BitBtn6;   // hidden from here on
     QPushButton* BitBtn7;
     QPushButton* BitBtn8;
     QPushButton* BitBtn12;

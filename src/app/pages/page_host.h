@@ -62,6 +62,9 @@ class StoreHost : public virtual PageHost {
     // An error when the start-up could not open it.
     virtual rpl::Store& store() = 0;
     virtual int Fuso() const = 0;
+    // How the queries show times and which flights they keep: Fuso, the time mode of
+    // "Manutenção" and the date of "Voa em:" when its box is checked.
+    virtual rpl::TimeView View() const = 0;
 
   protected:
     ~StoreHost() = default;

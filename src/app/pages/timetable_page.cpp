@@ -84,7 +84,7 @@ void TimetablePage::BitBtn1Click() {
     }
     SetLabelText(Label5, QString());
     host_.CloseResult();
-    host_.OpenResult(rpl::RunTimetable(host_.store(), input, host_.Fuso()));
+    host_.OpenResult(rpl::RunTimetable(host_.store(), input, host_.View()));
     host_.BindColumns(rpl::TimetableLayout());
     BitBtn2->setEnabled(host_.ShowFound());
 }

@@ -158,6 +158,11 @@ const Aerodrome* FindAerodrome(std::string_view icao) {
     return it != all.end() && it->icao == icao ? &*it : nullptr;
 }
 
+std::string AerodromeName(std::string_view icao) {
+    const Aerodrome* a = FindAerodrome(icao);
+    return a ? a->nome : std::string();
+}
+
 void AttachAerodromes(sqlite3* db) {
     static const Image image = BuildImage();
     Check(db, sqlite3_exec(db, "ATTACH ':memory:' AS ref", nullptr, nullptr, nullptr));

@@ -15,6 +15,11 @@ namespace rpl {
 
 class Store;
 
+// The attribution the licence asks for, in the window's "Sobre" text and the README.
+inline constexpr const char* kAerodromeAttribution =
+    "Dados de aeródromos: airport-data-js 3.1.0, de Aashish Vivekanand, licença CC BY 4.0 "
+    "(https://creativecommons.org/licenses/by/4.0/), com correções nossas.";
+
 struct Aerodrome {
     std::string icao;
     std::string nome;
@@ -28,6 +33,9 @@ struct Aerodrome {
 std::span<const Aerodrome> Aerodromes();
 // The aerodrome of that code (exact, upper case), or nullptr.
 const Aerodrome* FindAerodrome(std::string_view icao);
+
+// The name of the aerodrome of that code, or "" when there is none.
+std::string AerodromeName(std::string_view icao);
 
 // Attaches the table `aerodromo` to a connection, read-only, as schema "ref". A store's own
 // table of that name, should one exist, would come first.

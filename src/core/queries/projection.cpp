@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/aerodromes/aerodromes.h"
@@ -177,6 +178,25 @@ const char* TimeModeText(TimeMode mode) {
 sys_days TimeView::OffsetDate() const {
     if (date) return *date;
     return floor<days>(system_clock::now() - hours(fuso));
+}
+
+std::string TimeModeStatusText(const TimeView& view) {
+    if (view.mode == TimeMode::Aerodromo) return "Hora local: aeródromo";
+    // U+2212 MINUS SIGN, as a clock's offset is written.
+    if (view.fuso == 0) return "Hora local: UTC";
+    return fmt::format("Hora local: UTC{}{}", view.fuso > 0 ? "\u2212" : "+", std::abs(view.fuso));
+}
+
+std::string AerodromeToolTip(std::string_view code, const TimeView& view) {
+    const Aerodrome* a = FindAerodrome(code);
+    const auto offset =
+        a ? ZoneOffset(a->fuso, view.OffsetDate() + hours(12)) : std::optional<int>();
+    std::string tip = a ? a->nome : std::string(code);
+    if (offset)
+        tip += fmt::format("\n{} (UTC{})", a->fuso, OffsetText(*offset));
+    else
+        tip += fmt::format("\nsem fuso conhecido: hora no fuso {}", view.fuso);
+    return tip;
 }
 
 void RegisterTimeFunctions(sqlite3* db) {

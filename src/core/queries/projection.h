@@ -61,6 +61,13 @@ struct TimeView {
     std::chrono::sys_days OffsetDate() const;
 };
 
+// The status bar's note of the mode: "Hora local: UTC−3" (Fuso's offset) or "Hora local:
+// aeródromo" (each aerodrome's).
+std::string TimeModeStatusText(const TimeView& view);
+// A dep or dest cell's tool tip: the aerodrome's name and zone with its offset on the view's date,
+// or that it has no known zone and is shown at Fuso.
+std::string AerodromeToolTip(std::string_view code, const TimeView& view);
+
 // Registers the pure functions every query may use, on a new connection:
 //   rpl_hhmm(off, t [, t2])  "hh:mm" of t (+ t2) + off seconds, wrapping around midnight
 //   rpl_shift(off, t [, t2]) the day of t (+ t2) + off, counted from the stored day zero
