@@ -118,6 +118,15 @@ TEST_F(Card, UnknownAerodromesOpenValidityAndTheNextDateItFlies) {
     EXPECT_EQ(*card->departureDay, sys_days(year(2026) / June / 27));
     EXPECT_EQ(card->dispatch.date, "27JUN26");
     EXPECT_FALSE(BuildFlightCard(store, 99, std::nullopt, today, 3)) << "no such flight";
+
+    // Past its validity: no date ahead, said so.
+    const auto past = BuildFlightCard(store, 1, std::nullopt, sys_days(year(2027) / June / 22), 3);
+    store.Execute("UPDATE cs SET ate = '300626'");
+    const auto ended = BuildFlightCard(store, 1, std::nullopt, today + days(10), 3);
+    ASSERT_TRUE(past && ended);
+    EXPECT_TRUE(past->departureDay) << "until further notice it still flies";
+    EXPECT_FALSE(ended->departureDay);
+    EXPECT_EQ(Fields(*ended).at("partida_data"), "nenhuma a partir de hoje");
 }
 
 TEST_F(Card, FlightsAreAskedForByTheirWholeNumber) {

@@ -131,6 +131,8 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
                                              {to.aerodrome->latitude, to.aerodrome->longitude}));
     const auto name = [](const End& e) { return e.aerodrome ? e.aerodrome->nome : std::string(); };
     const auto localDate = [&](int minutes, sys_days utcDay) {
+        // Past its validity the flight has no date ahead; the times are then today's.
+        if (!day) return std::string("nenhuma a partir de hoje");
         return DateText(utcDay + days(FloorDiv(minutes, 1440)));
     };
 
@@ -144,13 +146,13 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
         {"origem", "Origem", dep},
         {"origem_nome", "Nome da origem", name(from)},
         {"partida", "Partida (hora local)", MinutesText(localDep, true)},
-        {"partida_data", "Data da partida (local)", day ? localDate(localDep, at) : std::string()},
+        {"partida_data", "Data da partida (local)", localDate(localDep, at)},
         {"partida_utc", "Partida (UTC)", MinutesText(eobt, true)},
         {"origem_fuso", "Fuso da origem", ZoneText(from)},
         {"destino", "Destino", dest},
         {"destino_nome", "Nome do destino", name(to)},
         {"chegada", "Chegada (hora local)", MinutesText(localArr, true)},
-        {"chegada_data", "Data da chegada (local)", day ? localDate(localArr, at) : std::string()},
+        {"chegada_data", "Data da chegada (local)", localDate(localArr, at)},
         {"chegada_utc", "Chegada (UTC)", MinutesText(eobt + eet, true)},
         {"destino_fuso", "Fuso do destino", ZoneText(to)},
         {"duracao", "Duração", MinutesText(eet, false)},
