@@ -131,7 +131,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                  "rpl_zavok-cli"};
     app.option_defaults()->always_capture_default();
     app.add_option("--base", ctx.base, "o banco de dados (padrão: cs.sss ao lado do programa)");
-    app.add_option("--fuso", ctx.fuso, "o fuso (padrão: chave Texto de rpl_zavok.ini, senão 0)")
+    app.add_option("--fuso", ctx.fuso,
+                   "o fuso, de -14 a 14 (padrão: chave Texto de rpl_zavok.ini, senão 0)")
         // The window's rule for a typed offset, so both refuse and accept the same texts.
         ->transform(CLI::Validator(
             [](std::string& text) {

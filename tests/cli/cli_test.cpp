@@ -94,6 +94,30 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
     }
 }
 
+// --fuso and the stored key are read by the same rule: "0x10" is no offset, nor 70,000,000.
+TEST_F(Cli, AnOffsetOutOfRangeOrNotDecimalIsRefused) {
+    Store s = Created();
+    AddFlight(s, {});
+    for (const char* bad : {"0x10", "70000000", "15", "-15"}) {
+        SCOPED_TRACE(bad);
+        const Outcome option = Run({"--fuso", bad, "voo", "GLO"});
+        EXPECT_EQ(option.status, kRefused);
+        EXPECT_EQ(option.out, "");
+        EXPECT_EQ(option.err, "--fuso: '" + std::string(bad) + "' is not a valid integer value\n");
+        rpl::testing::WriteFile(dir / "rpl_zavok.ini",
+                                "[Dados]\r\nTexto=" + std::string(bad) + "\r\n");
+        for (const char* command : {"voo", "montar"}) {
+            const Outcome stored =
+                command == std::string("voo") ? Run({"voo", "GLO"}) : Run({command});
+            EXPECT_EQ(stored.status, kFailed) << command;
+            EXPECT_EQ(stored.out, "") << command;
+            EXPECT_EQ(stored.err, "'" + std::string(bad) + "' is not a valid integer value\n");
+        }
+    }
+    EXPECT_EQ(s.QueryInt("SELECT count(*) FROM timetable"), 0);
+    EXPECT_EQ(Run({"--fuso", "-14", "voo", "GLO"}).status, kDone);
+}
+
 TEST_F(Cli, CompletaAddsTheWholeRouteAndRemarksToEverySearchAndTheTimetable) {
     Store s = Created();
     Flight f;

@@ -117,6 +117,25 @@ TEST(Settings, TheStoredOffsetIsZeroWhenEmptyAndATypedOneMustBeAnInteger) {
     EXPECT_THROW(ParseFuso(""), Error);  // leaving the edit empty is refused
 }
 
+// An offset is a decimal integer of a real zone: beyond that the projection blanked every time.
+TEST(Settings, AnOffsetOutsideTheWorldsZonesIsRefusedLikeANonNumber) {
+    for (const char* good : {"-14", "14", "0", "+3", " 3"}) {
+        SCOPED_TRACE(good);
+        EXPECT_NO_THROW(ParseFuso(good));
+    }
+    for (const char* bad : {"15", "-15", "70000000", "2147483648", "0x10", "1e1", "3.0"}) {
+        SCOPED_TRACE(bad);
+        try {
+            ParseFuso(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(bad) + "' is not a valid integer value");
+        }
+        EXPECT_THROW(StoredFuso(bad), Error);
+    }
+}
+
 TEST(Settings, LoadingKeepsTheGivenDefaultsOfAbsentKeys) {
     TempDir dir;
     const auto file = dir / "rpl_zavok.ini";

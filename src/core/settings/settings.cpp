@@ -44,7 +44,13 @@ Settings LoadSettings(const std::filesystem::path& file, Settings defaults) {
     return s;
 }
 
-int ParseFuso(std::string_view text) { return StrToInt(text); }
+int ParseFuso(std::string_view text) {
+    // Beyond a day's offsets the projection's arithmetic would overflow into blank times.
+    const int fuso = StrToInt(text);
+    if (fuso < kFusoLowest || fuso > kFusoHighest)
+        throw Error("'" + std::string(text) + "' is not a valid integer value");
+    return fuso;
+}
 
 int StoredFuso(std::string_view texto) { return texto.empty() ? 0 : ParseFuso(texto); }
 

@@ -24,7 +24,13 @@ Settings LoadSettings(const std::filesystem::path& file, Settings defaults = {})
 // Writes the three keys in the order Numero, Texto, Condição, creating the file when absent.
 void SaveSettings(const std::filesystem::path& file, const Settings& settings);
 
-// Fuso from an offset as typed: an integer, else "'x' is not a valid integer value".
+// The offsets of the world's zones, in whole hours.
+inline constexpr int kFusoLowest = -14;
+inline constexpr int kFusoHighest = 14;
+
+// Fuso from an offset as typed: a decimal integer from kFusoLowest to kFusoHighest, else
+// "'x' is not a valid integer value" ("0x10" and "70000000" alike). The one reader of the
+// offset: the window's edit, the stored key Texto and the CLI's --fuso.
 int ParseFuso(std::string_view text);
 // Fuso from the stored offset (key Texto): 0 when it is empty or absent, else ParseFuso.
 int StoredFuso(std::string_view texto);
