@@ -364,7 +364,7 @@ void TForm1::SMDBGrid1DblClick(int row) {
         linha = std::to_string(flights.front());
     }
     auto card =
-        rpl::BuildFlightCard(store(), std::stoll(linha), std::nullopt, rpl::TodayUtc(), fuso_);
+        rpl::BuildFlightCard(store(), std::stoll(linha), View().date, rpl::TodayUtc(), fuso_);
     if (!card) return;
     auto* dialog = new FlightCardDialog(std::move(*card), dialogs_, this);
     dialog->show();

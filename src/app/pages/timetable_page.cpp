@@ -107,8 +107,12 @@ void TimetablePage::PartidasClick() {
     }
     const Disabled running(Partidas);
     host_.CloseResult();
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    host_.OpenResult(rpl::NextDepartures(host_.store(), code, now, 3, host_.Fuso()));
+    // From now, or from 00:00 of the "Voa em" date.
+    const rpl::TimeView view = host_.View();
+    const auto from =
+        view.date ? rpl::LocalMidnight(*view.date, code, view)
+                  : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    host_.OpenResult(rpl::NextDepartures(host_.store(), code, from, 3, view));
     host_.BindColumns(rpl::DeparturesLayout());
     // The report prints timetables: departures are no timetable.
     BitBtn2->setEnabled(false);
