@@ -2,6 +2,7 @@
 // Memo1 and their save through the save dialog.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -10,6 +11,7 @@
 #include "app/support/window.h"
 #include "core/output/timetable_export.h"
 #include "core/queries/timetable.h"
+#include "core/store/columns.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -49,6 +51,39 @@ TEST_F(Export, BuildShowsTheLastAerodromesTimetable) {
     EXPECT_EQ(Find<QLabel>(form(), "Label5").text(), "Número de vôos encontrados :2");
     EXPECT_TRUE(Button("BitBtn2").isEnabled());
     EXPECT_EQ(TimetableRows(), 4);
+    EXPECT_TRUE(Button("BitBtn14").isEnabled());
+}
+
+TEST_F(Export, CancelarStopsTheBuildWhileItsStatementRunsAndNothingChanges) {
+    Open({Between("SBRJ", "SBSP")});
+    {
+        // Enough flights to many aerodromes that the build paints the window meanwhile.
+        rpl::Store store = program.OpenStore();
+        store.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            "30000) INSERT INTO cs (" +
+            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
+            " FROM cs, n WHERE cs.linha = 1");
+        store.Execute(
+            "UPDATE cs SET dest = 'SB' || char(65 + linha % 26) || "
+            "char(65 + linha / 26 % 26)");
+    }
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    const QString label = Find<QLabel>(form(), "Label17").text();
+    bool shown = false;
+    QTimer::singleShot(0, &form(), [&] {
+        shown = Button("Cancelar").isVisible();
+        Button("Cancelar").click();
+    });
+    Button("BitBtn14").click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(hora) FROM cs"), 0);
+    EXPECT_EQ(Find<QLabel>(form(), "Label17").text(), label);
+    EXPECT_EQ(form().panelText(0), startPanel);
+    EXPECT_FALSE(Button("Cancelar").isVisible());
     EXPECT_TRUE(Button("BitBtn14").isEnabled());
 }
 

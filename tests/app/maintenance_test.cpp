@@ -175,7 +175,14 @@ int ClosedPort() {
 
 TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
     Open({}, "http://127.0.0.1:" + std::to_string(ClosedPort()));
+    bool ran = false, cancelShown = true;
+    QTimer::singleShot(0, &form(), [&] {
+        ran = true;
+        cancelShown = Button("Cancelar").isVisible();  // a download does not stop halfway
+    });
     Button("BitBtn7").click();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(cancelShown);
     EXPECT_EQ(program.dialogs.messages,
               QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
