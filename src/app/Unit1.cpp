@@ -27,6 +27,7 @@
 #include "app/result_grid.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
+#include "core/output/report_title.h"
 #include "core/planning/flight_card.h"
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
@@ -286,14 +287,17 @@ rpl::Store& TForm1::store() {
 }
 
 void TForm1::CloseResult() {
+    resultTitle_->clear();
     SMDBGrid1->Change([this] { *ADOQuery1_ = rpl::ResultSet(); });
 }
 
 void TForm1::OpenResult(rpl::ResultSet rows) {
+    resultTitle_->clear();
     SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
 void TForm1::FillResult(const ResultRun& run) {
+    resultTitle_->clear();
     SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
         QElapsedTimer shown;
         bool anyShown = false;
@@ -345,6 +349,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
         rpl::StreamSearch(store(), input, View(), into, batch);
     });
+    SetResultTitle(rpl::SearchTitle(input));
     ShowFound();
 }
 
@@ -377,7 +382,10 @@ void TForm1::PreviewReport() {
 
 void TForm1::TimetableBuilt(std::size_t rows) { TabSheet4->ShowBuilt(rows); }
 
-void TForm1::SetReportForm(TForm2* form2) { form2_ = form2; }
+void TForm1::SetReportForm(TForm2* form2) {
+    form2_ = form2;
+    if (form2 != nullptr) form2->SetTitle(resultTitle_);
+}
 
 void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {

@@ -73,6 +73,7 @@ class TForm1 : public QWidget,
     const rpl::ResultSet& ADOQuery1() const override { return *ADOQuery1_; }
     void CloseResult() override;
     void OpenResult(rpl::ResultSet rows) override;
+    void SetResultTitle(std::string title) override { *resultTitle_ = std::move(title); }
     // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
     // come (`run` calls its second argument between rows, as Store::QueryInto does).
     using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
@@ -159,6 +160,8 @@ class TForm1 : public QWidget,
     Dialogs& dialogs_;
     std::optional<rpl::Store> store_;
     std::shared_ptr<rpl::ResultSet> ADOQuery1_ = std::make_shared<rpl::ResultSet>();
+    // Shared with the report form like the rows, so that either may go first.
+    std::shared_ptr<std::string> resultTitle_ = std::make_shared<std::string>();
     int fuso_ = 0;
     // The design's three panels, then the time mode.
     QLabel* panels_[4];

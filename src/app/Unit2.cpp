@@ -22,6 +22,11 @@ TForm2::~TForm2() {
     delete preview_;
 }
 
+bool TForm2::Print(QPagedPaintDevice& device) {
+    report_.setTitle(title_ ? *title_ : std::string());
+    return report_.Print(device);
+}
+
 void TForm2::Preview(QWidget* over, PageHost& window) {
     if (preview_) {
         preview_->show();
@@ -38,7 +43,7 @@ void TForm2::Preview(QWidget* over, PageHost& window) {
     QObject::connect(preview_, &QPrintPreviewDialog::paintRequested, preview_,
                      [this, &window](QPrinter* printer) {
                          window.RunGuarded([&] {
-                             if (!report_.Print(*printer))
+                             if (!Print(*printer))
                                  throw rpl::Error("Não foi possível desenhar o relatório");
                          });
                      });

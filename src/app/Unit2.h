@@ -7,6 +7,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QWidget>
 #include <memory>
+#include <string>
 
 #include "core/store/result_set.h"
 #include "report/timetable_report.h"
@@ -27,10 +28,15 @@ class TForm2 : public QWidget {
     // now and brought to the front.
     void Preview(QWidget* over, PageHost& window);
     QPrintPreviewDialog* preview() const { return preview_; }
+    // What the rows are, read like them whenever the report paints; the form keeps its share.
+    void SetTitle(std::shared_ptr<const std::string> title) { title_ = std::move(title); }
     const rpl::report::TimetableReport& QuickRep1() const { return report_; }
+    // Paints the report onto a device with the rows and the title as they are now.
+    bool Print(QPagedPaintDevice& device);
 
   private:
     std::shared_ptr<const rpl::ResultSet> rows_;
+    std::shared_ptr<const std::string> title_;
     rpl::report::TimetableReport report_;
     QPrinter printer_;
     QPointer<QPrintPreviewDialog> preview_;

@@ -159,6 +159,28 @@ TEST_F(Timetable, ImprimirOpensTheReportsPreviewWithoutBlocking) {
     preview->close();
 }
 
+TEST_F(Timetable, TheReportIsTitledByWhatTheGridHolds) {
+    TForm2 form2(form().sharedResult());
+    form().SetReportForm(&form2);
+    Build("SBSP");
+    Imprimir().click();
+    ASSERT_NE(form2.preview(), nullptr);
+    EXPECT_EQ(form2.QuickRep1().title(), "Aeródromo: SBSP - Sao Paulo Congonhas Airport");
+    // A search leaves "Imprimir" as it was; printed, it is titled as the search it is.
+    form().PageControl1->setCurrentWidget(form().TabSheet1);
+    Find<QLineEdit>(form(), "Edit1").setText("GLO");
+    Find<QPushButton>(form(), "BitBtn4").click();
+    ASSERT_EQ(form().ADOQuery1().rowCount(), 2u);
+    form().PageControl1->setCurrentWidget(form().TabSheet4);
+    Imprimir().click();
+    EXPECT_EQ(form2.QuickRep1().title(), "Pesquisa por voo: GLO");
+    // A result made without a title (the arrival aerodromes) prints none.
+    Find<QPushButton>(form(), "BitBtn17").click();
+    Imprimir().click();
+    EXPECT_EQ(form2.QuickRep1().title(), "");
+    form2.preview()->close();
+}
+
 TEST_F(Timetable, TheReportFormAndTheWindowMayGoInEitherOrder) {
     {
         TForm2 gone(form().sharedResult());

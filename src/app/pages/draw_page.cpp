@@ -10,6 +10,7 @@
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "core/output/report_title.h"
 #include "core/planning/flight_fields.h"
 #include "core/queries/draw.h"
 #include "core/settings/last_leg.h"
@@ -113,6 +114,7 @@ void DrawPage::Draw(const QString& from) {
     const std::string dest =
         drawn.rows.empty() ? std::string() : rpl::Trimmed(drawn.rows.value(0, "dest"));
     host_.OpenResult(std::move(drawn.rows));
+    host_.SetResultTitle(rpl::kDrawTitle);
     SetLabelText(Label10, QString::fromStdString(drawn.label));
     // The flight drawn among all stays on display under the message.
     if (drawn.message) Refuse(host_, *drawn.message, Edit10);

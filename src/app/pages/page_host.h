@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/queries/searches.h"
@@ -77,6 +78,10 @@ class GridHost : public virtual PageHost {
     // Empties the shared result (the grid keeps its visibility and shows no rows).
     virtual void CloseResult() = 0;
     virtual void OpenResult(rpl::ResultSet rows) = 0;
+    // What the shared result is, as the printed report names it on its title band ("Aeródromo:
+    // SBSP", "Pesquisa por voo: GLO1757"). Every new result starts without one; its maker sets
+    // it once the rows are in.
+    virtual void SetResultTitle(std::string title) = 0;
     // Binds the grid's columns to the shared result, with their widths.
     virtual void BindColumns(std::span<const rpl::GridColumn> layout) = 0;
     // Rows: the grid shows and the third panel counts them; none: the grid hides and the third

@@ -10,6 +10,7 @@
 
 #include "app/controls.h"
 #include "app/result_grid.h"
+#include "core/output/report_title.h"
 #include "core/output/timetable_build.h"
 #include "core/queries/departures.h"
 #include "core/queries/timetable.h"
@@ -85,6 +86,7 @@ void TimetablePage::BitBtn1Click() {
     SetLabelText(Label5, QString());
     host_.CloseResult();
     host_.OpenResult(rpl::RunTimetable(host_.store(), input, host_.View()));
+    host_.SetResultTitle(rpl::TimetableTitle(input));
     host_.BindColumns(rpl::TimetableLayout());
     BitBtn2->setEnabled(host_.ShowFound());
 }
