@@ -197,10 +197,12 @@ void TForm1::BuildResultGrid() {
     SMDBGrid1->setObjectName("SMDBGrid1");
     SMDBGrid1->setGeometry(0, 72, 621, 321);
     SMDBGrid1->hide();
-    // A pilot looks up an aerodrome's name and zone on its code.
-    SMDBGrid1->SetToolTip([this](const std::string& field, std::string_view text) {
-        if (field != "dep" && field != "dest") return QString();
-        return Text(rpl::AerodromeToolTip(text, View()));
+    // A pilot looks up an aerodrome's name and zone on its code, and the whole route and remarks
+    // on the route.
+    SMDBGrid1->SetToolTip([this](const rpl::ResultSet& rows, int row, const std::string& field) {
+        if (field == "dep" || field == "dest")
+            return Text(rpl::AerodromeToolTip(rows.value(row, field), View()));
+        return WholeRouteTip(rows, row, field);
     });
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunIfIdle([this, column] { SMDBGrid1TitleClick(column); }); });
@@ -209,6 +211,22 @@ void TForm1::BuildResultGrid() {
     };
     connect(SMDBGrid1, &QAbstractItemView::doubleClicked, this, card);
     SMDBGrid1->SetOpenRow(card);
+}
+
+QString TForm1::WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const {
+    if (field != "rota" || !store_ || busy_) return {};
+    const std::string linha(rows.value(row, "linha"));
+    if (linha.empty()) return {};
+    // A hover opens no error box: a tip that cannot be read is no tip.
+    try {
+        const auto whole = rpl::WholeTextsBeyondCut(
+            *store_, std::stoll(linha), rows.value(row, "rota"), rows.value(row, "obs"));
+        if (!whole) return {};
+        return QStringLiteral("Rota: %1\nObservações: %2")
+            .arg(QString::fromStdString(whole->rota), QString::fromStdString(whole->obs));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void TForm1::BuildPages() {
@@ -345,7 +363,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     // A search over every flight takes seconds: the window keeps painting, nothing else starts,
     // and the grid shows the rows as they come.
     const BusyScope busy(*this);
-    BindColumns(rpl::FlightLayout());
+    BindColumns(rpl::FlightLayout(input.whole));
     FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
         rpl::StreamSearch(store(), input, View(), into, batch);
     });

@@ -152,6 +152,8 @@ class TForm1 : public QWidget,
     void BuildPages();
     void BuildDateFilter();
     void ShowTimeMode();
+    // The route cell's tool tip: the flight's whole route and remarks when the cells hold less.
+    QString WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const;
     void PageChanged(int index);
 
     rpl::CancelFlag cancel_;

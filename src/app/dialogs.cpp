@@ -15,8 +15,17 @@ QWidget* ProgramDialogs::Parent() const {
 }
 
 void ProgramDialogs::Message(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                    Parent());
+    // A long text (a summary naming many lines) keeps the box on the screen: its first lines in
+    // the box, the whole text in the scrolling details.
+    constexpr int kShownLines = 25;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const bool longText = lines.size() > kShownLines;
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                    longText ? QStringList(lines.mid(0, kShownLines)).join(QLatin1Char('\n')) +
+                                   QStringLiteral("\n…")
+                             : text,
+                    QMessageBox::Ok, Parent());
+    if (longText) box.setDetailedText(text);
     box.exec();
 }
 

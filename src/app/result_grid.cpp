@@ -127,7 +127,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && toolTip_) {
         const int column = resultColumns_[index.column()];
         if (column < 0) return {};
-        const QString tip = toolTip_(fields_[index.column()], rows_->value(index.row(), column));
+        const QString tip = toolTip_(*rows_, index.row(), fields_[index.column()]);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role == Qt::BackgroundRole) {

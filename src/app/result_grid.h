@@ -51,8 +51,10 @@ class ResultModel : public QAbstractTableModel {
 
     void setPalette(const QPalette& palette) { palette_ = palette; }
 
-    // A cell's tool tip from its bound field and text; an empty text shows none.
-    using ToolTip = std::function<QString(const std::string& field, std::string_view text)>;
+    // The tool tip of a cell from the result, the cell's row in it and the cell's field; an
+    // empty text shows none.
+    using ToolTip =
+        std::function<QString(const rpl::ResultSet& rows, int row, const std::string& field)>;
     void setToolTip(ToolTip toolTip) { toolTip_ = std::move(toolTip); }
 
   private:

@@ -12,6 +12,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
+#include "core/acquisition/update.h"
 #include "core/aerodromes/aerodromes.h"
 #include "core/error.h"
 #include "core/output/statistics.h"
@@ -49,6 +50,11 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
                       .hint = QStringLiteral(
                           "entre com seu FUSO em relacao ao horario ZULU. ex.(GMT-3 entre com 3)"),
                       .text = QStringLiteral("0")});
+    UpdateFlights =
+        MakeButton(this, "UpdateFlights", {480, 8, 84, 25}, QStringLiteral("Atualizar voos"));
+    UpdateFlights->setToolTip(
+        QStringLiteral("baixa a edição semanal (chaves Modelo e Companhias da seção Download) e "
+                       "importa todos os arquivos de companhia da pasta rpl"));
     BitBtn12 = MakeButton(this, "BitBtn12", {280, 8, 75, 25}, QStringLiteral("Estatísticas"));
     BitBtn17 = MakeButton(this, "BitBtn17", {536, 0, 75, 25}, QStringLiteral("estatisticas"));
     Label30 = MakeLabel(this, "Label30", 300, 13, QStringLiteral("Hora local:"));
@@ -58,12 +64,14 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     CheckBox4->setToolTip(
         QStringLiteral("cada hora no fuso do seu aeródromo, com horário de verão; sem marcar, "
                        "todas no seu fuso"));
-    BitBtn20 = MakeButton(this, "BitBtn20", {540, 8, 60, 25}, QStringLiteral("Sobre"));
+    // "Atualizar voos" stands between the time mode and "Sobre".
+    BitBtn20 = MakeButton(this, "BitBtn20", {568, 8, 46, 25}, QStringLiteral("Sobre"));
     for (QPushButton* hidden : {BitBtn6, BitBtn7, BitBtn8, BitBtn12, BitBtn17}) hidden->hide();
     setTabOrder(BitBtn6, BitBtn7);
     setTabOrder(BitBtn7, BitBtn8);
     setTabOrder(BitBtn8, Edit5);
-    setTabOrder(Edit5, BitBtn12);
+    setTabOrder(Edit5, UpdateFlights);
+    setTabOrder(UpdateFlights, BitBtn12);
     setTabOrder(BitBtn12, BitBtn17);
 
     // A stored offset longer than one character lets the edit hold it until it is shortened.
@@ -78,6 +86,7 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     host_.OnClick(BitBtn17, [this] { BitBtn17Click(); });
     host_.OnClick(CheckBox4, [this] { CheckBox4Click(); });
     host_.OnClick(BitBtn20, [this] { BitBtn20Click(); });
+    host_.OnClick(UpdateFlights, [this] { UpdateFlightsClick(); });
 }
 
 void MaintenancePage::ShowStoredTimeMode(bool aerodrome) { CheckBox4->setChecked(aerodrome); }
@@ -165,6 +174,36 @@ void MaintenancePage::BitBtn8Click() {
             });
         },
         Cancel::kOffered);
+}
+
+void MaintenancePage::UpdateFlightsClick() {
+    const std::string folder(rpl::kRplFolder);
+    const auto download = rpl::EditionDownload(host_.programDir() / rpl::kSettingsFileName, folder);
+    std::optional<rpl::DownloadResult> downloaded;
+    if (download)
+        host_.RunLong(
+            UpdateFlights,
+            [&](const rpl::ProgressCallback& progress) {
+                // Ended early, it ends here: the import would only read the old files again.
+                try {
+                    downloaded = rpl::DownloadCarrierFiles(*download, progress);
+                } catch (const rpl::DownloadInterrupted& e) {
+                    throw rpl::Error(e.what());
+                }
+            },
+            Cancel::kNotOffered);
+    std::optional<rpl::BulkImportResult> imported;
+    host_.RunLong(
+        UpdateFlights,
+        [&](const rpl::ProgressCallback& progress) {
+            // The old result goes first: its rows are about to be replaced.
+            host_.CloseResult();
+            imported =
+                NamingFile([&] { return rpl::BulkImportAll(host_.store(), folder, progress); });
+        },
+        Cancel::kOffered);
+    host_.dialogs().Message(
+        QString::fromStdString(rpl::UpdateSummary(downloaded ? &*downloaded : nullptr, *imported)));
 }
 
 void MaintenancePage::BitBtn12Click() {

@@ -1,5 +1,6 @@
-// TabSheet3 "Manutenção": the offset Fuso (Edit5) and the maintenance of the flight data, whose
-// buttons are hidden: download, bulk import, single-file load and the two statistics views.
+// TabSheet3 "Manutenção": the offset Fuso (Edit5), "Atualizar voos" (today's publication), and
+// the maintenance of the flight data, whose buttons are hidden: download, bulk import,
+// single-file load and the two statistics views.
 #pragma once
 
 #include <QtCore/QString>
@@ -50,6 +51,9 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     void BitBtn20Click();
     // The time mode read from the settings file at start-up.
     void ShowStoredTimeMode(bool aerodrome);
+    // "Atualizar voos": the weekly edition when the settings name one, then every carrier file
+    // of rpl, and the summary.
+    void UpdateFlightsClick();
 
     QLabel* Label2;
     QLineEdit* Edit5;
@@ -57,7 +61,8 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     QLabel* Label30;        // "Hora local:"
     QCheckBox* CheckBox4;   // "de cada aeródromo"
     QPushButton* BitBtn20;  // "Sobre"
-    QPushButton* BitBtn6;   // hidden from here on
+    QPushButton* UpdateFlights;
+    QPushButton* BitBtn6;  // hidden from here on
     QPushButton* BitBtn7;
     QPushButton* BitBtn8;
     QPushButton* BitBtn12;

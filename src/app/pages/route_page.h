@@ -4,6 +4,7 @@
 #include "app/pages/page.h"
 #include "app/pages/search_page_host.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ class RoutePage : public PageOf<SearchPageHost> {
     QLabel* Label12;
     QLineEdit* Edit7;
     QPushButton* BitBtn11;
+    // "rota completa": the search matches the whole route and the grid adds the whole texts.
+    QCheckBox* WholeRoute;
 };
 
 }  // namespace rpl::app

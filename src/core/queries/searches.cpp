@@ -141,6 +141,28 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
     store.QueryInto(sql, v.params, into, batch);
 }
 
+std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {
+    const ResultSet rows = store.Query(fmt::format("SELECT {}, {} FROM cs WHERE linha = ?",
+                                                   WholeTextSql(store, "rota_completa", "rota"),
+                                                   WholeTextSql(store, "obs_completa", "obs")),
+                                       {linha});
+    if (rows.empty()) return std::nullopt;
+    return WholeTexts{std::string(rows.value(0, 0)), std::string(rows.value(0, 1))};
+}
+
+std::optional<WholeTexts> WholeTextsBeyondCut(const Store& store, std::int64_t linha,
+                                              std::string_view rota, std::string_view obs) {
+    const auto trimmedSize = [](std::string_view s) {
+        const auto first = s.find_first_not_of(' ');
+        return first == std::string_view::npos ? 0 : s.find_last_not_of(' ') - first + 1;
+    };
+    auto whole = WholeTextsOf(store, linha);
+    if (!whole ||
+        (whole->rota.size() <= trimmedSize(rota) && whole->obs.size() <= trimmedSize(obs)))
+        return std::nullopt;
+    return whole;
+}
+
 std::span<const GridColumn> FlightLayout(bool whole) {
     return whole ? std::span<const GridColumn>(kWholeFlightLayout) : kFlightLayout;
 }

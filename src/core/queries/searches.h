@@ -2,6 +2,7 @@
 // procedure whose variants differ only in refusal, condition and order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -60,6 +61,17 @@ std::string DateCondition(const Projection& projection);
 // ", <whole route> AS rota_completa, <whole remarks> AS obs_completa" for `FROM cs` statements,
 // also on a store made before the two columns (see WholeTextSql).
 std::string WholeColumnsSql(const Store& store);
+
+// The whole route and remarks of the flight stored at `linha` (see WholeTextSql); nothing when
+// no flight is stored there.
+struct WholeTexts {
+    std::string rota, obs;
+};
+std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha);
+// The same, only when the whole route or remarks are longer than the cut texts `rota` and `obs`
+// (trimmed) that a result shows of that flight.
+std::optional<WholeTexts> WholeTextsBeyondCut(const Store& store, std::int64_t linha,
+                                              std::string_view rota, std::string_view obs);
 
 // The fourteen columns of the search results (and of the random draw); with `whole`, the two
 // whole texts after them.

@@ -1,0 +1,231 @@
+// Today's publication in the window: "Atualizar voos" on the maintenance page (the weekly edition
+// when the settings name one, then every carrier file of rpl, and the summary), and the whole
+// route on the route page (the "rota completa" check box, the route cell's tool tip).
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/result_grid.h"
+#include "app/support/window.h"
+#include "core/acquisition/download.h"
+#include "support/carrier_lines.h"
+#include "support/closed_port.h"
+
+#ifdef RPL_HAVE_HTTPLIB
+#include <httplib.h>
+#endif
+
+namespace rpl::app::testing {
+namespace {
+
+using rpl::testing::CarrierLine;
+using rpl::testing::CarrierText;
+using rpl::testing::ContinuationLine;
+
+class UpdateFlights : public ::testing::Test {
+  protected:
+    void Open() {
+        program.CreateStore({Flight()}, "antes");
+        program.Open();
+        form().PageControl1->setCurrentWidget(form().TabSheet3);
+    }
+    TForm1& form() { return program.form(); }
+    QPushButton& Button(const char* name) { return Find<QPushButton>(form(), name); }
+    std::int64_t Flights() { return rpl::CountFlights(program.OpenStore()); }
+    void Put(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(program.dir() / "rpl");
+        std::ofstream(program.dir() / "rpl" / name, std::ios::binary) << text;
+    }
+
+    Program program;
+    WorkingFolder here{program.dir()};
+};
+
+TEST_F(UpdateFlights, ImportsEveryCarrierFileOfRplAndSumsUpEachDroppedLine) {
+    Put("Cia_GLO_CS.txt", CarrierText("GLO", 3, "25jun.2026", 2));
+    Put("azu-cs.txt", CarrierText("AZU", 2, "25jun.2026"));
+    Put("notas.txt", "x");
+    Open();
+    QPushButton& update = Button("UpdateFlights");
+    EXPECT_TRUE(update.isVisible());
+    EXPECT_EQ(update.text(), "Atualizar voos");
+    for (const char* hidden : {"BitBtn6", "BitBtn7", "BitBtn8", "BitBtn12", "BitBtn17"})
+        EXPECT_FALSE(Button(hidden).isVisible()) << hidden;
+
+    QString progress;
+    QTimer::singleShot(0, &form(), [&] { progress = form().panelText(2); });
+    update.click();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty())
+        << program.dialogs.errors.join(" | ").toStdString();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Atualização concluída.\nArquivos importados: 2\nVôos gravados: 4\n"
+                          "Linhas descartadas: 1\n  Cia_GLO_CS.txt:10: '24:00' is not a valid "
+                          "time"});
+    EXPECT_TRUE(progress.contains(QRegularExpression("^[12]/2 "))) << progress.toStdString();
+    EXPECT_EQ(Flights(), 4);
+    EXPECT_EQ(rpl::StoredValidity(program.OpenStore()), "25jun.2026");
+    EXPECT_TRUE(update.isEnabled());
+}
+
+TEST_F(UpdateFlights, AFolderWithoutCarrierFilesOrAFailureLeavesTheEarlierFlights) {
+    Put("notas.txt", "x");
+    Open();
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    Button("UpdateFlights").click();
+    ASSERT_EQ(program.dialogs.errors.size(), 1);
+    EXPECT_TRUE(program.dialogs.errors[0].startsWith("Nenhum arquivo de companhia em rpl"))
+        << program.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+
+    // Cancelar during the import: nothing changes either.
+    Put("GLO-CS.TXT", CarrierText("GLO", 3));
+    program.dialogs.errors.clear();
+    QTimer::singleShot(0, &form(), [&] { Button("Cancelar").click(); });
+    Button("UpdateFlights").click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+    EXPECT_TRUE(Button("UpdateFlights").isEnabled());
+}
+
+#ifdef RPL_HAVE_HTTPLIB
+
+TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    // Every date has the edition, so the one found is today's.
+    server.Get(R"(/abas/([0-9-]+)/Cia_([A-Z]+)_CS.txt)",
+               [&](const httplib::Request& req, httplib::Response& res) {
+                   const std::string icao = req.matches[2].str();
+                   {
+                       std::lock_guard lock(mutex);
+                       requests.push_back(icao);
+                   }
+                   if (icao == "TAM")
+                       res.status = 404;
+                   else
+                       res.set_content(CarrierText(icao, 2, "25jun.2026"), "text/plain");
+               });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    program.WriteFile("rpl_zavok.ini",
+                      "[Download]\r\nModelo=http://127.0.0.1:" + std::to_string(port) +
+                          "/abas/{data}/Cia_{icao}_CS.txt\r\nCompanhias=ACN,GLO,TAM\r\n");
+    Put("Cia_TAM_CS.txt", CarrierText("TAM", 1, "18jun.2026"));  // last week's, kept
+    Open();
+    Button("UpdateFlights").click();
+    server.stop();
+    thread.join();
+
+    const std::chrono::year_month_day today(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    char date[11];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(today.year()),
+                  static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()));
+    EXPECT_TRUE(program.dialogs.errors.isEmpty())
+        << program.dialogs.errors.join(" | ").toStdString();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{QStringLiteral("Atualização concluída.\nBaixados: 2 de 3 arquivo(s), "
+                                         "edição %1\n  Cia_TAM_CS.txt não foi baixado: HTTP 404\n"
+                                         "Arquivos importados: 3\nVôos gravados: 5\n"
+                                         "Linhas descartadas: 0")
+                              .arg(date)});
+    EXPECT_EQ(requests, (std::vector<std::string>{"ACN", "ACN", "GLO", "TAM"}));
+    EXPECT_EQ(Flights(), 5);
+}
+
+TEST_F(UpdateFlights, AnUnreachableEditionServerImportsNothing) {
+    program.WriteFile("rpl_zavok.ini", "[Download]\r\nModelo=http://127.0.0.1:" +
+                                           std::to_string(rpl::testing::ClosedPort()) +
+                                           "/{data}/{icao}\r\nCompanhias=GLO\r\n");
+    Put("GLO-CS.TXT", CarrierText("GLO", 3));
+    Open();
+    Button("UpdateFlights").click();
+    EXPECT_EQ(program.dialogs.errors,
+              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
+    EXPECT_EQ(Flights(), 1);
+}
+
+#endif
+
+class WholeRoute : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(program.dir() / "rpl");
+        std::ofstream(program.dir() / "rpl" / "GLO-CS.TXT", std::ios::binary)
+            << CarrierLine{.voo = "GLO1001", .rota = "DCT NAXOP"}.Text() << "\r\n"
+            << ContinuationLine("UZ37 VUREP", "PBN/A1B1") << "\r\n"
+            << CarrierLine{.voo = "GLO1002", .rota = "DCT UZ37"}.Text() << "\r\n";
+        program.CreateStore();
+        program.Open();
+        WorkingFolder here(program.dir());
+        form().PageControl1->setCurrentWidget(form().TabSheet3);
+        Find<QPushButton>(form(), "UpdateFlights").click();
+        program.dialogs.messages.clear();
+        form().PageControl1->setCurrentWidget(form().TabSheet6);
+    }
+    TForm1& form() { return program.form(); }
+    QCheckBox& Box() { return Find<QCheckBox>(form(), "WholeRoute"); }
+    void Search(const QString& text) {
+        Find<QLineEdit>(form(), "Edit7").clear();
+        Type(Find<QLineEdit>(form(), "Edit7"), text);
+        Find<QPushButton>(form(), "BitBtn11").click();
+    }
+    QString Tip(int row) {
+        QAbstractItemModel* model = form().SMDBGrid1->model();
+        return model->data(model->index(row, ColumnOf(form(), "rota")), Qt::ToolTipRole).toString();
+    }
+
+    Program program;
+};
+
+TEST_F(WholeRoute, TheCheckBoxSearchesTheWholeRouteAndShowsTheWholeTexts) {
+    ASSERT_EQ(rpl::CountFlights(program.OpenStore()), 2);
+    EXPECT_EQ(Box().text(), "rota completa");
+    EXPECT_TRUE(Box().isVisible());
+    EXPECT_FALSE(Box().isChecked());
+
+    Search("NAXOP UZ37");
+    EXPECT_EQ(program.dialogs.messages, QStringList{});
+    EXPECT_FALSE(form().SMDBGrid1->isVisible());
+    EXPECT_EQ(form().panelText(2), rpl::kNoResultsText);
+
+    Box().setChecked(true);
+    Search("NAXOP UZ37");
+    EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1001"});
+    const QStringList titles = Titles(form());
+    ASSERT_EQ(titles.size(), 16);
+    EXPECT_EQ(titles.mid(14), (QStringList{"rota_completa", "obs_completa"}));
+    EXPECT_EQ(Column(form(), "rota_completa"), QStringList{"DCT NAXOP UZ37 VUREP"});
+    EXPECT_EQ(Column(form(), "obs_completa"), QStringList{"EQPT/SDFGIKRWXY PBN/A1B1"});
+
+    Box().setChecked(false);
+    Search("UZ37");
+    EXPECT_EQ(Titles(form()).size(), 14);
+    EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1002"});
+}
+
+TEST_F(WholeRoute, TheRouteCellsToolTipShowsTheWholeTextsWhenTheCellsHoldLess) {
+    Search("DCT");
+    ASSERT_EQ(Column(form(), "voo"), (QStringList{"GLO1001", "GLO1002"}));
+    EXPECT_EQ(Tip(0), "Rota: DCT NAXOP UZ37 VUREP\nObservações: EQPT/SDFGIKRWXY PBN/A1B1");
+    EXPECT_EQ(Tip(1), "");  // the cells hold it all
+    QAbstractItemModel* model = form().SMDBGrid1->model();
+    EXPECT_EQ(model->data(model->index(0, ColumnOf(form(), "voo")), Qt::ToolTipRole), QVariant());
+}
+
+}  // namespace
+}  // namespace rpl::app::testing
