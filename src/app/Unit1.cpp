@@ -175,7 +175,7 @@ void TForm1::setAerodromeTime(bool aerodrome) {
 }
 
 void TForm1::ShowTimeMode() {
-    // Shown only for the added mode: with Fuso the status bar is the design's, and its third
+    // Shown only for the added mode: with Fuso the status bar is the usual one, and its third
     // panel keeps the whole width for the count.
     SetPanel(3, Text(rpl::TimeModeStatusText(View())));
     panels_[3]->setVisible(aerodromeTime_);

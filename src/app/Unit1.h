@@ -165,7 +165,7 @@ class TForm1 : public QWidget,
     // Shared with the report form like the rows, so that either may go first.
     std::shared_ptr<std::string> resultTitle_ = std::make_shared<std::string>();
     int fuso_ = 0;
-    // The design's three panels, then the time mode.
+    // The three usual panels, then the time mode.
     QLabel* panels_[4];
     bool aerodromeTime_ = false;
     QPointer<TForm2> form2_;

@@ -27,7 +27,7 @@ constexpr std::array<GridColumn, 16> kWholeFlightLayout = {{{"dep", 40},
                                                             {"ate", 43},
                                                             {"rota_completa", 400},
                                                             {"obs_completa", 400}}};
-// The design's columns are the first fourteen of the whole layout.
+// The usual columns are the first fourteen of the whole layout.
 constexpr std::span<const GridColumn> kFlightLayout(kWholeFlightLayout.data(), 14);
 
 // What distinguishes the four variants.

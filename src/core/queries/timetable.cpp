@@ -28,7 +28,7 @@ constexpr std::array<GridColumn, 16> kWholeTimetableLayout = {{{"Horario", 45},
                                                                {"ate", 43},
                                                                {"rota_completa", 400},
                                                                {"obs_completa", 400}}};
-// The design's columns are the first fourteen of the whole layout.
+// The usual columns are the first fourteen of the whole layout.
 constexpr std::span<const GridColumn> kTimetableLayout(kWholeTimetableLayout.data(), 14);
 
 }  // namespace
