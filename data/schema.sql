@@ -74,17 +74,30 @@ CREATE TRIGGER cs_contagem_delete AFTER DELETE ON cs BEGIN
     UPDATE contagem SET voos = voos - 1;
 END;
 
--- The three-character pieces of every flight number, for number searches of three characters or
--- more: only which rows hold a piece is kept (no text, no positions), so the search still checks
--- its pattern on the rows it finds. The triggers keep it through any change of cs.
-CREATE VIRTUAL TABLE cs_voo_trigramas USING fts5(voo, content='', detail=none, tokenize='trigram');
-CREATE TRIGGER cs_voo_insert AFTER INSERT ON cs BEGIN
-    INSERT INTO cs_voo_trigramas (rowid, voo) VALUES (new.linha, new.voo);
+-- Every flight number once, and the three-character pieces of each, for number searches of three
+-- characters or more: the index keeps only which numbers hold a piece (no positions), so the
+-- search finds the numbers, their flights through cs_voo, and checks its pattern on them. A
+-- fifth of the rows of cs, so building it costs little. The triggers keep both through any
+-- change of cs.
+CREATE TABLE voos (
+    id  INTEGER PRIMARY KEY,
+    voo TEXT COLLATE NOCASE UNIQUE
+);
+CREATE VIRTUAL TABLE voos_trigramas USING fts5(voo, content='voos', content_rowid='id',
+                                               detail=none, tokenize='trigram');
+CREATE TRIGGER voos_insert AFTER INSERT ON voos BEGIN
+    INSERT INTO voos_trigramas (rowid, voo) VALUES (new.id, new.voo);
 END;
-CREATE TRIGGER cs_voo_delete AFTER DELETE ON cs BEGIN
-    INSERT INTO cs_voo_trigramas (cs_voo_trigramas, rowid, voo) VALUES ('delete', old.linha, old.voo);
+CREATE TRIGGER voos_delete AFTER DELETE ON voos BEGIN
+    INSERT INTO voos_trigramas (voos_trigramas, rowid, voo) VALUES ('delete', old.id, old.voo);
 END;
-CREATE TRIGGER cs_voo_update AFTER UPDATE OF linha, voo ON cs BEGIN
-    INSERT INTO cs_voo_trigramas (cs_voo_trigramas, rowid, voo) VALUES ('delete', old.linha, old.voo);
-    INSERT INTO cs_voo_trigramas (rowid, voo) VALUES (new.linha, new.voo);
+CREATE TRIGGER cs_voos_insert AFTER INSERT ON cs WHEN new.voo IS NOT NULL BEGIN
+    INSERT OR IGNORE INTO voos (voo) VALUES (new.voo);
+END;
+CREATE TRIGGER cs_voos_delete AFTER DELETE ON cs BEGIN
+    DELETE FROM voos WHERE voo = old.voo AND NOT EXISTS (SELECT 1 FROM cs WHERE voo = old.voo);
+END;
+CREATE TRIGGER cs_voos_update AFTER UPDATE OF voo ON cs BEGIN
+    INSERT OR IGNORE INTO voos (voo) SELECT new.voo WHERE new.voo IS NOT NULL;
+    DELETE FROM voos WHERE voo = old.voo AND NOT EXISTS (SELECT 1 FROM cs WHERE voo = old.voo);
 END;

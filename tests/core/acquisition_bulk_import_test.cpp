@@ -182,8 +182,9 @@ TEST_F(CarrierFiles, TheImportKeepsTheCountAndTheNumberIndexAlsoInAnOlderStore) 
         if (older)
             store.ExecuteScript(
                 "DROP TRIGGER cs_contagem_insert; DROP TRIGGER cs_contagem_delete; DROP TRIGGER "
-                "cs_voo_insert; DROP TRIGGER cs_voo_delete; DROP TRIGGER cs_voo_update; DROP "
-                "TABLE contagem; DROP TABLE cs_voo_trigramas");
+                "cs_voos_insert; DROP TRIGGER cs_voos_delete; DROP TRIGGER cs_voos_update; DROP "
+                "TRIGGER voos_insert; DROP TRIGGER voos_delete; DROP TABLE contagem; DROP TABLE "
+                "voos_trigramas; DROP TABLE voos");
         BulkImport(store, rpl);
         expectWhole(total);
         const std::int64_t vrg = SingleLoad(store, rpl).rows;

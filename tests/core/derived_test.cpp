@@ -26,8 +26,9 @@ std::string Linhas(const ResultSet& rs) {
 void MakeOlder(Store& s) {
     s.ExecuteScript(
         "DROP TRIGGER cs_contagem_insert; DROP TRIGGER cs_contagem_delete; DROP TRIGGER "
-        "cs_voo_insert; DROP TRIGGER cs_voo_delete; DROP TRIGGER cs_voo_update; DROP TABLE "
-        "contagem; DROP TABLE cs_voo_trigramas");
+        "cs_voos_insert; DROP TRIGGER cs_voos_delete; DROP TRIGGER cs_voos_update; DROP "
+        "TRIGGER voos_insert; DROP TRIGGER voos_delete; DROP TABLE contagem; DROP TABLE "
+        "voos_trigramas; DROP TABLE voos");
 }
 
 TEST(TrigramQuery, PiecesOfEveryPartOfThreeCharactersOrMore) {
@@ -101,14 +102,21 @@ TEST(KeptCount, ExactThroughHandEditsAndInAnOlderStore) {
     s.Execute("UPDATE cs SET voo = 'TAM9999' WHERE linha = 4");
     EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "M99", {}}, 0)), "4 ");
     EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "GLO1", {}}, 0)), "1 2 5 ");
+    s.Execute("DELETE FROM cs WHERE voo = 'TAM9999'");  // its last flight goes: the number too
+    EXPECT_EQ(s.QueryInt("SELECT count(*) FROM voos WHERE voo = 'TAM9999'"), 0);
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "M99", {}}, 0)), "");
+    EXPECT_EQ(s.QueryInt("SELECT count(*) FROM voos"), 1);
+    // The index agrees with the numbers it was given (the engine's own check).
+    s.ExecuteScript("INSERT INTO voos_trigramas (voos_trigramas) VALUES ('integrity-check')");
+    EXPECT_EQ(CountFlights(s), 3);
     // A count table edited out of shape is not trusted.
     s.Execute("INSERT INTO contagem VALUES (100)");
     EXPECT_FALSE(KeptFlightCount(s).has_value());
-    EXPECT_EQ(CountFlights(s), 4);
+    EXPECT_EQ(CountFlights(s), 3);
 
     MakeOlder(s);
     EXPECT_FALSE(KeptFlightCount(s).has_value());
-    EXPECT_EQ(CountFlights(s), 4);
+    EXPECT_EQ(CountFlights(s), 3);
 }
 
 TEST(UpgradeSchema, AnOlderStoreGetsTheCountAndTheIndexFilledAndACurrentOneIsLeftAlone) {

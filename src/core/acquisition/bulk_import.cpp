@@ -44,8 +44,8 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         // come from the store itself, so the schema stays written in one place; what the
         // triggers keep is rebuilt once at the end.
         const ResultSet derived = store.Query(
-            "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND "
-            "tbl_name = 'cs' AND sql IS NOT NULL ORDER BY rowid");
+            "SELECT type, name, sql FROM sqlite_master WHERE ((type = 'index' AND tbl_name = "
+            "'cs') OR type = 'trigger') AND sql IS NOT NULL ORDER BY rowid");
         for (std::size_t i = 0; i < derived.rowCount(); ++i)
             store.ExecuteScript(
                 std::string(derived.value(i, 0) == "index" ? "DROP INDEX \"" : "DROP TRIGGER \"") +
@@ -72,9 +72,13 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         StoreValidity(store, result.validity);
         // The sorts of the index builds may use helper threads.
         store.ExecuteScript("PRAGMA threads = 4");
-        for (std::size_t i = 0; i < derived.rowCount(); ++i)
-            store.ExecuteScript(derived.value(i, 2));
+        auto recreate = [&](std::string_view type) {
+            for (std::size_t i = 0; i < derived.rowCount(); ++i)
+                if (derived.value(i, 0) == type) store.ExecuteScript(derived.value(i, 2));
+        };
+        recreate("index");
         RebuildDerived(store);
+        recreate("trigger");
         // What cs holds, not what was sent: the engine may have dropped rows.
         result.rows = CountFlights(store);
         transaction.Commit();

@@ -39,16 +39,19 @@ struct Variant {
     Params params;
 };
 
-// A number search of three characters or more first takes the rows the trigram index names,
-// then applies the same pattern to them: the same rows without reading every flight.
+// A number search of three characters or more first takes the numbers the trigram index names
+// and their flights through the voo index, then applies the same pattern to them: the same rows
+// without reading every flight.
 std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params) {
     const std::string like = std::string("cs.voo LIKE ?") + kLikeEscape;
     params = {ContainsPattern(in.text)};
     const auto query = trigrams ? TrigramQuery(in.text) : std::nullopt;
     if (!query) return like;
     params.insert(params.begin(), *query);
-    return fmt::format("cs.linha IN (SELECT rowid FROM {0} WHERE {0} MATCH ?) AND {1}",
-                       kVooTrigrams, like);
+    return fmt::format(
+        "cs.voo IN (SELECT voo FROM voos WHERE id IN (SELECT rowid FROM {0} WHERE {0} MATCH ?)) "
+        "AND {1}",
+        kVooTrigrams, like);
 }
 
 // wholeRoute: the expression the route search matches with `whole`.
@@ -128,12 +131,13 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
     const Variant v =
         VariantOf(input, projection.Departure(), HasVooTrigrams(store),
                   input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string());
-    // linha last: ties keep the order in which the flights were stored. Only all flights read
-    // in the order of the voo index (rows at once, no sort); a search that reads every row and
-    // keeps few is faster scanned and sorted than looked up in that order row by row.
+    // linha last: ties keep the order in which the flights were stored. All flights read in the
+    // order of the voo index (rows at once, no sort); a search that reads every row and keeps
+    // few is faster scanned and sorted than looked up in that order row by row.
     const bool allFlights = input.kind == SearchKind::Route && input.text.empty();
-    const char* from =
-        input.kind == SearchKind::OriginDestination || allFlights ? "cs" : "cs NOT INDEXED";
+    const bool byIndex = input.kind == SearchKind::OriginDestination || allFlights ||
+                         v.condition.starts_with("cs.voo IN");
+    const char* from = byIndex ? "cs" : "cs NOT INDEXED";
     const std::string sql = fmt::format("SELECT {}{} FROM {} WHERE {}{} ORDER BY {}, cs.linha",
                                         FlightColumnsSql(projection),
                                         input.whole ? WholeColumnsSql(store) : std::string(), from,

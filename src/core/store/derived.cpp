@@ -57,13 +57,16 @@ void UpgradeSchema(Store& store, bool fill) {
 }
 
 void RebuildDerived(Store& store) {
-    store.ExecuteScript(std::string("INSERT INTO ") + kVooTrigrams + " (" + kVooTrigrams +
-                        ") VALUES ('delete-all');"
-                        "INSERT INTO " +
-                        kVooTrigrams +
-                        " (rowid, voo) SELECT linha, voo FROM cs;"
-                        "DELETE FROM contagem;"
-                        "INSERT INTO contagem (voos) SELECT count(*) FROM cs;");
+    // The rebuild makes the index match voos, whatever triggers on voos did meanwhile.
+    store.ExecuteScript(
+        std::string("DELETE FROM voos;"
+                    "INSERT INTO voos (voo) SELECT DISTINCT voo FROM cs WHERE voo IS NOT "
+                    "NULL;"
+                    "INSERT INTO ") +
+        kVooTrigrams + " (" + kVooTrigrams +
+        ") VALUES ('rebuild');"
+        "DELETE FROM contagem;"
+        "INSERT INTO contagem (voos) SELECT count(*) FROM cs;");
 }
 
 std::optional<std::int64_t> KeptFlightCount(const Store& store) {

@@ -11,8 +11,9 @@ namespace rpl {
 
 class Store;
 
-// The trigram index of cs.voo (an FTS5 table holding only which rows have which piece).
-inline constexpr const char* kVooTrigrams = "cs_voo_trigramas";
+// The trigram index of the distinct flight numbers (the table voos), an FTS5 table holding only
+// which numbers have which piece.
+inline constexpr const char* kVooTrigrams = "voos_trigramas";
 
 // Creates, inside the caller's write transaction, every table, index and trigger of the schema
 // the store lacks (their definitions come from the schema itself), and fills what a new one
@@ -20,8 +21,8 @@ inline constexpr const char* kVooTrigrams = "cs_voo_trigramas";
 // A store of the current schema is left as it is.
 void UpgradeSchema(Store& store, bool fill = true);
 
-// Refills the count and the trigram index from cs, for a writer that changed cs with the
-// triggers dropped (the bulk import).
+// Refills the count, the distinct numbers and their trigram index from cs, for a writer that
+// changed cs with the triggers dropped (the bulk import, which also leaves them dropped here).
 void RebuildDerived(Store& store);
 
 // The kept count, or nothing when the store has none that can be read (an older store, or a
