@@ -2,17 +2,22 @@
 // second process searching while an import runs. Nothing may be lost or half written.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/error.h"
+#include "core/output/timetable_build.h"
 #include "core/queries/searches.h"
+#include "core/queries/timetable.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -188,6 +193,126 @@ TEST_F(FaultStore, ReadOnlyStoreRefusesTheImportWithAClearMessageAndKeepsItsFlig
         EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
     }
     EXPECT_EQ(CountFlights(s), 10);
+}
+
+// A folder the program cannot write to, for the life of the object: its mode bits for a user;
+// for root (whom mode bits do not stop), the immutable flag, else a read-only bind mount.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
+        const std::string quoted = "'" + folder_.string() + "'";
+        if (::geteuid() != 0) {
+            how_ = ::chmod(folder_.c_str(), 0555) == 0 ? kMode : kNone;
+        } else if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) == 0) {
+            how_ = kImmutable;
+        } else if (std::system(("mount --bind " + quoted + " " + quoted +
+                                " 2>/dev/null && mount -o "
+                                "remount,ro,bind " +
+                                quoted + " " + quoted + " 2>/dev/null")
+                                   .c_str()) == 0) {
+            how_ = kMount;
+        }
+    }
+    ~ReadOnlyFolder() {
+        const std::string quoted = "'" + folder_.string() + "'";
+        if (how_ == kMode) ::chmod(folder_.c_str(), 0755);
+        if (how_ == kImmutable) std::system(("chattr -i " + quoted).c_str());
+        if (how_ == kMount) std::system(("umount " + quoted).c_str());
+    }
+    bool ok() const { return how_ != kNone; }
+
+  private:
+    enum How { kNone, kMode, kImmutable, kMount };
+    std::filesystem::path folder_;
+    How how_ = kNone;
+};
+
+// A store on read-only media, or in a folder the user cannot write, still serves searches; only
+// writes are refused.
+TEST(FaultStoreFile, AStoreInAFolderThatCannotBeWrittenIsReadAsItStands) {
+    TempDir dir;
+    const auto folder = dir / "media";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "cs.sss";
+    {
+        Store s = NewStore(path);
+        for (int i = 0; i < 10; ++i) AddFlight(s, {});
+    }
+    WriteCarrierSet(dir / "rpl", 100, "SBSP");
+    const std::string before = testing::ReadFile(path);
+    {
+        const ReadOnlyFolder frozen(folder);
+        if (!frozen.ok())
+            GTEST_SKIP() << "neither mode bits, the immutable flag nor a read-only bind mount can "
+                            "stop writes to a folder here";
+        Store s = Store::Open(path);
+        EXPECT_EQ(CountFlights(s), 10);
+        EXPECT_EQ(s.QueryInt("SELECT count(*) FROM cs WHERE dest = 'SBSP' AND voo LIKE 'GLO%'"),
+                  10);
+        try {
+            BulkImport(s, dir / "rpl");
+            ADD_FAILURE() << "imported into a read-only store";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(CountFlights(s), 10);
+    }
+    EXPECT_EQ(testing::ReadFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "cs.sss-shm"));
+}
+
+TEST(FaultStoreFile, AStoreThatCannotBeReadSaysWhy) {
+    TempDir dir;
+    const auto path = dir / "cs.sss";
+    { Store s = NewStore(path); }
+    ::chmod(path.c_str(), 0);
+    const std::string expected =
+        "Não foi possível ler o arquivo de dados " + path.string() + ": Permission denied";
+    // Root reads a file whatever its mode bits: the open is tried as nobody in a child.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+        try {
+            Store::Open(path);
+        } catch (const Error& e) {
+            _exit(std::string(e.what()) == expected ? 0 : 1);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another text, 3: opened";
+}
+
+// A timetable during another process's import or build waits, then says what holds the store,
+// not only "database is locked".
+TEST_F(FaultStore, AStoreHeldByAnotherWriterSaysSo) {
+    const pid_t holder = fork();
+    if (holder == 0) {
+        Store other = Store::Open(store);
+        other.ExecuteScript("BEGIN IMMEDIATE");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        other.ExecuteScript("COMMIT");
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the lock is taken
+    Store s = Store::Open(store);
+    s.SetBusyTimeout(300);
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { FillHora(s, "SBSP"); }, [&] { BuildAllTimetables(s, 3); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "wrote through another process's lock";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "outra importação ou montagem está em andamento; tente de novo (database is "
+                      "locked)");
+        }
+    }
+    waitpid(holder, nullptr, 0);
 }
 
 TEST(FaultStoreFile, TruncatedStoreFailsWithTheEnginesTextAndIsLeftAlone) {

@@ -1,9 +1,14 @@
 #include "core/store/store.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "core/aerodromes/aerodromes.h"
@@ -18,6 +23,14 @@ namespace {
 // A short lock by another process waits instead of failing at once.
 constexpr int kBusyTimeoutMs = 5000;
 
+// The engine's text, with what it means to the user when the store is held by another writer:
+// "database is locked" alone does not say what to do.
+Error EngineError(int rc, const std::string& text) {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return Error(fmt::format("{} ({})", kStoreBusy, text));
+    return Error(text);
+}
+
 // Runs statements without parameters; throws the engine's text.
 void Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
@@ -29,7 +42,7 @@ void Exec(sqlite3* db, const char* sql) {
     if (rc != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw Error(text);
+        throw EngineError(rc, text);
     }
 }
 
@@ -38,7 +51,7 @@ Connection Connect(const std::filesystem::path& path, int flags) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Connection db(raw);
-    if (rc != SQLITE_OK) throw Error(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) throw EngineError(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return db;
 }
 
@@ -68,7 +81,7 @@ class Stmt {
     Stmt(sqlite3* db, std::string_view sql, const Hooks* hooks = nullptr) : db_(db), hooks_(hooks) {
         const int rc =
             sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
-        if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) throw EngineError(rc, sqlite3_errmsg(db));
     }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -106,7 +119,7 @@ class Stmt {
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(st_);
         if (rc == SQLITE_INTERRUPT) throw Cancelled();
-        throw Error(message);
+        throw EngineError(rc, message);
     }
     void Reset() {
         sqlite3_reset(st_);
@@ -140,22 +153,70 @@ Store::Store(Store&&) noexcept = default;
 Store& Store::operator=(Store&&) noexcept = default;
 Store::~Store() = default;
 
+namespace {
+
+// The store's file as an SQLite URI that reads it as it stands, without the write-ahead log's
+// shared-memory file beside it.
+std::string ImmutableUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri.push_back(static_cast<char>(c));
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
+// Whether the store's folder refuses the shared-memory file a store in WAL mode needs: read-only
+// media, a folder the user cannot write, an immutable folder.
+bool FolderRefusesSharedMemory(const std::filesystem::path& path) {
+    const std::string shm = path.string() + "-shm";
+    const int fd = ::open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(shm.c_str());
+        return false;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+}  // namespace
+
 Store Store::Open(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
     Connection db;
     std::int64_t tables = 0;
-    try {
-        db = Connect(path, SQLITE_OPEN_READWRITE);
+    const auto connect = [&](const std::string& name, int flags) {
+        db = Connect(name, flags);
         sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
         // Opening is lazy in SQLite: read the schema now so a damaged or foreign file fails here.
         detail::Stmt check(db.get(),
                            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                            "name IN ('cs', 'efetivacao')");
         tables = check.Step() ? check.Int(0) : 0;
+    };
+    try {
+        connect(path.string(), SQLITE_OPEN_READWRITE);
     } catch (const Error& e) {
-        throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
+        const int readable = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int readError = errno;
+        if (readable < 0)
+            throw Error(fmt::format("Não foi possível ler o arquivo de dados {}: {}", path.string(),
+                                    std::strerror(readError)));
+        ::close(readable);
+        if (!FolderRefusesSharedMemory(path))
+            throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
+        // Searches still work: the store is read as it stands, and every write is refused.
+        try {
+            connect(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        } catch (const Error& again) {
+            throw Error(fmt::format(
+                "Arquivo de dados inválido ({}): {} (a pasta do arquivo não permite gravar)",
+                path.string(), again.what()));
+        }
     }
     if (tables != 2)
         throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",

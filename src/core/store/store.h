@@ -34,6 +34,11 @@ using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
 using Params = std::vector<Param>;
 
+// What an engine error of a store held by another writer begins with, before the engine's
+// own text: the store is locked, in the window and in every command alike.
+inline constexpr std::string_view kStoreBusy =
+    "outra importação ou montagem está em andamento; tente de novo";
+
 class Store {
   public:
     // The file name the window and the CLI look for beside the executable.
