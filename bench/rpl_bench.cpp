@@ -13,13 +13,15 @@
 //
 // WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO | montar (appends)
 // Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
-// before the work. Results are "key=value" lines on stdout.
+// before the work; the searches and the timetable also --hora fuso|aerodromo and --data
+// YYYY-MM-DD, as the CLI has them. Results are "key=value" lines on stdout.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,7 +32,9 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_file.h"
 #include "core/acquisition/carrier_set.h"
+#include "core/aerodromes/local_time.h"
 #include "core/output/timetable_build.h"
+#include "core/queries/operating_date.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -53,6 +57,10 @@ struct Args {
     std::vector<std::string> words;
     std::vector<std::string> pragmas;  // --pragma "threads = 4": tried on the connection first
     int fuso = 3;
+    rpl::TimeMode mode = rpl::TimeMode::Fuso;
+    std::optional<std::chrono::sys_days> date;
+
+    rpl::TimeView View() const { return {fuso, mode, date}; }
 };
 
 Args Parse(int argc, char** argv) {
@@ -61,6 +69,10 @@ Args Parse(int argc, char** argv) {
         const std::string_view w = argv[i];
         if (w == "--fuso" && i + 1 < argc)
             a.fuso = std::atoi(argv[++i]);
+        else if (w == "--hora" && i + 1 < argc)
+            a.mode = rpl::TimeModeFromText(argv[++i]).value_or(rpl::TimeMode::Fuso);
+        else if (w == "--data" && i + 1 < argc)
+            a.date = rpl::ParseDateOption(argv[++i], rpl::TodayUtc());
         else if (w == "--pragma" && i + 1 < argc)
             a.pragmas.emplace_back(argv[++i]);
         else
@@ -78,14 +90,15 @@ Store OpenStore(const Args& a) {
 // One request of the window, as the core runs it; yields the rows it shows.
 using Work = std::function<std::size_t(Store&)>;
 
-Work MakeWork(const std::vector<std::string>& w, std::size_t at, int fuso) {
+Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::TimeView& view) {
+    const int fuso = view.fuso;
     auto need = [&](std::size_t n) {
         if (w.size() < at + 1 + n) throw std::runtime_error("missing argument for " + w[at]);
     };
     if (w.size() <= at) throw std::runtime_error("missing work");
     const std::string& kind = w[at];
-    auto search = [fuso](rpl::SearchInput input) -> Work {
-        return [input, fuso](Store& s) { return rpl::RunSearch(s, input, fuso).rowCount(); };
+    auto search = [view](rpl::SearchInput input) -> Work {
+        return [input, view](Store& s) { return rpl::RunSearch(s, input, view).rowCount(); };
     };
     if (kind == "voo") {
         need(1);
@@ -107,11 +120,11 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, int fuso) {
         need(1);
         const rpl::TimetableInput input{w[at + 1], {}, {}, rpl::TimetableDay::All};
         // What the timetable page runs for one click: the check, FillHora, the query.
-        return [input, fuso](Store& s) -> std::size_t {
+        return [input, view](Store& s) -> std::size_t {
             if (rpl::CheckTimetable(input) || rpl::CheckTimetableAerodrome(s, input.code))
                 throw std::runtime_error("timetable refused");
             rpl::FillHora(s, input.code);
-            return rpl::RunTimetable(s, input, fuso).rowCount();
+            return rpl::RunTimetable(s, input, view).rowCount();
         };
     }
     if (kind == "montar")
@@ -136,7 +149,7 @@ std::string Json(std::string_view s) {
 
 int Capture(const Args& a) {
     Store store = OpenStore(a);
-    const Work work = MakeWork(a.words, 2, a.fuso);
+    const Work work = MakeWork(a.words, 2, a.View());
     std::vector<rpl::bench::CapturedStatement> statements;
     std::size_t rows = 0;
     {
@@ -161,7 +174,7 @@ int Capture(const Args& a) {
 int Query(const Args& a) {
     Store store = OpenStore(a);
     const int k = std::atoi(a.words.at(2).c_str());
-    const Work work = MakeWork(a.words, 3, a.fuso);
+    const Work work = MakeWork(a.words, 3, a.View());
     const std::size_t rows = work(store);  // warm-up, as the peer's first run
     const auto start = Clock::now();
     for (int i = 0; i < k; ++i) work(store);
