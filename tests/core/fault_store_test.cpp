@@ -294,15 +294,23 @@ TEST_F(FaultStore, AStoreHeldByAnotherWriterSaysSo) {
     if (holder == 0) {
         Store other = Store::Open(store);
         other.ExecuteScript("BEGIN IMMEDIATE");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         other.ExecuteScript("COMMIT");
         _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the lock is taken
     Store s = Store::Open(store);
     s.SetBusyTimeout(300);
+    WriteCarrierSet(dir / "rpl", 100, "SBSP");
+    const auto import = [&] {
+        try {
+            BulkImport(s, dir / "rpl");
+        } catch (const ImportFailed& e) {
+            throw Error(e.Labelled());  // before any file: no empty file label in front
+        }
+    };
     for (const auto& write : std::vector<std::function<void()>>{
-             [&] { FillHora(s, "SBSP"); }, [&] { BuildAllTimetables(s, 3); }}) {
+             [&] { FillHora(s, "SBSP"); }, [&] { BuildAllTimetables(s, 3); }, import}) {
         try {
             write();
             ADD_FAILURE() << "wrote through another process's lock";
