@@ -14,7 +14,10 @@ void AddAerodromeCommands(CLI::App& app, Context& ctx) {
         app.add_subcommand("aerodromo", "aeródromos cujo código ou nome contém o texto");
     aerodromo->add_option("TEXT", *text, "parte do código ICAO ou do nome")->required();
     SetAction(aerodromo, ctx, [&ctx, text] {
-        const Store store = ctx.OpenStore();
+        // The data are the program's: a folder without a store still has them.
+        std::error_code ec;
+        const Store store =
+            std::filesystem::exists(ctx.StorePath(), ec) ? ctx.OpenStore() : ReferenceOnly();
         const ResultSet rows = SearchAerodromes(store, EditText(*text, text->size()));
         std::vector<GridColumn> layout;
         for (const char* column : AerodromeColumns()) layout.push_back({column, 0});

@@ -59,6 +59,13 @@ TEST_F(AerodromeCli, AerodromoListsCodeNameZoneAndOffsetNow) {
     EXPECT_EQ(none.out, "icao\tnome\tpais\tlatitude\tlongitude\tfuso\tutc\n");
 }
 
+TEST(AerodromeCliWithoutStore, TheDataNeedNoStore) {
+    TempDir empty;
+    const auto found = rpl::testing::RunCli(empty.path(), {"aerodromo", "SBEG"});
+    EXPECT_EQ(found.status, kDone) << found.err;
+    EXPECT_NE(found.out.find("SBEG\tManaus"), std::string::npos) << found.out;
+}
+
 TEST_F(AerodromeCli, HoraAerodromoShowsLocalTimesAndNamesUnknownZonesOnce) {
     const auto fuso = Run({"--fuso", "3", "voo", "GLO1544"});
     ASSERT_EQ(fuso.status, kDone);

@@ -175,6 +175,12 @@ void AttachAerodromes(sqlite3* db) {
     Check(db, sqlite3_set_authorizer(db, GuardReference, nullptr));
 }
 
+Store ReferenceOnly() {
+    Store scratch = Store::InMemory();
+    AttachAerodromes(scratch.Handle());
+    return scratch;
+}
+
 ResultSet SearchAerodromes(const Store& store, std::string_view text) {
     const std::string pattern = ContainsPattern(text);
     const ResultSet found =

@@ -41,6 +41,9 @@ std::string AerodromeName(std::string_view icao);
 // table of that name, should one exist, would come first.
 void AttachAerodromes(sqlite3* db);
 
+// A scratch connection that holds only the table aerodromo, for lookups without a store.
+Store ReferenceOnly();
+
 // "rpl_zavok-cli aerodromo": the aerodromes whose code or name contains `text` ("%" the only
 // wildcard), by code; columns icao, nome, pais, latitude, longitude, fuso, utc (the zone's
 // offset now, "-03:00"; empty for a zone the system does not know).
