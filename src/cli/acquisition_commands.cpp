@@ -158,9 +158,15 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
         options.folder = o->folder;
         const PublicationSetting publication = LoadPublicationSetting(settings);
         options.modelo = o->modelo.empty() ? publication.modelo : o->modelo;
-        options.carriers =
-            ParseCarrierList(o->companhias.empty() ? publication.companhias : o->companhias);
-        options.edition = o->edicao;
+        // A list or date typed on the command line is refused input; the settings' list fails.
+        try {
+            options.carriers = ParseCarrierList(o->companhias);
+            if (!o->edicao.empty()) options.edition = CheckEditionDate(o->edicao);
+        } catch (const Error& e) {
+            throw Refused(e.what());
+        }
+        if (o->companhias.empty() && !options.modelo.empty())
+            options.carriers = ParseCarrierList(publication.companhias);
         if (options.modelo.empty() && !(o->companhias.empty() && o->edicao.empty()))
             throw Refused("--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)");
         return Baixar(ctx, std::move(options));

@@ -344,11 +344,32 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
 
 #endif
 
-TEST_F(Acquisition, BaixarRefusesEditionOptionsWithoutATemplate) {
-    const Outcome o = Run({"baixar", "--edicao", "2026-06-25", "--pasta", (dir / "rpl").string()});
-    EXPECT_EQ(o.status, kRefused);
-    EXPECT_NE(o.err.find("pedem um modelo"), std::string::npos) << o.err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "rpl"));
+TEST_F(Acquisition, BaixarRefusesEditionOptionsItCannotUse) {
+    const std::string modelo = "http://127.0.0.1:9/{data}/{icao}";
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--edicao", "2026-06-25"}, "pedem um modelo"},
+        {{"--companhias", "GLO"}, "pedem um modelo"},
+        {{"--modelo", modelo, "--companhias", "GLO,../x"}, "Companhia inválida: '../x'"},
+        {{"--modelo", modelo, "--companhias", "GLO", "--edicao", "2026-13-01"},
+         "Data de edição inválida: '2026-13-01'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        std::vector<std::string> args = {"baixar", "--pasta", (dir / "rpl").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, kRefused);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "rpl"));
+    }
+    // Without a template, a Companhias key the download does not use is not read.
+    rpl::testing::WriteFile(dir / "rpl_zavok.ini", "[Download]\r\nCompanhias=../x\r\n");
+    EXPECT_EQ(Run({"baixar", "--servidor", "ftp://x", "--pasta", "p"}).err.find("Companhia"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -321,8 +321,9 @@ std::string DateText(std::chrono::sys_days day) {
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
-// YYYY-MM-DD, a date of the calendar; throws rpl::Error otherwise.
-std::string CheckedDate(std::string_view text) {
+}  // namespace
+
+std::string CheckEditionDate(std::string_view text) {
     const auto digits = [&](std::size_t from, std::size_t n, int& value) {
         value = 0;
         for (std::size_t i = from; i < from + n; ++i) {
@@ -341,6 +342,8 @@ std::string CheckedDate(std::string_view text) {
         throw Error(fmt::format("Data de edição inválida: '{}' (use AAAA-MM-DD)", text));
     return std::string(text);
 }
+
+namespace {
 
 // The sequence of one job: each file's progress, its fetch, and the end at an unreachable
 // server or an unwritable folder.
@@ -394,10 +397,10 @@ std::vector<std::string> ParseCarrierList(std::string_view list) {
             item.remove_prefix(1);
         while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
         if (item.empty()) continue;
+        CheckCarrier(item);
         std::string code(item);
         for (char& c : code)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        CheckCarrier(code);
         carriers.push_back(std::move(code));
     }
     return carriers;
@@ -469,7 +472,7 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
         RequireHttp(options.server, "Endereço de servidor");
     }
     const std::string edition =
-        options.edition.empty() ? std::string() : CheckedDate(options.edition);
+        options.edition.empty() ? std::string() : CheckEditionDate(options.edition);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.folder, ec)) {
         std::filesystem::create_directories(options.folder, ec);

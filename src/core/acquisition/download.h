@@ -97,6 +97,9 @@ std::string CarrierUrl(std::string_view server, std::string_view name);
 // capitals. Throws rpl::Error for a designator that is not two to four letters or digits.
 std::vector<std::string> ParseCarrierList(std::string_view list);
 
+// An edition's date as given: YYYY-MM-DD, a day of the calendar; throws rpl::Error otherwise.
+std::string CheckEditionDate(std::string_view text);
+
 // The address of a carrier's file in an edition.
 std::string EditionUrl(std::string_view modelo, std::string_view date, std::string_view icao);
 
