@@ -4,6 +4,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <algorithm>
 #include <memory>
 
 #include "app/Unit2.h"
@@ -31,6 +33,7 @@
 #include "core/planning/flight_card.h"
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
+#include "core/settings/window_place.h"
 
 namespace rpl::app {
 namespace {
@@ -78,6 +81,8 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
     setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
+    // Smaller, the status bar rides over the banner and the panels crowd each other.
+    setMinimumSize(kClientWidth, kClientHeight);
     // From back to front, as the window stacks them; the pages put their own controls in the
     // grid's part (Memo1, SMDBGrid2) over the grid.
     BuildBanner();
@@ -175,10 +180,18 @@ void TForm1::setAerodromeTime(bool aerodrome) {
 }
 
 void TForm1::ShowTimeMode() {
-    // Shown only for the added mode: with Fuso the status bar is the usual one, and its third
-    // panel keeps the whole width for the count.
-    SetPanel(3, Text(rpl::TimeModeStatusText(View())));
-    panels_[3]->setVisible(aerodromeTime_);
+    // The offset in force ("Hora local: UTC−3") or the aerodromes' own times, so a pilot knows
+    // the times are not UTC. The count comes first: where both do not fit in full (the window
+    // at its least width) the note drops its "Hora local: ", the whole text in its tool tip.
+    const QString full = Text(rpl::TimeModeStatusText(View()));
+    const QString brief = Text(rpl::TimeModeShortText(View()));
+    const QFontMetrics metrics = panels_[3]->fontMetrics();
+    constexpr int kPad = 8;
+    const int spare = width() - 1 - 400 - metrics.horizontalAdvance(panels_[2]->text()) - 4 * kPad;
+    const QString& shown = metrics.horizontalAdvance(full) + kPad <= spare ? full : brief;
+    panels_[3]->setText(shown);
+    panels_[3]->setToolTip(full);
+    panels_[3]->setFixedWidth(metrics.horizontalAdvance(shown) + kPad);
 }
 
 rpl::TimeView TForm1::View() const {
@@ -289,11 +302,34 @@ void TForm1::FormCreate() {
         aerodromeTime_ = rpl::LoadAerodromeTime(programDir_ / rpl::kSettingsFileName);
         TabSheet3->ShowStoredTimeMode(aerodromeTime_);
         ShowTimeMode();
+        RestorePlace(rpl::LoadWindowPlace(programDir_ / rpl::kSettingsFileName));
     });
 }
 
+rpl::WindowPlace TForm1::Place() const { return {x(), y(), width(), height()}; }
+
+void TForm1::RestorePlace(const std::optional<rpl::WindowPlace>& place) {
+    openedPlace_ = Place();
+    if (!place) return;
+    resize(std::max(place->width, minimumWidth()), std::max(place->height, minimumHeight()));
+    // Back where it was only while that place is on a screen now; else centred, as at first.
+    const QRect wanted(QPoint(place->left, place->top), size());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(wanted)) {
+            move(wanted.topLeft());
+            break;
+        }
+    }
+    if (pos() != wanted.topLeft() && this->screen() != nullptr)
+        move(this->screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    openedPlace_ = Place();
+}
+
 void TForm1::FormClose() {
-    // The settings are not written here: only leaving Edit5 writes them.
+    // Section Dados is not written here: only leaving Edit5 writes it. The window's
+    // place, in its own section, is kept when the user moved or sized the window.
+    if (openedPlace_ && Place() != *openedPlace_)
+        RunGuarded([this] { rpl::SaveWindowPlace(programDir_ / rpl::kSettingsFileName, Place()); });
     store_.reset();
 }
 
@@ -347,6 +383,7 @@ void TForm1::SetPanel(int panel, const QString& text) {
     panels_[panel]->setText(text);
     // A count cut short by the mode's panel can still be read whole.
     panels_[panel]->setToolTip(text);
+    if (panel == 2) ShowTimeMode();
 }
 
 QString TForm1::panelText(int panel) const { return panels_[panel]->text(); }
@@ -487,6 +524,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     PageControl1->setGeometry(0, 0, 622 + dw, 70);
     StatusBar1->setGeometry(1, 393 + dh, 624 + dw, 19);
     SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh);
+    ShowTimeMode();
     QWidget::resizeEvent(event);
 }
 

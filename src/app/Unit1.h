@@ -26,6 +26,7 @@
 #include "app/pages/timetable_page.h"
 #include "app/pages/totals_page.h"
 #include "core/progress.h"
+#include "core/settings/window_place.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -145,6 +146,10 @@ class TForm1 : public QWidget,
         TForm1& form_;
     };
 
+    // Size and place: as saved at the last close, where that fits a screen now.
+    rpl::WindowPlace Place() const;
+    void RestorePlace(const std::optional<rpl::WindowPlace>& place);
+
     void BuildBanner();
     void BuildStatusBar();
     void BuildPageControl();
@@ -165,6 +170,7 @@ class TForm1 : public QWidget,
     // Shared with the report form like the rows, so that either may go first.
     std::shared_ptr<std::string> resultTitle_ = std::make_shared<std::string>();
     int fuso_ = 0;
+    std::optional<rpl::WindowPlace> openedPlace_;  // as the start-up left it
     // The three usual panels, then the time mode.
     QLabel* panels_[4];
     bool aerodromeTime_ = false;

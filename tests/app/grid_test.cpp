@@ -63,7 +63,7 @@ TEST_F(Grid, SettingsOfTheGrid) {
     EXPECT_FALSE(grid->verticalHeader()->isVisible()) << "no indicator column";
     EXPECT_EQ(grid->horizontalHeader()->height(), 24);
     EXPECT_EQ(grid->rowHeight(0), 17);
-    // Beside the design's horizontal bar, a vertical one where the rows do not fit.
+    // Beside the horizontal bar, a vertical one where the rows do not fit.
     EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_NE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(grid->showGrid());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -310,6 +312,73 @@ TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {
         EXPECT_EQ(tabs->isTabVisible(i), i < 7) << pages[i].first;
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(Window, NoSmallerThanItsFirstSizeSoTheBannerStaysBehindThePanels) {
+    Program program;
+    program.CreateStore();
+    program.WriteFile("rpl_zavok.ini", "[Dados]\r\nTexto=3\r\n");
+    TForm1& form = program.Open();
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), QSize(622, 413));
+    EXPECT_GE(form.StatusBar1->geometry().top(), Find<QWidget>(form, "Image1").geometry().bottom());
+    // The three panels and the offset whole at that size, with the longest counts they show.
+    QLabel& count = Find<QLabel>(form, "Panel2");
+    QLabel& offset = Find<QLabel>(form, "Panel3");
+    EXPECT_EQ(offset.text(), QStringLiteral("Hora local: UTC\u22123"));
+    for (const QString& text : {QStringLiteral("Número de vôos encontrados: 99999"),
+                                QStringLiteral("Não foram encontrados resultados")}) {
+        form.SetPanel(2, text);
+        QCoreApplication::processEvents();
+        form.StatusBar1->layout()->activate();
+        EXPECT_GE(count.width(), count.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+    EXPECT_GE(offset.width(), offset.fontMetrics().horizontalAdvance(offset.text()));
+    EXPECT_LE(offset.geometry().right(), form.StatusBar1->width());
+    // Leaving Edit5 with another offset names it at once.
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    QLineEdit& edit5 = Find<QLineEdit>(form, "Edit5");
+    edit5.setFocus();
+    edit5.setText("5");
+    Find<QLineEdit>(form, "Edit1").setFocus();
+    form.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(offset.toolTip(), QStringLiteral("Hora local: UTC\u22125"));
+    EXPECT_EQ(offset.text(), QStringLiteral("UTC\u22125")) << "beside the long count";
+}
+
+TEST(Window, SizeAndPlaceAreKeptInASectionOfTheirOwn) {
+    Program program;
+    program.CreateStore();
+    const std::string dados = "[Dados]\r\nNumero=2\r\nTexto=3\r\nCondi\xE7\xE3o=1\r\n";
+    program.WriteFile("rpl_zavok.ini", dados);
+    {
+        TForm1& form = program.Open();
+        form.resize(700, 480);
+        form.move(40, 30);
+        form.close();
+        program.CloseWindow();
+    }
+    const std::string written = program.ReadFile("rpl_zavok.ini");
+    EXPECT_EQ(written.substr(0, dados.size()), dados) << "section Dados as it was";
+    EXPECT_NE(written.find("[Janela]\r\nEsquerda=40\r\nTopo=30\r\nLargura=700\r\nAltura=480\r\n"),
+              std::string::npos)
+        << written;
+    {
+        TForm1& form = program.Open();
+        EXPECT_EQ(form.size(), QSize(700, 480));
+        EXPECT_EQ(form.pos(), QPoint(40, 30));
+        form.close();
+        program.CloseWindow();
+    }
+    EXPECT_EQ(program.ReadFile("rpl_zavok.ini"), written) << "unmoved, nothing is written";
+    // A place saved smaller than the window may be, or off every screen, opens at the minimum
+    // size, centred.
+    program.WriteFile(
+        "rpl_zavok.ini",
+        dados + "[Janela]\r\nEsquerda=-9000\r\nTopo=-9000\r\nLargura=10\r\nAltura=10\r\n");
+    TForm1& form = program.Open();
+    EXPECT_EQ(form.size(), QSize(622, 413));
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry().center()));
 }
 
 TEST(Window, NoKeyWheelOrClickReachesTheHiddenPages) {

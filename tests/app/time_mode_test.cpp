@@ -57,7 +57,9 @@ class TimeMode : public ::testing::Test {
 
 TEST_F(TimeMode, TheChoiceOnManutencaoShowsLocalTimesSavesItAndTheStatusBarSaysSo) {
     QLabel& mode = Find<QLabel>(form(), "Panel3");
-    EXPECT_FALSE(mode.isVisibleTo(&form())) << "the design's status bar in the design's mode";
+    // The offset in force is named too, so the times are not taken for UTC.
+    EXPECT_TRUE(mode.isVisibleTo(&form()));
+    EXPECT_EQ(mode.text(), QStringLiteral("Hora local: UTC\u22123"));
     SearchOd("SBGR", "SBEG");
     EXPECT_EQ(Cell(0, "chegada"), "02:45");
 

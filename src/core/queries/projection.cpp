@@ -182,9 +182,14 @@ sys_days TimeView::OffsetDate() const {
 
 std::string TimeModeStatusText(const TimeView& view) {
     if (view.mode == TimeMode::Aerodromo) return "Hora local: aeródromo";
+    return "Hora local: " + TimeModeShortText(view);
+}
+
+std::string TimeModeShortText(const TimeView& view) {
+    if (view.mode == TimeMode::Aerodromo) return TimeModeStatusText(view);
     // U+2212 MINUS SIGN, as a clock's offset is written.
-    if (view.fuso == 0) return "Hora local: UTC";
-    return fmt::format("Hora local: UTC{}{}", view.fuso > 0 ? "\u2212" : "+", std::abs(view.fuso));
+    if (view.fuso == 0) return "UTC";
+    return fmt::format("UTC{}{}", view.fuso > 0 ? "\u2212" : "+", std::abs(view.fuso));
 }
 
 std::string AerodromeToolTip(std::string_view code, const TimeView& view) {

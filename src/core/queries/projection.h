@@ -64,6 +64,9 @@ struct TimeView {
 // The status bar's note of the mode: "Hora local: UTC−3" (Fuso's offset) or "Hora local:
 // aeródromo" (each aerodrome's).
 std::string TimeModeStatusText(const TimeView& view);
+// The same where the status bar is too narrow for it: the offset alone ("UTC−3"); the
+// aerodromes' mode has no shorter form that still says what it is.
+std::string TimeModeShortText(const TimeView& view);
 // A dep or dest cell's tool tip: the aerodrome's name and zone with its offset on the view's date,
 // or that it has no known zone and is shown at Fuso.
 std::string AerodromeToolTip(std::string_view code, const TimeView& view);
