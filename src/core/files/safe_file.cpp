@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -72,10 +73,23 @@ void Disarm(int slot) {
     if (slot >= 0) slots[slot].state.store(0);
 }
 
+// The mode a new file gets from open(): 0666 less the umask. The umask is read from the kernel's
+// report, since setting it to read it back would race with other threads creating files.
 unsigned NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
+    unsigned mask = 0;
+    bool known = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, status))
+            known = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+    }
+    if (!known) {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        mask = static_cast<unsigned>(old);
+    }
+    return 0666u & ~mask;
 }
 
 bool IsOurTemporaryName(std::string_view name) {
@@ -144,23 +158,25 @@ void SafeFile::Fail(const std::string& reason) const {
 
 void SafeFile::Write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        buffer_.assign(bytes);
-        Flush();
-        return;
-    }
-    buffer_.append(bytes);
+    if (bytes.size() >= kBufferSize)
+        WriteAll(bytes);
+    else
+        buffer_.append(bytes);
 }
 
 void SafeFile::Flush() {
+    WriteAll(buffer_);
+    buffer_.clear();
+}
+
+void SafeFile::WriteAll(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) Fail(n < 0 ? errno : EIO);
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
 }
 
 void SafeFile::Commit() {

@@ -54,6 +54,7 @@ class SafeFile {
     [[noreturn]] void Fail(int error) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     void Discard() noexcept;
+    void WriteAll(std::string_view bytes);
 
     std::filesystem::path named_;   // as given, for the messages
     std::filesystem::path target_;  // what is replaced
