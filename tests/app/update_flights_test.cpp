@@ -20,6 +20,7 @@
 #include "core/acquisition/download.h"
 #include "support/carrier_lines.h"
 #include "support/closed_port.h"
+#include "support/today.h"
 
 #ifdef RPL_HAVE_HTTPLIB
 #include <httplib.h>
@@ -130,11 +131,7 @@ TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
     server.stop();
     thread.join();
 
-    const std::chrono::year_month_day today(
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    char date[11];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(today.year()),
-                  static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()));
+    const std::string date = rpl::testing::TodayText();
     EXPECT_TRUE(program.dialogs.errors.isEmpty())
         << program.dialogs.errors.join(" | ").toStdString();
     EXPECT_EQ(program.dialogs.messages,
@@ -142,7 +139,7 @@ TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
                                          "edição %1\n  Cia_TAM_CS.txt não foi baixado: HTTP 404\n"
                                          "Arquivos importados: 3\nVôos gravados: 5\n"
                                          "Linhas descartadas: 0")
-                              .arg(date)});
+                              .arg(QString::fromStdString(date))});
     EXPECT_EQ(requests, (std::vector<std::string>{"ACN", "ACN", "GLO", "TAM"}));
     EXPECT_EQ(Flights(), 5);
 }

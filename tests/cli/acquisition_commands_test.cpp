@@ -18,6 +18,7 @@
 #include "support/cli_run.h"
 #include "support/closed_port.h"
 #include "support/test_store.h"
+#include "support/today.h"
 
 #ifdef RPL_HAVE_HTTPLIB
 #include <httplib.h>
@@ -313,14 +314,7 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     server.stop();
     thread.join();
 
-    const std::string today = [] {
-        const std::chrono::year_month_day d(
-            std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-        char text[16];  // room for any year the compiler can see, not just four digits
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
-                      static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-        return std::string(text);
-    }();
+    const std::string today = rpl::testing::TodayText();
     EXPECT_EQ(found.status, kFailed) << found.err;  // TAM is not in today's edition
     const auto lines = Lines(found.out);
     ASSERT_EQ(lines.size(), 3u) << found.out;
