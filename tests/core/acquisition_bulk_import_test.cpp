@@ -192,6 +192,21 @@ TEST_F(CarrierFiles, TheImportKeepsTheCountAndTheNumberIndexAlsoInAnOlderStore) 
     }
 }
 
+// The import sets the schema's own triggers aside for speed; one the user put in the store acts
+// on the new rows, and stays.
+TEST_F(CarrierFiles, AUsersTriggerActsOnTheImportedRows) {
+    store.ExecuteScript(
+        "CREATE TRIGGER no_tam BEFORE INSERT ON cs WHEN NEW.voo LIKE 'TAM%' "
+        "BEGIN SELECT RAISE(IGNORE); END");
+    const BulkImportResult result = BulkImport(store, rpl);
+    const std::int64_t tam = store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'TAM%'");
+    EXPECT_EQ(tam, 0);
+    EXPECT_LT(result.rows, total) << "the sample set has TAM flights";
+    EXPECT_EQ(result.rows, store.QueryInt("SELECT count(*) FROM cs"));
+    EXPECT_EQ(KeptFlightCount(store), result.rows);
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM sqlite_master WHERE name = 'no_tam'"), 1);
+}
+
 TEST_F(CarrierFiles, AFailureLeavesTheEarlierFlightsAndValidity) {
     struct Case {
         const char* what;

@@ -42,10 +42,19 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         // Indexes built once over the new rows cost half of keeping them up to date row by row,
         // and an empty table without indexes and triggers is cleared at once. Their definitions
         // come from the store itself, so the schema stays written in one place; what the
-        // triggers keep is rebuilt once at the end.
+        // triggers keep is rebuilt once at the end. Only the schema's own triggers go: one the
+        // user added to the store (one that refuses rows, say) acts on the new rows too.
+        Params triggers;
+        std::string names;
+        for (std::string& name : SchemaTriggerNames()) {
+            names += names.empty() ? "?" : ", ?";
+            triggers.emplace_back(std::move(name));
+        }
         const ResultSet derived = store.Query(
             "SELECT type, name, sql FROM sqlite_master WHERE ((type = 'index' AND tbl_name = "
-            "'cs') OR type = 'trigger') AND sql IS NOT NULL ORDER BY rowid");
+            "'cs') OR (type = 'trigger' AND name IN (" +
+                names + "))) AND sql IS NOT NULL ORDER BY rowid",
+            triggers);
         for (std::size_t i = 0; i < derived.rowCount(); ++i)
             store.ExecuteScript(
                 std::string(derived.value(i, 0) == "index" ? "DROP INDEX \"" : "DROP TRIGGER \"") +

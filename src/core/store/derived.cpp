@@ -37,6 +37,13 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
+std::vector<std::string> SchemaTriggerNames() {
+    std::vector<std::string> out;
+    for (const SchemaObject& o : SchemaObjects())
+        if (o.type == "trigger") out.push_back(o.name);
+    return out;
+}
+
 void UpgradeSchema(Store& store, bool fill) {
     const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
     std::set<std::string> have;

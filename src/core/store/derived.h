@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rpl {
 
@@ -20,6 +21,10 @@ inline constexpr const char* kVooTrigrams = "voos_trigramas";
 // derives from the flights already stored (unless the caller refills it anyway: `fill` false).
 // A store of the current schema is left as it is.
 void UpgradeSchema(Store& store, bool fill = true);
+
+// The names of the schema's own triggers: a writer that drops them for speed leaves the store's
+// other triggers in force.
+std::vector<std::string> SchemaTriggerNames();
 
 // Refills the count, the distinct numbers and their trigram index from cs, for a writer that
 // changed cs with the triggers dropped (the bulk import, which also leaves them dropped here).
