@@ -361,6 +361,7 @@ void ResultGrid::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setObjectName("GridMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(font());  // a menu is a window of its own and would take the program's face
     const auto copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     menu->addAction(QStringLiteral("Copiar célula"), this,
                     [this, copy, index] { copy(CellText(index)); });

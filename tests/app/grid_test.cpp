@@ -363,6 +363,7 @@ TEST_F(GridScroll, TheRightClickMenuCopiesTheCellTheRowOrAllRows) {
         QApplication::sendEvent(grid->viewport(), &event);
         auto* menu = grid->findChild<QMenu*>("GridMenu");
         ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->font(), grid->font()) << "the window's face, not the program's";
         QStringList texts;
         QAction* chosen = nullptr;
         for (QAction* a : menu->actions()) {
