@@ -34,6 +34,7 @@
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
 #include "core/settings/window_place.h"
+#include "report/faces.h"
 
 namespace rpl::app {
 namespace {
@@ -43,13 +44,13 @@ constexpr const char* kBanner = ":/rpl/app/banner-window.png";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// "MS Sans Serif" 8 pt. Where it is missing a Helvetica-like face stands in, narrowed where it
-// is wider to the average character width (about 5.7 pixels) the places were drawn for.
+// "MS Sans Serif" 8 pt. Where it is missing the report's face stands in (Arial or its metric
+// twin), else another sans serif, narrowed where it is wider to the average character width
+// (about 5.7 pixels) the places were drawn for.
 QFont WindowFont() {
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
-        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-         QStringLiteral("Helvetica"), QStringLiteral("FreeSans"), QStringLiteral("DejaVu Sans")});
+        {rpl::report::ArialFace(), QStringLiteral("FreeSans"), QStringLiteral("DejaVu Sans")});
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <QtGui/QFontInfo>
 #include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
@@ -25,6 +26,7 @@
 #include "app/pages/maintenance_page.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
+#include "report/faces.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -322,6 +324,7 @@ TEST(Window, NoSmallerThanItsFirstSizeSoTheBannerStaysBehindThePanels) {
     form.resize(300, 200);
     EXPECT_EQ(form.size(), QSize(622, 413));
     EXPECT_GE(form.StatusBar1->geometry().top(), Find<QWidget>(form, "Image1").geometry().bottom());
+    EXPECT_EQ(QFontInfo(form.font()).family(), rpl::report::ArialFace()) << "the report's face";
     // The three panels and the offset whole at that size, with the longest counts they show.
     QLabel& count = Find<QLabel>(form, "Panel2");
     QLabel& offset = Find<QLabel>(form, "Panel3");
