@@ -24,7 +24,7 @@ int Plano(Context& ctx, const PlanOptions& o) {
     if (voo.empty()) throw Refused("Digite o número do voo");
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
-    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax));
+    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax), view);
     bool first = true;
     for (const std::int64_t linha : flights) {
         const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);

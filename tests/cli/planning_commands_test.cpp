@@ -69,5 +69,36 @@ TEST_F(PlanningCli, PartidasListsTheNextHoursOrRefuses) {
     EXPECT_EQ(Run({"partidas", "SBGR", "--horas", "0"}).status, kRefused);
 }
 
+TEST_F(PlanningCli, PlanoWithADateKeepsOnlyTheFlightsOperatingOnIt) {
+    Store s = Created();
+    // 27/06/2026 is a Saturday: the first flight's validity ends before it, the second flies then.
+    AddFlight(
+        s,
+        {.voo = "GLO1000", .eobt = "09:25", .dias = "0004500", .desde = "250626", .ate = "260626"});
+    AddFlight(
+        s,
+        {.voo = "GLO1000", .eobt = "09:20", .dias = "0000060", .desde = "270626", .ate = "270626"});
+
+    const auto saturday = Run({"--data", "2026-06-27", "plano", "GLO1000", "--simbrief"});
+    ASSERT_EQ(saturday.status, kDone) << saturday.err;
+    EXPECT_EQ(saturday.out.find("depm=25"), std::string::npos) << saturday.out;
+    EXPECT_NE(saturday.out.find("date=27JUN26&deph=09&depm=20&"), std::string::npos)
+        << saturday.out;
+    EXPECT_EQ(saturday.out.find('\n'), saturday.out.size() - 1) << "one flight";
+
+    const auto sunday = Run({"--data", "2026-06-28", "plano", "GLO1000"});
+    EXPECT_EQ(sunday.status, kNothingFound) << sunday.out;
+    EXPECT_EQ(sunday.out, "");
+}
+
+TEST_F(PlanningCli, PlanoEscapesItsValuesAsEveryResult) {
+    Store s = Created();
+    AddFlight(s, {.voo = "GLO7", .rota = "DCT A\\B\tC DCT", .obs = "RMK/X\\Y"});
+    const auto o = Run({"plano", "GLO7"});
+    ASSERT_EQ(o.status, kDone) << o.err;
+    EXPECT_NE(o.out.find("\nrota\tDCT A\\\\B\\tC DCT\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nobservacoes\tRMK/X\\\\Y\n"), std::string::npos) << o.out;
+}
+
 }  // namespace
 }  // namespace rpl::cli

@@ -7,6 +7,8 @@
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/queries/operating_date.h"
+#include "core/queries/searches.h"
+#include "core/text/tsv.h"
 
 namespace rpl {
 namespace {
@@ -75,19 +77,21 @@ std::string FlightCard::Text() const {
 
 std::string FlightCard::Tsv() const {
     std::string out;
-    for (const auto& l : lines) out += fmt::format("{}\t{}\n", l.campo, l.valor);
+    for (const auto& l : lines) out += fmt::format("{}\t{}\n", l.campo, EscapeTsv(l.valor));
     return out;
 }
 
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
-                                          const std::string& dep) {
+                                          const std::string& dep, const TimeView& view) {
     std::vector<std::int64_t> out;
+    const Projection projection(store, view);
     Params params{voo};
     std::string sql = "SELECT linha FROM cs WHERE trim(voo) = trim(?) COLLATE NOCASE";
     if (!dep.empty()) {
         sql += " AND dep = ?";
         params.emplace_back(dep);
     }
+    sql += DateCondition(projection);
     sql += " ORDER BY linha";
     store.QueryEach(sql, params, [&](std::span<const std::string_view> row) {
         out.push_back(std::stoll(std::string(row[0])));

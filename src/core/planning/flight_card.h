@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/planning/dispatch_address.h"
+#include "core/queries/projection.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -28,7 +29,7 @@ struct FlightCard {
 
     // "label: valor" lines, as "Copiar" puts them on the clipboard.
     std::string Text() const;
-    // campo<TAB>valor lines, as the CLI prints a card.
+    // campo<TAB>valor lines, as the CLI prints a card (values escaped as its results are).
     std::string Tsv() const;
 };
 
@@ -40,8 +41,9 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
                                           std::chrono::sys_days today, int fuso);
 
 // The linha of every flight whose number is `voo` exactly (letters without regard to case),
-// optionally leaving from `dep`, in stored order.
+// optionally leaving from `dep`, in stored order; with the view's date only those that operate
+// on it, as a search keeps them.
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
-                                          const std::string& dep);
+                                          const std::string& dep, const TimeView& view = {});
 
 }  // namespace rpl
