@@ -10,6 +10,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -19,6 +20,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -150,23 +152,51 @@ void TForm1::BuildPageControl() {
 }
 
 void TForm1::BuildDateFilter() {
-    // In the tab row's free corner, so every page keeps its place.
-    auto* corner = new QWidget(PageControl1);
+    // A small button in the tab row's free corner opens the date: with the fields themselves
+    // there, the last tabs would go behind the tab bar's scroll arrows at the window's size.
+    auto* corner = new QToolButton(PageControl1);
     corner->setObjectName("Panel5");
-    auto* row = new QHBoxLayout(corner);
-    row->setContentsMargins(4, 0, 2, 0);
-    row->setSpacing(2);
-    CheckBox3 = new QCheckBox(QStringLiteral("Voa em:"), corner);
+    corner->setAutoRaise(true);
+    auto* panel = new QFrame(this, Qt::Popup);
+    panel->setObjectName("DateFilterPanel");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(4);
+    CheckBox3 = new QCheckBox(QStringLiteral("Voa em:"), panel);
     CheckBox3->setObjectName("CheckBox3");
     CheckBox3->setToolTip(QStringLiteral(
         "só os voos que operam nesta data (a data local de partida) nas pesquisas, no time table "
         "e no sorteio"));
-    DateTimePicker1 = new QDateEdit(QDate::currentDate(), corner);
+    DateTimePicker1 = new QDateEdit(QDate::currentDate(), panel);
     DateTimePicker1->setObjectName("DateTimePicker1");
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
     DateTimePicker1->setCalendarPopup(true);
     row->addWidget(CheckBox3);
     row->addWidget(DateTimePicker1);
+    panel->hide();
+    // The button shows the date in force, so the filter is never on unseen.
+    const auto show = [this, corner] {
+        const bool on = CheckBox3->isChecked();
+        QFont font = corner->font();
+        font.setBold(on);
+        corner->setFont(font);
+        corner->setText(on ? DateTimePicker1->date().toString(QStringLiteral("dd/MM"))
+                           : QStringLiteral("Data"));
+        corner->setToolTip(
+            on ? QStringLiteral("Voa em: %1")
+                     .arg(DateTimePicker1->date().toString(QStringLiteral("dd/MM/yyyy")))
+               : QStringLiteral("Voa em: só os voos que operam numa data (desligado)"));
+    };
+    show();
+    connect(CheckBox3, &QCheckBox::toggled, this, show);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, show);
+    connect(corner, &QToolButton::clicked, this, [corner, panel] {
+        panel->adjustSize();
+        panel->move(
+            corner->mapToGlobal(QPoint(corner->width() - panel->width(), corner->height())));
+        panel->show();
+    });
     PageControl1->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
