@@ -150,5 +150,29 @@ TEST(UpgradeSchema, AnOlderStoreGetsTheCountAndTheIndexFilledAndACurrentOneIsLef
     EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "1 2 3 4 ");
 }
 
+TEST(UpgradeSchema, TheFirstFormOfTheNumberIndexGoes) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    AddFlight(s, {});
+    s.ExecuteScript(
+        "CREATE VIRTUAL TABLE cs_voo_trigramas USING fts5(voo, content='', detail=none, "
+        "tokenize='trigram'); CREATE TRIGGER cs_voo_insert AFTER INSERT ON cs BEGIN INSERT INTO "
+        "cs_voo_trigramas (rowid, voo) VALUES (new.linha, new.voo); END; CREATE TRIGGER "
+        "cs_voo_delete AFTER DELETE ON cs BEGIN INSERT INTO cs_voo_trigramas (cs_voo_trigramas, "
+        "rowid, voo) VALUES ('delete', old.linha, old.voo); END;");
+    {
+        Store::Transaction t(s);
+        UpgradeSchema(s);
+        t.Commit();
+    }
+    EXPECT_EQ(s.QueryInt("SELECT count(*) FROM sqlite_master WHERE name LIKE 'cs\\_voo\\_%' "
+                         "ESCAPE '\\'"),
+              0);
+    AddFlight(s, {});
+    s.Execute("DELETE FROM cs WHERE linha = 1");
+    EXPECT_EQ(CountFlights(s), 1);
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "2 ");
+}
+
 }  // namespace
 }  // namespace rpl

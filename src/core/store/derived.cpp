@@ -45,6 +45,12 @@ std::vector<std::string> SchemaTriggerNames() {
 }
 
 void UpgradeSchema(Store& store, bool fill) {
+    // A first form of the number index (one entry per row of cs) kept by triggers of its own:
+    // left in a store, the bulk import would put those triggers back over an index it no longer
+    // fills.
+    store.ExecuteScript(
+        "DROP TRIGGER IF EXISTS cs_voo_insert; DROP TRIGGER IF EXISTS cs_voo_delete; "
+        "DROP TRIGGER IF EXISTS cs_voo_update; DROP TABLE IF EXISTS cs_voo_trigramas");
     const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
     std::set<std::string> have;
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
