@@ -120,6 +120,21 @@ TEST(SafeFile, ATargetThatIsNoRegularFileIsRefusedAndLeftAlone) {
     EXPECT_TRUE(Hidden(dir.path()).empty());
 }
 
+TEST(SafeFile, AFileWithOtherNamesIsRefusedAndEveryNameKeepsItsText) {
+    TempDir dir;
+    WriteFile(dir / "a.txt", "old");
+    std::filesystem::create_hard_link(dir / "a.txt", dir / "b.txt");
+    try {
+        SafeFile file(dir / "b.txt");
+        ADD_FAILURE() << "no refusal";
+    } catch (const WriteFailed& e) {
+        EXPECT_EQ(e.reason(), kHardLinked);
+    }
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "old");
+    EXPECT_EQ(std::filesystem::hard_link_count(dir / "b.txt"), 2u);
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+}
+
 TEST(SafeFile, TheNewFileKeepsTheOldPermissionBits) {
     TempDir dir;
     for (unsigned mode : {0600u, 0640u, 0664u, 0444u}) {

@@ -116,6 +116,8 @@ SafeFile::SafeFile(std::filesystem::path target) : named_(std::move(target)), ta
             continue;
         }
         if (!S_ISREG(st.st_mode)) Fail(std::string(kNotARegularFile));
+        // A rename would part this name from the others, which would keep the old text.
+        if (st.st_nlink > 1) Fail(std::string(kHardLinked));
         mode_ = st.st_mode & 0777;
         break;
     }

@@ -21,6 +21,9 @@ namespace rpl {
 
 // The reason when the target exists and is no regular file.
 inline constexpr std::string_view kNotARegularFile = "não é um arquivo comum";
+// A file with other names (hard links): replacing it would leave them on the old text.
+inline constexpr std::string_view kHardLinked =
+    "o arquivo tem outros nomes (links físicos); grave por um nome novo";
 
 // "Não foi possível gravar TARGET: reason"; reason() alone for callers with words of their own.
 class WriteFailed : public Error {
