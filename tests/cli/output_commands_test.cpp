@@ -139,5 +139,27 @@ TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
     EXPECT_EQ(Run({"exportar", "--empresa", "GLO"}, &out, &err), kRefused);
 }
 
+TEST_F(OutputCommands, PhpVmsLevelIsAnIntegerOrEmptyWhateverTheStoreHolds) {
+    {
+        Store s = Created();
+        const std::pair<const char*, const char*> levels[] = {
+            {"AAA1", "0370"}, {"AAA2", "000"}, {"AAA3", "99999999999999999999"}, {"AAA4", "F370"}};
+        for (const auto& [voo, fl] : levels) AddFlight(s, {.voo = voo, .fl = fl});
+    }
+    std::string out, err;
+    ASSERT_EQ(Run({"exportar", "--formato", "phpvms"}, &out, &err), kDone) << err;
+    const auto levelOf = [&](const std::string& number) {
+        const auto at = out.find("AAA," + number + ",");
+        if (at == std::string::npos) return std::string("(no row)");
+        std::size_t field = at;
+        for (int i = 0; i < 11; ++i) field = out.find(',', field) + 1;
+        return out.substr(field, out.find(',', field) - field);
+    };
+    EXPECT_EQ(levelOf("1"), "370");
+    EXPECT_EQ(levelOf("2"), "0");
+    EXPECT_EQ(levelOf("3"), "") << "no integer column holds it";
+    EXPECT_EQ(levelOf("4"), "");
+}
+
 }  // namespace
 }  // namespace rpl::cli

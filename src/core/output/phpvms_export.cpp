@@ -19,12 +19,16 @@ bool HasTable(const Store& store, const char* name) {
                           {std::string(name)}) > 0;
 }
 
+// An integer without leading zeros; empty for anything else, a number past any level included
+// (a hand-edited store must not stop the export).
 std::string Digits(std::string_view text) {
     const std::string t = Trimmed(text);
     if (t.empty()) return {};
     for (const char c : t)
         if (c < '0' || c > '9') return {};
-    return std::to_string(std::stoi(t));
+    const auto first = t.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    return t.size() - first > 9 ? std::string() : t.substr(first);
 }
 
 }  // namespace
