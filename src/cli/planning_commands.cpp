@@ -24,11 +24,12 @@ int Plano(Context& ctx, const PlanOptions& o) {
     if (voo.empty()) throw Refused("Digite o número do voo");
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
-    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax), view);
+    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax));
     bool first = true;
     for (const std::int64_t linha : flights) {
         const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);
-        if (!card) continue;
+        // With --data, the flights that fly on that date (the card's own reading of it).
+        if (!card || !card->operatesOnDate) continue;
         if (o.simbrief) {
             ctx.out << SimbriefAddress(card->dispatch) << '\n';
         } else {
@@ -37,7 +38,7 @@ int Plano(Context& ctx, const PlanOptions& o) {
         }
         first = false;
     }
-    if (flights.empty()) {
+    if (first) {
         ctx.err << kNoResultsText << '\n';
         return kNothingFound;
     }

@@ -89,6 +89,19 @@ TEST_F(PlanningCli, PlanoWithADateKeepsOnlyTheFlightsOperatingOnIt) {
     const auto sunday = Run({"--data", "2026-06-28", "plano", "GLO1000"});
     EXPECT_EQ(sunday.status, kNothingFound) << sunday.out;
     EXPECT_EQ(sunday.out, "");
+
+    // 23:30 at Guarulhos on the 26th is the 27th in UTC, the only day this one flies: the date
+    // is read as the card reads it.
+    AddFlight(s, {.voo = "GLO2000",
+                  .dep = "SBGR",
+                  .eobt = "02:30",
+                  .dias = "1234567",
+                  .desde = "270626",
+                  .ate = "270626"});
+    const auto late = Run({"--data", "2026-06-26", "plano", "GLO2000", "--simbrief"});
+    ASSERT_EQ(late.status, kDone) << late.err;
+    EXPECT_NE(late.out.find("date=27JUN26&deph=02&depm=30&"), std::string::npos) << late.out;
+    EXPECT_EQ(Run({"--data", "2026-06-27", "plano", "GLO2000"}).status, kNothingFound);
 }
 
 TEST_F(PlanningCli, PlanoEscapesItsValuesAsEveryResult) {

@@ -7,7 +7,6 @@
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/queries/operating_date.h"
-#include "core/queries/searches.h"
 #include "core/text/tsv.h"
 
 namespace rpl {
@@ -82,16 +81,14 @@ std::string FlightCard::Tsv() const {
 }
 
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
-                                          const std::string& dep, const TimeView& view) {
+                                          const std::string& dep) {
     std::vector<std::int64_t> out;
-    const Projection projection(store, view);
     Params params{voo};
     std::string sql = "SELECT linha FROM cs WHERE trim(voo) = trim(?) COLLATE NOCASE";
     if (!dep.empty()) {
         sql += " AND dep = ?";
         params.emplace_back(dep);
     }
-    sql += DateCondition(projection);
     sql += " ORDER BY linha";
     store.QueryEach(sql, params, [&](std::span<const std::string_view> row) {
         out.push_back(std::stoll(std::string(row[0])));
@@ -142,6 +139,7 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
 
     FlightCard card;
     card.departureDay = day;
+    if (date) card.operatesOnDate = OperatesOn(v("desde"), v("ate"), v("dias"), *day);
     card.lines = {
         {"voo", "Voo", voo},
         {"empresa", "Empresa", AirlineDesignator(voo)},

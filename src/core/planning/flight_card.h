@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/planning/dispatch_address.h"
-#include "core/queries/projection.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -25,6 +24,8 @@ struct FlightCard {
     std::vector<CardLine> lines;
     // The date the card's local times are for: the UTC day of departure.
     std::optional<std::chrono::sys_days> departureDay;
+    // False when a date was asked for and the flight does not fly then.
+    bool operatesOnDate = true;
     DispatchPlan dispatch;
 
     // "label: valor" lines, as "Copiar" puts them on the clipboard.
@@ -41,9 +42,8 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
                                           std::chrono::sys_days today, int fuso);
 
 // The linha of every flight whose number is `voo` exactly (letters without regard to case),
-// optionally leaving from `dep`, in stored order; with the view's date only those that operate
-// on it, as a search keeps them.
+// optionally leaving from `dep`, in stored order.
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
-                                          const std::string& dep, const TimeView& view = {});
+                                          const std::string& dep);
 
 }  // namespace rpl
