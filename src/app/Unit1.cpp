@@ -448,11 +448,12 @@ void TForm1::SMDBGrid1DblClick(int row) {
     if (linha.empty()) {
         // A timetable row carries no linha: its flight is found by number and origin.
         if (ADOQuery1_->value(at, "voo").empty()) return;
-        const auto flights =
-            rpl::FlightsNumbered(store(), std::string(ADOQuery1_->value(at, "voo")),
-                                 std::string(ADOQuery1_->value(at, "dep")));
-        if (flights.empty()) return;
-        linha = std::to_string(flights.front());
+        const auto flight = rpl::FlightOfTimetableRow(
+            store(), std::string(ADOQuery1_->value(at, "voo")),
+            std::string(ADOQuery1_->value(at, "dep")), std::string(ADOQuery1_->value(at, "desde")),
+            std::string(ADOQuery1_->value(at, "ate")), std::string(ADOQuery1_->value(at, "dias")));
+        if (!flight) return;
+        linha = std::to_string(*flight);
     }
     auto card =
         rpl::BuildFlightCard(store(), std::stoll(linha), View().date, rpl::TodayUtc(), fuso_);

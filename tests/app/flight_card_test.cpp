@@ -87,5 +87,39 @@ TEST_F(Card, CtrlEnterOpensItAndEnterAloneStillMovesOn) {
     OpenCard()->close();
 }
 
+TEST(TimetableCard, TheRowsOwnFlightAmongThoseSharingItsNumberAndOrigin) {
+    Program program;
+    // One number from one origin, a flight per validity: each row's card is its own.
+    program.CreateStore({{.voo = "GLO1000",
+                          .dep = "SBSP",
+                          .dest = "SBRJ",
+                          .eobt = "09:25",
+                          .dias = "0004500",
+                          .desde = "250626",
+                          .ate = "260626"},
+                         {.voo = "GLO1000",
+                          .dep = "SBSP",
+                          .dest = "SBRJ",
+                          .eobt = "09:20",
+                          .dias = "0000060",
+                          .desde = "270626",
+                          .ate = "270626"}});
+    program.Open();
+    TForm1& form = program.form();
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    Find<QLineEdit>(form, "Edit4").setText("SBRJ");
+    Find<QPushButton>(form, "BitBtn1").click();
+    ASSERT_EQ(form.ADOQuery1().rowCount(), 2u);
+    for (int row = 0; row < 2; ++row) {
+        const std::string desde(form.ADOQuery1().value(static_cast<std::size_t>(row), "desde"));
+        form.SMDBGrid1DblClick(row);
+        auto* card = form.findChild<FlightCardDialog*>("FlightCard");
+        ASSERT_NE(card, nullptr);
+        const QString validity = card->findChild<QLabel*>("validade")->text();
+        EXPECT_EQ(validity.left(2).toStdString(), desde.substr(0, 2)) << row;
+        delete card;
+    }
+}
+
 }  // namespace
 }  // namespace rpl::app::testing

@@ -96,6 +96,22 @@ std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string&
     return out;
 }
 
+std::optional<std::int64_t> FlightOfTimetableRow(const Store& store, const std::string& voo,
+                                                 const std::string& dep, const std::string& desde,
+                                                 const std::string& ate, const std::string& dias) {
+    // Several flights share a number and an origin, one per validity or set of days.
+    std::optional<std::int64_t> first, same;
+    store.QueryEach(
+        "SELECT linha, trim(desde) = trim(?) AND trim(ate) = trim(?) AND trim(dias) = trim(?) "
+        "FROM cs WHERE trim(voo) = trim(?) COLLATE NOCASE AND dep = ? ORDER BY linha",
+        {desde, ate, dias, voo, dep}, [&](std::span<const std::string_view> row) {
+            const std::int64_t linha = std::stoll(std::string(row[0]));
+            if (!first) first = linha;
+            if (!same && row[1] == "1") same = linha;
+        });
+    return same ? same : first;
+}
+
 std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha,
                                           std::optional<sys_days> date, sys_days today, int fuso) {
     const ResultSet rows = store.Query(

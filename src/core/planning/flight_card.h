@@ -46,4 +46,10 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
                                           const std::string& dep);
 
+// The flight a timetable row shows (it carries no linha): of those numbered `voo` from `dep`,
+// the first with the row's validity and days, else the first; nothing when none has the number.
+std::optional<std::int64_t> FlightOfTimetableRow(const Store& store, const std::string& voo,
+                                                 const std::string& dep, const std::string& desde,
+                                                 const std::string& ate, const std::string& dias);
+
 }  // namespace rpl
