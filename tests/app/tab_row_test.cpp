@@ -32,9 +32,10 @@ TEST(TabRow, EveryVisibleTabFitsBesideTheDateButton) {
         EXPECT_LE(bar->mapTo(&form, tab.topRight()).x(), cornerLeft)
             << "the last tab runs under the corner";
         EXPECT_LE(tab.right(), bar->width()) << "the last tab is scrolled out";
-        if (auto* button = qobject_cast<QToolButton*>(&corner))
+        if (auto* button = qobject_cast<QToolButton*>(&corner)) {
             EXPECT_EQ(button->text(),
                       dated ? form.DateTimePicker1->date().toString("dd/MM") : "Data");
+        }
     }
 }
 
