@@ -1,4 +1,5 @@
 // montar, exportar, estatisticas: the timetable build, the timetable file, the figures.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -64,6 +65,9 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
                          "só os voos desta empresa (com --formato phpvms)");
     SetAction(exportar, ctx, [&ctx, o] {
         const Store store = ctx.OpenStore();
+        std::error_code ec;
+        if (!o->file.empty() && std::filesystem::equivalent(o->file, ctx.StorePath(), ec))
+            throw Refused("--saida: é o próprio banco de dados");
         if (o->format == "phpvms") return ExportSchedule(ctx, store, o->file, o->airline);
         if (!o->airline.empty()) throw Refused("--empresa: só com --formato phpvms");
         std::size_t count = 0;

@@ -139,6 +139,19 @@ TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
     EXPECT_EQ(Run({"exportar", "--empresa", "GLO"}, &out, &err), kRefused);
 }
 
+TEST_F(OutputCommands, ExportarNeverWritesOverTheStore) {
+    {
+        Store s = Created();
+        AddFlight(s, {});
+    }
+    for (const char* format : {"timetable", "phpvms"}) {
+        EXPECT_EQ(Run({"exportar", "--formato", format, "--saida", (dir / "cs.sss").string()}),
+                  kRefused)
+            << format;
+        EXPECT_EQ(Store::Open(dir / "cs.sss").QueryInt("SELECT count(*) FROM cs"), 1) << format;
+    }
+}
+
 TEST_F(OutputCommands, PhpVmsLevelIsAnIntegerOrEmptyWhateverTheStoreHolds) {
     {
         Store s = Created();
