@@ -22,6 +22,8 @@ FlightCardDialog::FlightCardDialog(rpl::FlightCard card, Dialogs& dialogs, QWidg
     for (const auto& line : card_.lines) {
         auto* value = new QLabel(QString::fromStdString(line.valor));
         value->setObjectName(QString::fromUtf8(line.campo));
+        // A remark is the carrier's text, never markup: "<b>" shows as typed.
+        value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(true);
         // Routes run to hundreds of characters: they wrap within a pilot's reading width.

@@ -121,5 +121,23 @@ TEST(TimetableCard, TheRowsOwnFlightAmongThoseSharingItsNumberAndOrigin) {
     }
 }
 
+TEST(MarkupCard, RemarksThatLookLikeMarkupShowAsTyped) {
+    Program program;
+    program.CreateStore({{.voo = "GLO7", .rota = "<img src=x> DCT", .obs = "<b>RMK</b>"}});
+    program.Open();
+    TForm1& form = program.form();
+    form.PageControl1->setCurrentIndex(0);
+    Type(Find<QLineEdit>(form, "Edit1"), "GLO7");
+    Find<QPushButton>(form, "BitBtn4").click();
+    ASSERT_EQ(form.ADOQuery1().rowCount(), 1u);
+    form.SMDBGrid1DblClick(0);
+    auto* card = form.findChild<FlightCardDialog*>("FlightCard");
+    ASSERT_NE(card, nullptr);
+    for (const char* campo : {"rota", "observacoes"})
+        EXPECT_EQ(card->findChild<QLabel*>(campo)->textFormat(), Qt::PlainText) << campo;
+    EXPECT_EQ(card->findChild<QLabel*>("observacoes")->text(), "<b>RMK</b>");
+    delete card;
+}
+
 }  // namespace
 }  // namespace rpl::app::testing
