@@ -6,7 +6,9 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 #include "app/dialogs.h"
 
@@ -18,7 +20,10 @@ FlightCardDialog::FlightCardDialog(rpl::FlightCard card, Dialogs& dialogs, QWidg
     setWindowTitle(QStringLiteral("Detalhes do voo"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* form = new QFormLayout;
+    // The fields scroll inside the card: a hand-edited store may hold a route of thousands of
+    // characters, which would push the buttons off the screen.
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
     for (const auto& line : card_.lines) {
         auto* value = new QLabel(QString::fromStdString(line.valor));
         value->setObjectName(QString::fromUtf8(line.campo));
@@ -42,8 +47,18 @@ FlightCardDialog::FlightCardDialog(rpl::FlightCard card, Dialogs& dialogs, QWidg
     connect(Copiar, &QPushButton::clicked, this, [this] { CopiarClick(); });
     connect(Simbrief, &QPushButton::clicked, this, [this] { SimbriefClick(); });
     connect(Fechar, &QPushButton::clicked, this, &QDialog::close);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("FlightCardFields");
+    scroll->setWidget(fields);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as the fields, up to what a screen holds.
+    fields->adjustSize();
+    scroll->setMinimumWidth(fields->sizeHint().width() + 24);
+    scroll->setMinimumHeight(std::min(fields->sizeHint().height(), 600));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(scroll);
     layout->addWidget(buttons);
 }
 
