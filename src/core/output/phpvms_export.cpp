@@ -1,13 +1,14 @@
 #include "core/output/phpvms_export.h"
 
-#include <chrono>
 #include <sstream>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/planning/phpvms_csv.h"
+#include "core/queries/operating_date.h"
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
 
@@ -34,18 +35,8 @@ std::string Digits(std::string_view text) {
 }  // namespace
 
 std::string CarrierDateIso(std::string_view ddmmyy) {
-    if (ddmmyy.size() < 6) return {};
-    for (std::size_t i = 0; i < 6; ++i)
-        if (ddmmyy[i] < '0' || ddmmyy[i] > '9') return {};
-    const auto two = [&](std::size_t at) {
-        return (ddmmyy[at] - '0') * 10 + (ddmmyy[at + 1] - '0');
-    };
-    const std::chrono::year_month_day date{std::chrono::year(2000 + two(4)),
-                                           std::chrono::month(static_cast<unsigned>(two(2))),
-                                           std::chrono::day(static_cast<unsigned>(two(0)))};
-    if (!date.ok()) return {};
-    return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    const auto day = ReadRplDate(ddmmyy);
+    return day ? fmt::format("{:%Y-%m-%d}", *day) : std::string();
 }
 
 std::size_t ExportPhpVms(const Store& store, std::string_view airline,

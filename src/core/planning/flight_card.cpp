@@ -7,6 +7,7 @@
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/queries/operating_date.h"
+#include "core/store/columns.h"
 #include "core/text/tsv.h"
 
 namespace rpl {
@@ -19,12 +20,6 @@ using std::chrono::sys_days;
 constexpr int kLookAheadDays = 370;
 
 int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-std::string DateText(sys_days day) {
-    const std::chrono::year_month_day d{day};
-    return fmt::format("{:02d}/{:02d}/{:04d}", static_cast<unsigned>(d.day()),
-                       static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
-}
 
 std::string ValidityText(std::string_view desde, std::string_view ate) {
     const auto from = ReadRplDate(desde);
@@ -57,13 +52,6 @@ std::string ZoneText(const End& e) {
     const std::string offset = "UTC" + OffsetText(e.offsetSeconds);
     if (e.known) return fmt::format("{} ({})", e.aerodrome->fuso, offset);
     return fmt::format("desconhecido; fuso do usuário ({})", offset);
-}
-
-std::string Column(const Store& store, const char* whole, const char* cut) {
-    const bool has = store.QueryInt("SELECT count(*) FROM pragma_table_info('cs') WHERE name = ?",
-                                    {std::string(whole)}) > 0;
-    return has ? fmt::format("coalesce(cs.{}, trim(cs.{}))", whole, cut)
-               : fmt::format("trim(cs.{})", cut);
 }
 
 }  // namespace
@@ -117,7 +105,8 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
     const ResultSet rows = store.Query(
         fmt::format("SELECT voo, tipo, dep, dest, eobt, eet, vel, fl, {} AS rota, {} AS obs, "
                     "desde, ate, dias FROM cs WHERE linha = ?",
-                    Column(store, "rota_completa", "rota"), Column(store, "obs_completa", "obs")),
+                    WholeTextSql(store, "rota_completa", "rota"),
+                    WholeTextSql(store, "obs_completa", "obs")),
         {linha});
     if (rows.empty()) return std::nullopt;
     const auto v = [&](const char* c) { return std::string(rows.value(0, c)); };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 namespace rpl {
@@ -78,5 +79,7 @@ std::string MinutesText(int minutes, bool wrap) {
     if (wrap) minutes = ((minutes % 1440) + 1440) % 1440;
     return fmt::format("{:02d}:{:02d}", minutes / 60, minutes % 60);
 }
+
+std::string DateText(std::chrono::sys_days day) { return fmt::format("{:%d/%m/%Y}", day); }
 
 }  // namespace rpl

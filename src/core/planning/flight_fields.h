@@ -3,6 +3,7 @@
 // or digits, the stored duration in minutes.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ std::optional<int> StoredMinutes(std::string_view stored);
 std::optional<int> ParseHoursMinutes(std::string_view text);
 // Minutes as "HH:MM" (wrapping at 24 hours when `wrap`).
 std::string MinutesText(int minutes, bool wrap);
+// "25/06/2026", as the card and the next departures show a date.
+std::string DateText(std::chrono::sys_days day);
 // Leading and trailing blanks removed.
 std::string Trimmed(std::string_view text);
 

@@ -34,12 +34,6 @@ std::string Hhmm(sys_seconds t) {
                        duration_cast<minutes>(s).count() % 60);
 }
 
-std::string Ddmm(sys_seconds t) {
-    const year_month_day d{floor<days>(t)};
-    return fmt::format("{:02d}/{:02d}/{:04d}", static_cast<unsigned>(d.day()),
-                       static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
-}
-
 }  // namespace
 
 std::span<const GridColumn> DeparturesLayout() { return kLayout; }
@@ -73,13 +67,14 @@ ResultSet NextDepartures(const Store& store, const std::string& icao, sys_second
                 const sys_seconds arrival = at + minutes(eet);
                 const sys_seconds localArr =
                     arrival + seconds(ShownOffset(dest, floor<days>(arrival), view));
-                legs.push_back({at,
-                                std::stoll(std::string(c[0])),
-                                {Ddmm(localDep), dep, std::string(c[11]), Hhmm(localDep),
-                                 MinutesText(eet, false), Hhmm(localArr), std::string(c[4]),
-                                 std::string(c[5]), std::string(c[3]), std::string(c[8]),
-                                 std::string(c[9]), std::string(c[10]), std::string(c[13]),
-                                 std::string(c[1]), std::string(c[2]), std::string(c[0])}});
+                legs.push_back(
+                    {at,
+                     std::stoll(std::string(c[0])),
+                     {DateText(floor<days>(localDep)), dep, std::string(c[11]), Hhmm(localDep),
+                      MinutesText(eet, false), Hhmm(localArr), std::string(c[4]), std::string(c[5]),
+                      std::string(c[3]), std::string(c[8]), std::string(c[9]), std::string(c[10]),
+                      std::string(c[13]), std::string(c[1]), std::string(c[2]),
+                      std::string(c[0])}});
             }
         });
     std::stable_sort(legs.begin(), legs.end(), [](const Leg& a, const Leg& b) {
