@@ -2,9 +2,15 @@
 // search of the CLI, and zone offsets from the tz database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/aerodromes/aerodromes.h"
 #include "core/aerodromes/local_time.h"
@@ -41,6 +47,56 @@ TEST(AerodromeData, EveryEntryIsWholeAndEveryZoneIsKnownToTheSystem) {
     }
     for (const std::string& zone : zones)
         EXPECT_TRUE(ZoneOffset(zone, At(2026, 6, 26))) << "zone unknown to tzdata: " << zone;
+}
+
+// The build compiles the data file into a table and a database image: both hold every line of
+// it, byte for byte (names with quotes, backslashes or accents included), and the image keeps
+// its statistics for the planner.
+TEST(AerodromeData, TheCompiledTableAndTheAttachedImageHoldTheDataFileAsWritten) {
+    std::ifstream in(std::string(RPL_DATA_DIR) + "/aerodromos.tsv", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::map<std::string, std::vector<std::string>> file;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+        ASSERT_EQ(fields.size(), 6u) << line;
+        file[fields[0]] = fields;
+    }
+    const auto all = Aerodromes();
+    ASSERT_EQ(all.size(), file.size());
+    TempDir dir;
+    const Store store = NewStore(dir / "cs.sss");
+    std::size_t row = 0;
+    store.QueryEach(
+        "SELECT icao, nome, pais, latitude, longitude, fuso FROM aerodromo ORDER BY icao", {},
+        [&](std::span<const std::string_view> cells) {
+            ASSERT_LT(row, all.size());
+            const Aerodrome& a = all[row++];
+            const std::vector<std::string>& f = file.at(a.icao);
+            SCOPED_TRACE(a.icao);
+            EXPECT_EQ(a.nome, f[1]);
+            EXPECT_EQ(a.pais, f[2]);
+            EXPECT_EQ(a.latitude, std::strtod(f[3].c_str(), nullptr));
+            EXPECT_EQ(a.longitude, std::strtod(f[4].c_str(), nullptr));
+            EXPECT_EQ(a.fuso, f[5]);
+            EXPECT_EQ(cells[0], a.icao);
+            EXPECT_EQ(cells[1], a.nome);
+            EXPECT_EQ(cells[2], a.pais);
+            EXPECT_EQ(std::strtod(std::string(cells[3]).c_str(), nullptr), a.latitude);
+            EXPECT_EQ(std::strtod(std::string(cells[4]).c_str(), nullptr), a.longitude);
+            EXPECT_EQ(cells[5], a.fuso);
+        });
+    EXPECT_EQ(row, all.size());
+    EXPECT_GT(store.QueryInt("SELECT count(*) FROM ref.sqlite_stat1 WHERE tbl = 'aerodromo'"), 0);
+    const auto odd = std::count_if(all.begin(), all.end(), [](const Aerodrome& a) {
+        return a.nome.find_first_of("\"\\'?") != std::string::npos ||
+               std::any_of(a.nome.begin(), a.nome.end(), [](char c) { return c & 0x80; });
+    });
+    EXPECT_GT(odd, 0) << "the data file has names that need escaping";
 }
 
 TEST(AerodromeData, OurCorrectionsAreApplied) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "core/aerodromes/aerodrome_data.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/queries/projection.h"
@@ -19,58 +20,10 @@
 #include "core/store/store.h"
 
 namespace rpl {
-namespace detail {
-extern const char* const kAerodromeTsv;
-}
-
 namespace {
 
 constexpr std::array<const char*, 7> kColumns = {"icao",      "nome", "pais", "latitude",
                                                  "longitude", "fuso", "utc"};
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return out;
-        start = tab + 1;
-    }
-}
-
-double ToDouble(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
-
-std::vector<Aerodrome> ParseTable() {
-    std::vector<Aerodrome> out;
-    std::string_view rest = detail::kAerodromeTsv;
-    bool header = true;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (header || line.empty()) {
-            header = false;
-            continue;
-        }
-        const auto f = SplitTabs(line);
-        if (f.size() != 6) throw Error("aerodromos.tsv: linha inválida: " + std::string(line));
-        out.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2]), ToDouble(f[3]),
-                       ToDouble(f[4]), std::string(f[5])});
-    }
-    std::sort(out.begin(), out.end(),
-              [](const Aerodrome& a, const Aerodrome& b) { return a.icao < b.icao; });
-    return out;
-}
-
-// The reference database, built once per process as an image that each connection attaches
-// as a private copy (a memory copy of about 1.5 MB: no file to find, nothing that persists).
-// A private copy rather than one shared read-only: SQLite's "BEGIN IMMEDIATE" and "ANALYZE"
-// reach every attached database and fail on one that cannot be written.
-struct Image {
-    unsigned char* bytes = nullptr;
-    sqlite3_int64 size = 0;
-};
 
 void Check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw Error(sqlite3_errmsg(db));
@@ -100,53 +53,18 @@ int GuardReference(void*, int action, const char* table, const char*, const char
     }
 }
 
-Image BuildImage() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw Error("aerodromo: sem memória");
-    }
-    struct Closer {
-        sqlite3* db;
-        ~Closer() { sqlite3_close(db); }
-    } closer{db};
-    std::string create = "CREATE TABLE aerodromo (", insert = "INSERT INTO aerodromo VALUES (";
-    for (const ReferenceColumn& c : kAerodromeColumns) {
-        const bool first = &c == kAerodromeColumns;
-        create += fmt::format("{}{} {}", first ? "" : ", ", c.name, c.declaration);
-        insert += first ? "?" : ", ?";
-    }
-    create += ") WITHOUT ROWID; BEGIN";
-    insert += ")";
-    Check(db, sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr));
-    sqlite3_stmt* st = nullptr;
-    Check(db, sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr));
-    for (const Aerodrome& a : Aerodromes()) {
-        sqlite3_bind_text(st, 1, a.icao.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, a.nome.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, a.pais.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_double(st, 4, a.latitude);
-        sqlite3_bind_double(st, 5, a.longitude);
-        sqlite3_bind_text(st, 6, a.fuso.c_str(), -1, SQLITE_STATIC);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            throw Error(sqlite3_errmsg(db));
-        }
-    }
-    sqlite3_finalize(st);
-    Check(db, sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr));
-    Image image;
-    image.bytes = sqlite3_serialize(db, "main", &image.size, 0);
-    if (image.bytes == nullptr) throw Error("aerodromo: sem memória");
-    return image;  // kept for the life of the process
-}
-
 }  // namespace
 
 std::span<const Aerodrome> Aerodromes() {
-    static const std::vector<Aerodrome> table = ParseTable();
+    static const std::vector<Aerodrome> table = [] {
+        std::vector<Aerodrome> out;
+        out.reserve(detail::kAerodromeRecordCount);
+        for (std::size_t i = 0; i < detail::kAerodromeRecordCount; ++i) {
+            const detail::AerodromeRecord& r = detail::kAerodromeRecords[i];
+            out.push_back({r.icao, r.nome, r.pais, r.latitude, r.longitude, r.fuso});
+        }
+        return out;
+    }();
     return table;
 }
 
@@ -164,13 +82,12 @@ std::string AerodromeName(std::string_view icao) {
 }
 
 void AttachAerodromes(sqlite3* db) {
-    static const Image image = BuildImage();
+    const auto size = static_cast<sqlite3_int64>(detail::kAerodromeImageSize);
     Check(db, sqlite3_exec(db, "ATTACH ':memory:' AS ref", nullptr, nullptr, nullptr));
-    auto* copy =
-        static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(image.size)));
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(detail::kAerodromeImageSize));
     if (copy == nullptr) throw Error("aerodromo: sem memória");
-    std::memcpy(copy, image.bytes, static_cast<std::size_t>(image.size));
-    Check(db, sqlite3_deserialize(db, "ref", copy, image.size, image.size,
+    std::memcpy(copy, detail::kAerodromeImage, detail::kAerodromeImageSize);
+    Check(db, sqlite3_deserialize(db, "ref", copy, size, size,
                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
     Check(db, sqlite3_set_authorizer(db, GuardReference, nullptr));
 }
