@@ -144,12 +144,26 @@ int main(int argc, char** argv) {
            "#include \"core/aerodromes/aerodrome_data.h\"\n"
            "namespace rpl::detail {\n"
            "const AerodromeRecord kAerodromeRecords[] = {\n";
-    for (const Entry& e : entries)
-        out << "    {" << Literal(e.icao) << ", " << Literal(e.nome) << ", " << Literal(e.pais)
-            << ", " << Number(e.lat) << ", " << Number(e.lon) << ", " << Literal(e.fuso) << "},\n";
-    out << "};\nconst std::size_t kAerodromeRecordCount = " << entries.size() << ";\n"
-        << "const unsigned char kAerodromeImage[] =\n";
+    std::string texts;
+    const auto place = [&texts](const std::string& t) {
+        const std::size_t at = texts.size();
+        texts += t;
+        texts.push_back('\0');
+        return at;
+    };
+    for (const Entry& e : entries) {
+        const std::size_t icao = place(e.icao), nome = place(e.nome), pais = place(e.pais),
+                          fuso = place(e.fuso);
+        out << "    {" << icao << ", " << nome << ", " << pais << ", " << fuso << ", "
+            << Number(e.lat) << ", " << Number(e.lon) << "},\n";
+    }
+    if (texts.size() > 0xffffffffu) Fail("aerodromos.tsv: too large");
+    out << "};\nconst char kAerodromeText[] =\n";
     constexpr std::size_t kLine = 48;
+    for (std::size_t at = 0; at < texts.size(); at += kLine)
+        out << "    " << Literal(std::string_view(texts).substr(at, kLine)) << '\n';
+    out << ";\nconst std::size_t kAerodromeRecordCount = " << entries.size() << ";\n"
+        << "const unsigned char kAerodromeImage[] =\n";
     for (std::size_t at = 0; at < image.size(); at += kLine)
         out << "    " << Literal(std::string_view(image).substr(at, kLine)) << '\n';
     out << ";\nconst std::size_t kAerodromeImageSize = " << image.size() << ";\n}\n";

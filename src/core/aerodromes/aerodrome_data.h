@@ -4,18 +4,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace rpl::detail {
 
+// Texts as offsets into kAerodromeText, each ended by a NUL: pointers would cost the loader a
+// relocation apiece at every start.
 struct AerodromeRecord {
-    const char* icao;
-    const char* nome;
-    const char* pais;
+    std::uint32_t icao;
+    std::uint32_t nome;
+    std::uint32_t pais;
+    std::uint32_t fuso;
     double latitude;
     double longitude;
-    const char* fuso;
 };
 
+extern const char kAerodromeText[];
 extern const AerodromeRecord kAerodromeRecords[];
 extern const std::size_t kAerodromeRecordCount;
 extern const unsigned char kAerodromeImage[];

@@ -61,7 +61,9 @@ std::span<const Aerodrome> Aerodromes() {
         out.reserve(detail::kAerodromeRecordCount);
         for (std::size_t i = 0; i < detail::kAerodromeRecordCount; ++i) {
             const detail::AerodromeRecord& r = detail::kAerodromeRecords[i];
-            out.push_back({r.icao, r.nome, r.pais, r.latitude, r.longitude, r.fuso});
+            const char* text = detail::kAerodromeText;
+            out.push_back({text + r.icao, text + r.nome, text + r.pais, r.latitude, r.longitude,
+                           text + r.fuso});
         }
         return out;
     }();
