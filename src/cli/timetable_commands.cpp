@@ -16,7 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/text/edit_text.h"
 #ifdef RPL_CLI_PDF
-#include "report/pdf_file.h"
+#include "cli/report_loader.h"
 #endif
 
 namespace rpl::cli {
@@ -44,7 +44,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
         status = WriteResult(ctx.out, rows, TimetableLayout(o.whole));
     } else {
 #ifdef RPL_CLI_PDF
-        report::WriteReportPdf(rows, o.pdf, TimetableTitle(input));
+        WriteReportPdf(ctx.programDir, rows, o.pdf, TimetableTitle(input));
 #else
         throw Error("--pdf: rpl_zavok-cli foi construído sem o relatório impresso");
 #endif

@@ -129,6 +129,20 @@ TEST_F(ProcessFaults, ThePdfNeedsNoDisplay) {
     }
 }
 
+// Qt is loaded only for the printed report: the tool itself needs none of its libraries, so the
+// start of every other command pays nothing for them. The loader lists what it would load.
+TEST_F(ProcessFaults, TheToolStartsWithoutQt) {
+    ChildOptions trace;
+    trace.env = {"LD_TRACE_LOADED_OBJECTS=1"};
+    trace.stdoutPath = dir / "loaded.txt";
+    Child child({CliBinary(), "--help"}, trace);
+    const auto o = child.Wait();
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string loaded = ReadFile(dir / "loaded.txt");
+    EXPECT_NE(loaded.find("libsqlite3"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("libQt"), std::string::npos) << loaded;
+}
+
 // SIGTERM or SIGINT in the middle of an export: the old file stays and no temporary file.
 TEST_F(ProcessFaults, AnInterruptedExportLeavesTheOldFileAndNoTemporary) {
     Fill(30000);

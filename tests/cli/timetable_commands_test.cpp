@@ -116,6 +116,11 @@ TEST_F(TimetableCli, PdfWritesTheReport) {
     for (int i = 0; i < 121; ++i)
         Add(s, "GLO1001", i % 2 ? "SBCT" : "SBSP", i % 2 ? "SBSP" : "SBCT", "10:00");
     const auto file = dir / "quadro.pdf";
+#ifdef RPL_CLI_PDF
+    // The report is painted by the module beside the program.
+    std::filesystem::create_symlink(std::filesystem::path(RPL_BIN_DIR) / "rpl_zavok-pdf.so",
+                                    dir / "rpl_zavok-pdf.so");
+#endif
     const Outcome o = Run({"timetable", "SBCT", "--pdf", file.string()});
 #ifdef RPL_CLI_PDF
     EXPECT_EQ(o.status, kDone) << o.err;
@@ -138,6 +143,48 @@ TEST_F(TimetableCli, PdfWritesTheReport) {
     EXPECT_FALSE(std::filesystem::exists(file));
 #endif
 }
+
+#ifdef RPL_CLI_PDF
+// Without the module beside the program, or with a file there that is no report module, --pdf
+// fails saying which file it wanted, and writes nothing; the timetable as text needs neither.
+TEST_F(TimetableCli, PdfWithoutItsModuleSaysWhatIsMissing) {
+    Store s = Created();
+    Add(s, "GLO1001", "SBSP", "SBCT", "10:00");
+    const auto file = dir / "quadro.pdf";
+    struct Case {
+        const char* what;
+        const char* moduleText;  // nullptr: no file
+        const char* message;
+    } cases[] = {
+        {"missing", nullptr,
+         "--pdf: não foi possível carregar o relatório impresso (rpl_zavok-pdf.so ao lado do "
+         "programa): "},
+        {"not a library", "not a library",
+         "--pdf: não foi possível carregar o relatório impresso (rpl_zavok-pdf.so ao lado do "
+         "programa): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "rpl_zavok-pdf.so");
+        if (c.moduleText) std::ofstream(dir / "rpl_zavok-pdf.so") << c.moduleText;
+        const Outcome o = Run({"timetable", "SBCT", "--pdf", file.string()});
+        EXPECT_EQ(o.status, kFailed);
+        EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find("rpl_zavok-pdf.so"), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(Run({"timetable", "SBCT"}).status, kDone);
+    }
+    // A shared object that is not the report (the build makes one for this).
+    std::filesystem::remove(dir / "rpl_zavok-pdf.so");
+    std::filesystem::create_symlink(RPL_NOT_A_REPORT_MODULE, dir / "rpl_zavok-pdf.so");
+    const Outcome wrong = Run({"timetable", "SBCT", "--pdf", file.string()});
+    EXPECT_EQ(wrong.status, kFailed);
+    EXPECT_NE(wrong.err.find("não é o relatório impresso desta versão do programa"),
+              std::string::npos)
+        << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+#endif
 
 TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
     Store s = Created();

@@ -1,0 +1,52 @@
+#include "cli/report_loader.h"
+
+#include <dlfcn.h>
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "core/error.h"
+#include "report/module/report_module.h"
+
+namespace rpl::cli {
+namespace {
+
+// Loaded once and never unloaded: Qt does not survive being unloaded.
+RplWriteReportPdf Module(const std::filesystem::path& programDir) {
+    const std::filesystem::path file = programDir / report::kModuleFile;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        throw Error(fmt::format(
+            "--pdf: não foi possível carregar o relatório impresso ({} ao lado do programa): {}",
+            report::kModuleFile, dlerror()));
+    void* entry = dlsym(handle, report::kWriteReportPdfSymbol);
+    if (entry == nullptr)
+        throw Error(fmt::format("--pdf: {} não é o relatório impresso desta versão do programa",
+                                file.string()));
+    return reinterpret_cast<RplWriteReportPdf>(entry);
+}
+
+}  // namespace
+
+void WriteReportPdf(const std::filesystem::path& programDir, const ResultSet& rows,
+                    const std::filesystem::path& file, const std::string& title) {
+    const RplWriteReportPdf write = Module(programDir);
+    std::vector<const char*> names;
+    for (const std::string& name : rows.columns()) names.push_back(name.c_str());
+    std::vector<const char*> cells;
+    std::vector<std::size_t> sizes;
+    cells.reserve(rows.rowCount() * rows.columnCount());
+    sizes.reserve(cells.capacity());
+    for (std::size_t r = 0; r < rows.rowCount(); ++r)
+        for (std::size_t c = 0; c < rows.columnCount(); ++c) {
+            const std::string_view cell = rows.value(r, c);
+            cells.push_back(cell.data());
+            sizes.push_back(cell.size());
+        }
+    const RplReportRows view{names.size(), names.data(), rows.rowCount(), cells.data(),
+                             sizes.data()};
+    char error[1024] = "";
+    if (write(&view, file.c_str(), title.c_str(), error, sizeof error) != 0) throw Error(error);
+}
+
+}  // namespace rpl::cli
