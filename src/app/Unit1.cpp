@@ -33,6 +33,7 @@
 #include "core/error.h"
 #include "core/output/report_title.h"
 #include "core/planning/flight_card.h"
+#include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
 #include "core/settings/window_place.h"
@@ -45,6 +46,17 @@ constexpr int kGridColumns = 14;
 constexpr const char* kBanner = ":/rpl/app/banner-window.png";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// What a long statement calls now and then: the window paints about every 30 ms.
+std::function<void()> PaintTick() {
+    auto painted = std::make_shared<QElapsedTimer>();
+    painted->start();
+    return [painted] {
+        if (painted->elapsed() < 30) return;
+        painted->restart();
+        QCoreApplication::processEvents();
+    };
+}
 
 // "MS Sans Serif" 8 pt. Where it is missing the report's face stands in (Arial or its metric
 // twin), else another sans serif, narrowed where it is wider to the average character width
@@ -248,8 +260,14 @@ void TForm1::BuildResultGrid() {
             return Text(rpl::AerodromeToolTip(rows.value(row, field), View()));
         return WholeRouteTip(rows, row, field);
     });
-    connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { RunIfIdle([this, column] { SMDBGrid1TitleClick(column); }); });
+    connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // While the grid fills the click is taken: the rows are sorted once they are in.
+        const auto click = [this, column] { SMDBGrid1TitleClick(column); };
+        if (SMDBGrid1->resultModel()->filling())
+            RunGuarded(click);
+        else
+            RunIfIdle(click);
+    });
     const auto card = [this](const QModelIndex& index) {
         if (index.isValid()) RunIfIdle([this, row = index.row()] { SMDBGrid1DblClick(row); });
     };
@@ -385,8 +403,12 @@ void TForm1::FillResult(const ResultRun& run) {
     resultTitle_->clear();
     SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
         QElapsedTimer shown;
-        bool anyShown = false;
+        bool anyShown = false, countShown = false;
         run(*ADOQuery1_, [&] {
+            if (!countShown && ADOQuery1_->expectedRows().value_or(0) > 0) {
+                SetPanel(2, Text(rpl::FoundText(*ADOQuery1_->expectedRows())));
+                countShown = true;
+            }
             // The first rows at once, then the new ones about every 30 ms.
             if (anyShown && shown.elapsed() < 30) return;
             appended();
@@ -433,13 +455,24 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     const BusyScope busy(*this);
     BindColumns(rpl::FlightLayout(input.whole));
     FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
-        rpl::StreamSearch(store(), input, View(), into, batch);
+        // A title click meanwhile ends the reading: the sort reads the rows anew in its order.
+        rpl::PageSearch(store(), input, View(), into,
+                        {batch, [this] { return SMDBGrid1->sortPending(); }, PaintTick()});
     });
     SetResultTitle(rpl::SearchTitle(input));
     ShowFound();
 }
 
-void TForm1::SMDBGrid1TitleClick(int column) { SMDBGrid1->TitleClick(column); }
+void TForm1::SMDBGrid1TitleClick(int column) {
+    // During a fill the grid only notes the click; a sort of a paged result reads its rows
+    // again in the new order, the window painting meanwhile.
+    if (SMDBGrid1->resultModel()->filling()) {
+        SMDBGrid1->TitleClick(column);
+        return;
+    }
+    const BusyScope busy(*this);
+    SMDBGrid1->TitleClick(column);
+}
 
 void TForm1::SMDBGrid1DblClick(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= ADOQuery1_->rowCount()) return;
@@ -494,15 +527,7 @@ void TForm1::RunIfIdle(const std::function<void()>& handler) {
 TForm1::BusyScope::BusyScope(TForm1& form) : form_(form) {
     form_.busy_ = true;
     // A long statement (a large search, the timetable build) paints the window too.
-    if (form_.hasStore()) {
-        auto painted = std::make_shared<QElapsedTimer>();
-        painted->start();
-        form_.store().SetTick([painted] {
-            if (painted->elapsed() < 30) return;
-            painted->restart();
-            QCoreApplication::processEvents();
-        });
-    }
+    if (form_.hasStore()) form_.store().SetTick(PaintTick());
 }
 
 TForm1::BusyScope::~BusyScope() {

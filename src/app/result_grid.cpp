@@ -121,14 +121,24 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         const int column = resultColumns_[index.column()];
         if (column < 0) return QString();
-        const std::string_view text = rows_->value(index.row(), column);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // A paged result reads from the store here; a paint shows no error box, and a cell that
+        // cannot be read shows empty.
+        try {
+            const std::string_view text = rows_->value(index.row(), column);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        } catch (const std::exception&) {
+            return QString();
+        }
     }
     if (role == Qt::ToolTipRole && toolTip_) {
         const int column = resultColumns_[index.column()];
         if (column < 0) return {};
-        const QString tip = toolTip_(*rows_, index.row(), fields_[index.column()]);
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
+        try {
+            const QString tip = toolTip_(*rows_, index.row(), fields_[index.column()]);
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        } catch (const std::exception&) {
+            return {};
+        }
     }
     if (role == Qt::BackgroundRole) {
         // Rows 2, 4, 6 … of the current order in the 3-D light colour, the others in the window
@@ -183,6 +193,11 @@ void ResultModel::Change(const std::function<void()>& change) {
 }
 
 void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill) {
+    struct Filling {
+        bool& on;
+        explicit Filling(bool& flag) : on(flag) { on = true; }
+        ~Filling() { on = false; }
+    } filling{filling_};
     bool started = false;
     const Appended appended = [&] {
         if (!started) {
@@ -206,6 +221,9 @@ void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill
         throw;
     }
     appended();
+    // Cells a paged result could not read while its statement ran are read now.
+    if (shown_ > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 void ResultModel::Resolve() {
@@ -300,12 +318,33 @@ void ResultGrid::TitleClick(int column) {
     lastTitleColumn_ = column;
 
     const std::string& name = rows_->columns()[resultColumn];
-    const std::string& current = rows_->sortText();
+    const std::string current = pendingSort_.value_or(rows_->sortText());
     const bool descending = current.starts_with(name) && current.find(" DESC") == std::string::npos;
     const std::string next = name + (descending ? " DESC" : " ASC");
+    const SortMarker marker = descending ? SortMarker::Descending : SortMarker::Ascending;
+    if (model_->filling()) {
+        // The rows are sorted once they are all in; the marks show the click now.
+        pendingSort_ = next;
+        model_->setMarker(column, marker);
+        return;
+    }
     // A re-sort keeps the columns where the user scrolled them.
     model_->Change([&] { rows_->setSortText(next); });
-    model_->setMarker(column, descending ? SortMarker::Descending : SortMarker::Ascending);
+    model_->setMarker(column, marker);
+}
+
+void ResultGrid::Fill(const std::function<void(const ResultModel::Appended& appended)>& fill) {
+    pendingSort_.reset();
+    try {
+        model_->Fill(fill);
+    } catch (...) {
+        pendingSort_.reset();
+        throw;
+    }
+    if (!pendingSort_) return;
+    const std::string next = std::move(*pendingSort_);
+    pendingSort_.reset();
+    model_->Change([&] { rows_->setSortText(next); });
 }
 
 void ResultGrid::keyPressEvent(QKeyEvent* event) {

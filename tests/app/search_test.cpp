@@ -339,8 +339,9 @@ class PaintWatch : public QObject {
     std::function<void()> seen_;
 };
 
-// The grid shows the first rows while the search still reads, the count arrives once all are in.
-TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountArrivesAtTheEnd) {
+// The grid shows the first rows while the search still reads. The count of every flight is kept
+// by the store and shows at once; another search's count arrives once all its rows are in.
+TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountShowsWhenKnown) {
     constexpr int kFlights = 60000;
     Program program;
     program.CreateStore();
@@ -355,29 +356,39 @@ TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountArrivesAtTheEnd) {
         store.Execute("UPDATE cs SET voo = 'GLO' || (" + std::to_string(kFlights) + " - linha)");
     }
     TForm1& form = program.Open();
-    form.SetPanel(2, "antes");
     QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
-    struct Seen {
-        int rows;
-        QString first, panel;
-    };
-    std::vector<Seen> paints;
-    PaintWatch watch(grid.viewport(), [&] {
-        const int rows = grid.model()->rowCount();
-        paints.push_back({rows, rows > 0 ? grid.model()->index(0, 5).data().toString() : QString(),
-                          form.panelText(2)});
-    });
-    Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
-    ASSERT_EQ(grid.model()->rowCount(), kFlights);
-    const QString first = grid.model()->index(0, 5).data().toString();
-    EXPECT_EQ(first, "GLO0");
-    const auto partial = std::find_if(paints.begin(), paints.end(), [&](const Seen& s) {
-        return s.rows > 0 && s.rows < kFlights;
-    });
-    ASSERT_NE(partial, paints.end()) << "the grid painted no rows before the search ended";
-    EXPECT_EQ(partial->first, first);
-    EXPECT_EQ(partial->panel, "antes");  // the count is not known yet
-    EXPECT_EQ(form.panelText(2), QString::fromStdString(rpl::FoundText(kFlights)));
+    const QString count = QString::fromStdString(rpl::FoundText(kFlights));
+    const struct {
+        const char* route;
+        bool countAtOnce;
+    } cases[] = {{"", true}, {"UZ4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        form.SetPanel(2, "antes");
+        struct Seen {
+            int rows;
+            QString first, panel;
+        };
+        std::vector<Seen> paints;
+        PaintWatch watch(grid.viewport(), [&] {
+            const int rows = grid.model()->rowCount();
+            paints.push_back({rows,
+                              rows > 0 ? grid.model()->index(0, 5).data().toString() : QString(),
+                              form.panelText(2)});
+        });
+        Find<QLineEdit>(form, "Edit7").setText(c.route);
+        Find<QPushButton>(form, "BitBtn11").click();  // by route
+        ASSERT_EQ(grid.model()->rowCount(), kFlights);
+        const QString first = grid.model()->index(0, 5).data().toString();
+        EXPECT_EQ(first, "GLO0");
+        const auto partial = std::find_if(paints.begin(), paints.end(), [&](const Seen& s) {
+            return s.rows > 0 && s.rows < kFlights;
+        });
+        ASSERT_NE(partial, paints.end()) << "the grid painted no rows before the search ended";
+        EXPECT_EQ(partial->first, first);
+        EXPECT_EQ(partial->panel, c.countAtOnce ? count : QString("antes"));
+        EXPECT_EQ(form.panelText(2), count);
+    }
 }
 
 }  // namespace

@@ -100,12 +100,39 @@ std::optional<Refusal> CheckSearch(const SearchInput& input) {
     return Refusal{v.refusal, v.focus};
 }
 
+std::vector<SqlColumn> FlightColumns(const Projection& projection) {
+    return {{"linha", "cs.linha"},
+            {"desde", "cs.desde"},
+            {"ate", "cs.ate"},
+            {"dias", "cs.dias"},
+            {"voo", "cs.voo"},
+            {"tipo", "cs.tipo"},
+            {"dep", "cs.dep"},
+            {"eobt", projection.Departure()},
+            {"vel", "cs.vel"},
+            {"fl", "cs.fl"},
+            {"rota", "cs.rota"},
+            {"dest", "cs.dest"},
+            {"eet", DurationSql("cs.eet")},
+            {"obs", "cs.obs"},
+            {"hora", "cs.hora"},
+            {"chegada", projection.Arrival()}};
+}
+
+std::vector<SqlColumn> WholeColumns(const Store& store) {
+    return {{"rota_completa", WholeTextSql(store, "rota_completa", "rota")},
+            {"obs_completa", WholeTextSql(store, "obs_completa", "obs")}};
+}
+
+std::string SelectList(std::span<const SqlColumn> columns) {
+    std::string out;
+    for (const SqlColumn& c : columns)
+        out += fmt::format("{}{} AS {}", out.empty() ? "" : ", ", c.expression, c.name);
+    return out;
+}
+
 std::string FlightColumnsSql(const Projection& projection) {
-    return fmt::format(
-        "cs.linha AS linha, cs.desde AS desde, cs.ate AS ate, cs.dias AS dias, cs.voo AS voo, "
-        "cs.tipo AS tipo, cs.dep AS dep, {} AS eobt, cs.vel AS vel, cs.fl AS fl, cs.rota AS rota, "
-        "cs.dest AS dest, {} AS eet, cs.obs AS obs, cs.hora AS hora, {} AS chegada",
-        projection.Departure(), DurationSql("cs.eet"), projection.Arrival());
+    return SelectList(FlightColumns(projection));
 }
 
 std::string DateCondition(const Projection& projection) {
@@ -113,11 +140,7 @@ std::string DateCondition(const Projection& projection) {
     return operates == "1" ? std::string() : " AND " + operates;
 }
 
-std::string WholeColumnsSql(const Store& store) {
-    return fmt::format(", {} AS rota_completa, {} AS obs_completa",
-                       WholeTextSql(store, "rota_completa", "rota"),
-                       WholeTextSql(store, "obs_completa", "obs"));
-}
+std::string WholeColumnsSql(const Store& store) { return ", " + SelectList(WholeColumns(store)); }
 
 ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView& view) {
     ResultSet rs;
@@ -125,24 +148,41 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
     return rs;
 }
 
-void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
-                  ResultSet& into, const std::function<void()>& batch) {
-    const Projection projection(store, view);
-    const Variant v =
+SearchStatement SearchSql(const Store& store, const SearchInput& input,
+                          const Projection& projection) {
+    Variant v =
         VariantOf(input, projection.Departure(), HasVooTrigrams(store),
                   input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string());
     // linha last: ties keep the order in which the flights were stored. All flights read in the
     // order of the voo index (rows at once, no sort); a search that reads every row and keeps
     // few is faster scanned and sorted than looked up in that order row by row.
-    const bool allFlights = input.kind == SearchKind::Route && input.text.empty();
-    const bool byIndex = input.kind == SearchKind::OriginDestination || allFlights ||
+    const bool byIndex = input.kind == SearchKind::OriginDestination || IsAllFlights(input) ||
                          v.condition.starts_with("cs.voo IN");
-    const char* from = byIndex ? "cs" : "cs NOT INDEXED";
-    const std::string sql = fmt::format("SELECT {}{} FROM {} WHERE {}{} ORDER BY {}, cs.linha",
-                                        FlightColumnsSql(projection),
-                                        input.whole ? WholeColumnsSql(store) : std::string(), from,
-                                        v.condition, DateCondition(projection), v.order);
-    store.QueryInto(sql, v.params, into, batch);
+    SearchStatement s;
+    s.columns = FlightColumns(projection);
+    if (input.whole)
+        for (SqlColumn& c : WholeColumns(store)) s.columns.push_back(std::move(c));
+    s.from = byIndex ? "cs" : "cs NOT INDEXED";
+    s.condition = v.condition + DateCondition(projection);
+    s.order = v.order + ", cs.linha";
+    s.params = std::move(v.params);
+    return s;
+}
+
+std::string SearchStatement::Sql() const {
+    return fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {}", SelectList(columns), from,
+                       condition, order);
+}
+
+bool IsAllFlights(const SearchInput& input) {
+    return input.kind == SearchKind::Route && input.text.empty();
+}
+
+void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
+                  ResultSet& into, const std::function<void()>& batch) {
+    const Projection projection(store, view);
+    const SearchStatement s = SearchSql(store, input, projection);
+    store.QueryInto(s.Sql(), s.params, into, batch);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/queries/projection.h"
 #include "core/store/result_set.h"
@@ -53,8 +54,34 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch);
 
+// A result column and the expression that gives it.
+struct SqlColumn {
+    std::string name, expression;
+};
 // The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
+std::vector<SqlColumn> FlightColumns(const Projection& projection);
 std::string FlightColumnsSql(const Projection& projection);
+// rota_completa and obs_completa (see WholeColumnsSql).
+std::vector<SqlColumn> WholeColumns(const Store& store);
+// "expression AS name, ..."
+std::string SelectList(std::span<const SqlColumn> columns);
+
+// A search's statement in its parts, so that it can also be run for its rows' linha alone, or
+// in another order.
+struct SearchStatement {
+    std::vector<SqlColumn> columns;
+    std::string from;       // "cs", with or without its indexes
+    std::string condition;  // the date's included
+    std::string order;      // ends with cs.linha: every row has its one place
+    Params params;
+
+    std::string Sql() const;
+};
+// The statement of a search; the projection must outlive its runs.
+SearchStatement SearchSql(const Store& store, const SearchInput& input,
+                          const Projection& projection);
+// The route search with an empty text: every flight.
+bool IsAllFlights(const SearchInput& input);
 // " AND " and the date condition of the view, or nothing without a date.
 std::string DateCondition(const Projection& projection);
 

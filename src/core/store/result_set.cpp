@@ -11,6 +11,12 @@ namespace {
 // Large enough that a block holds thousands of rows, small enough to waste little at the end.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
+// A paged result reads this many rows at a time and keeps this many pages: a few screens of the
+// grid around the place shown, read in about a millisecond.
+constexpr std::size_t kPageRows = 128;
+constexpr std::size_t kPages = 8;
+constexpr std::size_t kPageTextBytes = kPageRows * 256;
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -23,6 +29,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 ResultSet::ResultSet(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+
+ResultSet::ResultSet(std::vector<std::string> columns, std::shared_ptr<const RowSource> source)
+    : columns_(std::move(columns)), source_(std::move(source)) {}
 
 int ResultSet::columnIndex(std::string_view name) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
@@ -39,8 +48,35 @@ std::string_view ResultSet::cell(std::uint32_t storedRow, std::size_t column) co
 }
 
 std::string_view ResultSet::value(std::size_t row, std::size_t column) const {
-    if (row >= order_.size() || column >= columns_.size()) return {};
-    return cell(order_[row], column);
+    if (row >= rowCount() || column >= columns_.size()) return {};
+    if (!source_) return cell(order_[row], column);
+    const ResultSet* page = PageOf(row);
+    return page == nullptr ? std::string_view{} : page->value(row % kPageRows, column);
+}
+
+const ResultSet* ResultSet::PageOf(std::size_t row) const {
+    const std::size_t first = row - row % kPageRows;
+    ++reads_;
+    for (Page& p : pages_) {
+        if (p.rows && p.first == first) {
+            p.used = reads_;
+            return p.rows.get();
+        }
+    }
+    auto rows = std::make_shared<ResultSet>(columns_);
+    const std::size_t count = std::min(kPageRows, keys_.size() - first);
+    rows->reserve(count, kPageTextBytes);
+    if (!source_->Read(std::span(keys_).subspan(first, count), *rows)) return nullptr;
+    // The page read longest ago makes room; the one read just before stays.
+    Page* slot = nullptr;
+    if (pages_.size() < kPages) {
+        slot = &pages_.emplace_back();
+    } else {
+        slot = &*std::min_element(pages_.begin(), pages_.end(),
+                                  [](const Page& a, const Page& b) { return a.used < b.used; });
+    }
+    *slot = Page{first, reads_, std::move(rows)};
+    return slot->rows.get();
 }
 
 std::string_view ResultSet::value(std::size_t row, std::string_view column) const {
@@ -52,8 +88,10 @@ void ResultSet::reserve(std::size_t rows, std::size_t textBytes) {
     order_.reserve(rows);
     rowStart_.reserve(rows);
     cellEnd_.reserve(rows * columns_.size());
-    if (blocks_.empty()) blocks_.emplace_back().reserve(std::max(textBytes, kBlockBytes));
+    if (blocks_.empty()) blocks_.emplace_back().reserve(textBytes > 0 ? textBytes : kBlockBytes);
 }
+
+void ResultSet::appendKey(std::int64_t key) { keys_.push_back(key); }
 
 void ResultSet::appendRow(std::span<const std::string_view> cells) {
     if (order_.size() >= UINT32_MAX) throw Error("Resultado grande demais para ser mostrado");
@@ -86,6 +124,13 @@ void ResultSet::setSortText(std::string_view text) {
         name = text.substr(0, blank);
     }
     const int column = name.empty() ? -1 : columnIndex(name);
+    if (source_) {
+        // The source orders the keys; until it has, the rows stay as they were.
+        keys_ = source_->Keys(column, column >= 0 && descending);
+        pages_.clear();
+        sortText_ = column < 0 ? std::string() : std::string(text);
+        return;
+    }
     std::iota(order_.begin(), order_.end(), 0u);
     if (column < 0) {
         sortText_.clear();
@@ -109,6 +154,10 @@ void ResultSet::clear() {
     cellEnd_.clear();
     order_.clear();
     sortText_.clear();
+    expectedRows_.reset();
+    source_.reset();
+    keys_.clear();
+    pages_.clear();
 }
 
 }  // namespace rpl

@@ -1,10 +1,15 @@
-// ResultSet: a whole query result held in memory as UTF-8 text (ADOQuery1's rows).
-// Cells live in blocks of text that never move once written (a growing result copies no text,
-// so a window showing rows as they come never waits for a copy); sorting permutes an index.
+// ResultSet: a query result as UTF-8 text (ADOQuery1's rows). Either held whole in memory, or
+// paged: only each row's key is held, in order, and the cells of a few pages of rows near the
+// last ones read come from a RowSource.
+// Held cells live in blocks of text that never move once written (a growing result copies no
+// text, so a window showing rows as they come never waits for a copy); sorting permutes an
+// index. A paged result sorts by asking its source for the keys in the new order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,26 +17,53 @@
 
 namespace rpl {
 
+class ResultSet;
+
+// Where a paged result reads its rows.
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    // Appends to `into` (made with the result's columns) the rows stored under `keys`, in that
+    // order. False, with nothing appended, when the source cannot read just now.
+    virtual bool Read(std::span<const std::int64_t> keys, ResultSet& into) const = 0;
+    // Every key of the result ordered by the text of `column` (byte order, NULL as empty text),
+    // descending when asked, ties in the statement's order; column -1: the statement's order.
+    virtual std::vector<std::int64_t> Keys(int column, bool descending) const = 0;
+};
+
 class ResultSet {
   public:
     ResultSet() = default;
     explicit ResultSet(std::vector<std::string> columns);
+    // A paged result: rows are added with appendKey and read from `source` when asked for.
+    ResultSet(std::vector<std::string> columns, std::shared_ptr<const RowSource> source);
 
     const std::vector<std::string>& columns() const { return columns_; }
     std::size_t columnCount() const { return columns_.size(); }
-    std::size_t rowCount() const { return order_.size(); }
-    bool empty() const { return order_.empty(); }
+    std::size_t rowCount() const { return source_ ? keys_.size() : order_.size(); }
+    bool empty() const { return rowCount() == 0; }
+    bool paged() const { return source_ != nullptr; }
 
     // Index of the column of that name, compared without regard to ASCII case; -1 when absent.
     int columnIndex(std::string_view name) const;
 
-    // A cell of the row at `row` in the current order; NULL reads as empty text.
+    // A cell of the row at `row` in the current order; NULL reads as empty text. The text stays
+    // valid until the result changes; of a paged result, until cells of further pages are read
+    // (the cells of the rows of the last two pages read stay valid together). A paged result
+    // whose source cannot read just now gives empty text; one whose source fails throws.
     std::string_view value(std::size_t row, std::size_t column) const;
     // By column name; empty text when the column is missing.
     std::string_view value(std::size_t row, std::string_view column) const;
 
+    // textBytes: the size of the first block of text (0: the usual size).
     void reserve(std::size_t rows, std::size_t textBytes);
     void appendRow(std::span<const std::string_view> cells);
+    // The next row of a paged result, by its key.
+    void appendKey(std::int64_t key);
+
+    // The number of rows the whole result has, where it was known before all its rows were in.
+    std::optional<std::size_t> expectedRows() const { return expectedRows_; }
+    void setExpectedRows(std::optional<std::size_t> rows) { expectedRows_ = rows; }
 
     // "col ASC" or "col DESC"; empty when the rows are in the statement's order.
     const std::string& sortText() const { return sortText_; }
@@ -48,8 +80,21 @@ class ResultSet {
     std::vector<std::uint32_t> cellEnd_;   // end of every cell from its row's start, row-major
     std::vector<std::uint32_t> order_;     // current position -> stored row
     std::string sortText_;
+    std::optional<std::size_t> expectedRows_;
+
+    // A paged result: the keys in the current order, and the pages read last.
+    struct Page {
+        std::size_t first = 0;  // position of its first row
+        std::uint64_t used = 0;
+        std::shared_ptr<const ResultSet> rows;
+    };
+    std::shared_ptr<const RowSource> source_;
+    std::vector<std::int64_t> keys_;
+    mutable std::vector<Page> pages_;
+    mutable std::uint64_t reads_ = 0;
 
     std::string_view cell(std::uint32_t storedRow, std::size_t column) const;
+    const ResultSet* PageOf(std::size_t row) const;
 };
 
 }  // namespace rpl

@@ -73,12 +73,14 @@ namespace detail {
 struct Hooks {
     std::function<void()> tick;
     const CancelFlag* cancel = nullptr;
+    int stepping = 0;  // statements of the connection inside sqlite3_step now
+    int quiet = 0;     // while above zero the tick is not called
 };
 
 // A prepared statement: text binds with or without a copy, rows read in place.
 class Stmt {
   public:
-    Stmt(sqlite3* db, std::string_view sql, const Hooks* hooks = nullptr) : db_(db), hooks_(hooks) {
+    Stmt(sqlite3* db, std::string_view sql, Hooks* hooks = nullptr) : db_(db), hooks_(hooks) {
         const int rc =
             sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
         if (rc != SQLITE_OK) throw EngineError(rc, sqlite3_errmsg(db));
@@ -113,7 +115,9 @@ class Stmt {
     bool Step() {
         // Short statements never reach the progress handler: the flag is looked at here too.
         const bool cancelled = hooks_ && hooks_->cancel && hooks_->cancel->raised();
+        if (hooks_) ++hooks_->stepping;
         const int rc = cancelled ? SQLITE_INTERRUPT : sqlite3_step(st_);
+        if (hooks_) --hooks_->stepping;
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         const std::string message = sqlite3_errmsg(db_);
@@ -139,7 +143,7 @@ class Stmt {
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db_));
     }
     sqlite3* db_;
-    const Hooks* hooks_;
+    Hooks* hooks_;
     sqlite3_stmt* st_ = nullptr;
 };
 
@@ -274,11 +278,16 @@ void Store::InstallHooks() {
         db_.get(), kSteps,
         [](void* data) {
             const auto* hooks = static_cast<const detail::Hooks*>(data);
-            if (hooks->tick) hooks->tick();
+            if (hooks->tick && hooks->quiet == 0) hooks->tick();
             return hooks->cancel && hooks->cancel->raised() ? 1 : 0;
         },
         hooks_.get());
 }
+
+bool Store::Stepping() const { return hooks_->stepping > 0; }
+
+Store::Quiet::Quiet(const Store& store) : hooks_(store.hooks_.get()) { ++hooks_->quiet; }
+Store::Quiet::~Quiet() { --hooks_->quiet; }
 
 void Store::SetMaxPageCount(std::int64_t pages) {
     ExecuteScript("PRAGMA max_page_count = " + std::to_string(pages));
@@ -320,6 +329,14 @@ void Store::QueryEach(std::string_view sql, const Params& params,
         for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = st.Text(static_cast<int>(i));
         row(cells);
     }
+}
+
+void Store::QueryInts(std::string_view sql, const Params& params,
+                      const std::function<bool(std::int64_t)>& value) const {
+    detail::Stmt st(db_.get(), sql, hooks_.get());
+    st.BindAll(params);
+    while (st.Step())
+        if (!value(st.Int(0))) return;
 }
 
 std::string Store::QueryText(std::string_view sql, const Params& params) const {

@@ -68,6 +68,21 @@ class Store {
     // its use here.
     void SetCancel(const CancelFlag* flag);
 
+    // Whether a statement of this connection is inside the engine's step now (the tick runs
+    // there): no other statement of it may run until the step has returned.
+    bool Stepping() const;
+    // While one lives the tick is not called: a short read made from inside a paint.
+    class Quiet {
+      public:
+        explicit Quiet(const Store& store);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+      private:
+        detail::Hooks* hooks_;
+    };
+
     // Caps the file's size in pages of this connection (a full disk, for tests).
     void SetMaxPageCount(std::int64_t pages);
 
@@ -81,6 +96,10 @@ class Store {
     // Runs a statement and hands each row to `row` as it comes, holding none of them.
     void QueryEach(std::string_view sql, const Params& params,
                    const std::function<void(std::span<const std::string_view>)>& row) const;
+    // Runs a statement and hands the first column of each row, as an integer, to `value` until it
+    // returns false.
+    void QueryInts(std::string_view sql, const Params& params,
+                   const std::function<bool(std::int64_t)>& value) const;
     // The first column of the first row as text; empty when there is no row.
     std::string QueryText(std::string_view sql, const Params& params = {}) const;
     std::int64_t QueryInt(std::string_view sql, const Params& params = {}) const;

@@ -1,0 +1,130 @@
+#include "core/queries/paged_search.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/queries/projection.h"
+#include "core/store/derived.h"
+
+namespace rpl {
+namespace {
+
+// Between two looks at `batch` and `stop`: often enough for a screenful at once.
+constexpr std::size_t kBatchKeys = 64;
+
+// The search's rows by linha, through the reader connection's one read transaction.
+class SearchSource : public RowSource {
+  public:
+    SearchSource(Store reader, const SearchInput& input, const TimeView& view,
+                 std::function<void()> tick)
+        : reader_(std::move(reader)),
+          projection_(reader_, view),
+          statement_(SearchSql(reader_, input, projection_)),
+          page_(fmt::format("SELECT k.key, {} FROM json_each(?) AS k CROSS JOIN cs "
+                            "ON cs.linha = k.value ORDER BY k.key",
+                            SelectList(statement_.columns))) {
+        reader_.SetTick(std::move(tick));
+    }
+
+    const Store& reader() const { return reader_; }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const SqlColumn& c : statement_.columns) names.push_back(c.name);
+        return names;
+    }
+
+    // The search's keys in its order (column -1) or by a column's text.
+    std::string KeySql(int column, bool descending) const {
+        std::string order = statement_.order;
+        if (column >= 0 && static_cast<std::size_t>(column) < statement_.columns.size())
+            order = fmt::format("coalesce(CAST(({}) AS TEXT), '') COLLATE BINARY{}, {}",
+                                statement_.columns[static_cast<std::size_t>(column)].expression,
+                                descending ? " DESC" : "", order);
+        return fmt::format("SELECT cs.linha FROM {} WHERE {} ORDER BY {}", statement_.from,
+                           statement_.condition, order);
+    }
+    const Params& params() const { return statement_.params; }
+
+    bool Read(std::span<const std::int64_t> keys, ResultSet& into) const override {
+        // Inside the tick of this connection's own statement (a paint while it sorts): later.
+        if (reader_.Stepping()) return false;
+        const Store::Quiet quiet(reader_);
+        std::string list = "[";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            list += fmt::format("{}{}", i == 0 ? "" : ",", keys[i]);
+        list += "]";
+        const std::vector<std::string_view> none(statement_.columns.size());
+        const auto upTo = [&](std::size_t rows) {
+            while (into.rowCount() < rows) into.appendRow(none);
+        };
+        reader_.QueryEach(page_, {list}, [&](std::span<const std::string_view> cells) {
+            // Every key names a row of the snapshot; a row missing all the same reads as empty.
+            upTo(static_cast<std::size_t>(std::stoull(std::string(cells[0]))));
+            into.appendRow(cells.subspan(1));
+        });
+        upTo(keys.size());
+        return true;
+    }
+
+    std::vector<std::int64_t> Keys(int column, bool descending) const override {
+        std::vector<std::int64_t> keys;
+        reader_.QueryInts(KeySql(column, descending), statement_.params, [&](std::int64_t key) {
+            keys.push_back(key);
+            return true;
+        });
+        return keys;
+    }
+
+  private:
+    Store reader_;
+    Projection projection_;  // registers its functions on reader_ while the result lives
+    SearchStatement statement_;
+    std::string page_;
+};
+
+// A read transaction held for as long as a result lives keeps writers out of a store without a
+// write-ahead log; a store read as it stands has no writers to keep out.
+bool HoldsSnapshotBesideWriters(const Store& reader) {
+    std::string mode = reader.QueryText("PRAGMA journal_mode");
+    for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return mode == "wal" || sqlite3_db_readonly(reader.Handle(), "main") == 1;
+}
+
+}  // namespace
+
+void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
+                const PagedRun& run) {
+    std::error_code ec;
+    std::optional<Store> reader;
+    if (std::filesystem::is_regular_file(store.path(), ec)) reader = Store::Open(store.path());
+    if (!reader || !HoldsSnapshotBesideWriters(*reader)) {
+        StreamSearch(store, input, view, into, run.batch);
+        return;
+    }
+    // Every read of the result from here on sees the store as it is now.
+    reader->ExecuteScript("BEGIN");
+    auto source = std::make_shared<SearchSource>(std::move(*reader), input, view, run.tick);
+    into = ResultSet(source->Names(), source);
+    if (IsAllFlights(input) && !view.date) {
+        if (const auto kept = KeptFlightCount(source->reader()))
+            into.setExpectedRows(static_cast<std::size_t>(*kept));
+    }
+    if (run.batch) run.batch();
+    std::size_t n = 0;
+    source->reader().QueryInts(source->KeySql(-1, false), source->params(), [&](std::int64_t key) {
+        into.appendKey(key);
+        if (++n % kBatchKeys != 0) return true;
+        if (run.batch) run.batch();
+        return !(run.stop && run.stop());
+    });
+    if (run.batch) run.batch();
+}
+
+}  // namespace rpl

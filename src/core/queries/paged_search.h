@@ -1,0 +1,31 @@
+// A search whose result holds only each row's linha, in the search's order, and reads the cells
+// of the rows shown a page at a time: a million flights take a few megabytes. The result reads
+// through a connection of its own that keeps the store as it was when the search ran, so its
+// rows stay the search's while other writers change the store.
+#pragma once
+
+#include <functional>
+
+#include "core/queries/searches.h"
+#include "core/store/result_set.h"
+#include "core/store/store.h"
+
+namespace rpl {
+
+struct PagedRun {
+    std::function<void()> batch;  // between rows, as Store::QueryInto calls it
+    // Asked between rows: true stops reading them (the rows read so far stay).
+    std::function<bool()> stop;
+    // Called now and then inside the result's own long statements (its search and its sorts),
+    // so that a window keeps painting; for as long as the result lives.
+    std::function<void()> tick;
+};
+
+// Runs the search into `into` as a paged result. For every flight without a date the result's
+// count is known before its rows (ResultSet::expectedRows). A store that cannot be held as it
+// is beside its writers (one without a write-ahead log) gets the rows held whole instead, as
+// StreamSearch gives them.
+void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
+                const PagedRun& run);
+
+}  // namespace rpl
