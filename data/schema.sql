@@ -77,14 +77,15 @@ END;
 -- Every flight number once, and the three-character pieces of each, for number searches of three
 -- characters or more: the index keeps only which numbers hold a piece (no positions), so the
 -- search finds the numbers, their flights through cs_voo, and checks its pattern on them. A
--- fifth of the rows of cs, so building it costs little. The triggers keep both through any
--- change of cs.
+-- fifth of the rows of cs, so building it costs little. Nothing ranks its matches, so it keeps
+-- no sizes (columnsize=0: writing them took two thirds of its build). The triggers keep both
+-- through any change of cs.
 CREATE TABLE voos (
     id  INTEGER PRIMARY KEY,
     voo TEXT COLLATE NOCASE UNIQUE
 );
 CREATE VIRTUAL TABLE voos_trigramas USING fts5(voo, content='voos', content_rowid='id',
-                                               detail=none, tokenize='trigram');
+                                               detail=none, columnsize=0, tokenize='trigram');
 CREATE TRIGGER voos_insert AFTER INSERT ON voos BEGIN
     INSERT INTO voos_trigramas (rowid, voo) VALUES (new.id, new.voo);
 END;

@@ -174,5 +174,32 @@ TEST(UpgradeSchema, TheFirstFormOfTheNumberIndexGoes) {
     EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "2 ");
 }
 
+TEST(UpgradeSchema, ANumberIndexOfAnEarlierDefinitionIsMadeAgainAndFilled) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    for (int i = 0; i < 3; ++i) AddFlight(s, {});
+    const char* const current = "SELECT sql FROM sqlite_master WHERE name = 'voos_trigramas'";
+    const std::string definition = s.QueryText(current);
+    // The earlier form kept the sizes of its values.
+    s.ExecuteScript(
+        "DROP TABLE voos_trigramas; CREATE VIRTUAL TABLE voos_trigramas USING fts5(voo, "
+        "content='voos', content_rowid='id', detail=none, tokenize='trigram'); INSERT INTO "
+        "voos_trigramas (voos_trigramas) VALUES ('rebuild')");
+    ASSERT_NE(s.QueryText(current), definition);
+    {
+        Store::Transaction t(s);
+        UpgradeSchema(s);
+        t.Commit();
+    }
+    EXPECT_EQ(s.QueryText(current), definition);
+    EXPECT_EQ(s.QueryInt("SELECT count(*) FROM sqlite_master WHERE name = "
+                         "'voos_trigramas_docsize'"),
+              0);
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "LO1", {}}, 0)), "1 2 3 ");
+    s.Execute("UPDATE cs SET voo = 'TAM9999' WHERE linha = 2");  // kept by the triggers again
+    EXPECT_EQ(Linhas(RunSearch(s, {SearchKind::Number, "M99", {}}, 0)), "2 ");
+    s.ExecuteScript("INSERT INTO voos_trigramas (voos_trigramas) VALUES ('integrity-check')");
+}
+
 }  // namespace
 }  // namespace rpl

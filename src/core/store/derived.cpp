@@ -51,11 +51,22 @@ void UpgradeSchema(Store& store, bool fill) {
     store.ExecuteScript(
         "DROP TRIGGER IF EXISTS cs_voo_insert; DROP TRIGGER IF EXISTS cs_voo_delete; "
         "DROP TRIGGER IF EXISTS cs_voo_update; DROP TABLE IF EXISTS cs_voo_trigramas");
+    const std::vector<SchemaObject> schema = SchemaObjects();
+    // A number index of an earlier definition (one that kept sizes, say) is made again with the
+    // numbers it indexes, and filled; its triggers go with voos and come back with it.
+    for (const SchemaObject& o : schema) {
+        if (o.name != kVooTrigrams) continue;
+        const std::string stored =
+            store.QueryText("SELECT sql FROM sqlite_master WHERE name = ?", {o.name});
+        if (!stored.empty() && stored != o.sql)
+            store.ExecuteScript(std::string("DROP TABLE ") + kVooTrigrams +
+                                "; DROP TABLE IF EXISTS voos");
+    }
     const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
     std::set<std::string> have;
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
     bool created = false;
-    for (const SchemaObject& o : SchemaObjects()) {
+    for (const SchemaObject& o : schema) {
         std::string lower = o.name;
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
