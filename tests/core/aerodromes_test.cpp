@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "core/aerodromes/aerodrome_data.h"
 #include "core/aerodromes/aerodromes.h"
+#include "core/aerodromes/image_vfs.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/store/store.h"
@@ -164,6 +170,115 @@ TEST(AerodromeTable, EveryStoreSeesItAndNoStatementChangesIt) {
     Store again = Store::Open(dir / "cs.sss");
     EXPECT_EQ(again.QueryInt("SELECT count(*) FROM main.sqlite_master WHERE name = 'aerodromo'"),
               0);
+}
+
+// The compiled image as a file each connection has for itself: any amount of writing (growing
+// past the image, deleting, a VACUUM that shrinks it, a rollback) reads back whole, and another
+// connection, and the next one opened, still see the image as built.
+TEST(AerodromeTable, EachConnectionWritesItsOwnCopyOfTheImage) {
+    const char* vfs = detail::ImageVfs(detail::kAerodromeImage, detail::kAerodromeImageSize);
+    const std::string uri = std::string("file:aerodromo?vfs=") + vfs;
+    const auto open = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+            SQLITE_OK);
+        return std::unique_ptr<sqlite3, int (*)(sqlite3*)>(db, sqlite3_close);
+    };
+    const auto text = [](sqlite3* db, const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        std::string out;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    };
+    const auto run = [](sqlite3* db, const char* sql) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+    };
+    const std::string all = std::to_string(Aerodromes().size());
+    auto writer = open();
+    auto reader = open();
+    run(writer.get(),
+        "CREATE TABLE junk (n INTEGER PRIMARY KEY, b BLOB);"
+        "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 3000) "
+        "INSERT INTO junk SELECT n, randomblob(1 + n % 5000) FROM k;"
+        "UPDATE aerodromo SET nome = nome || ' (x)' WHERE icao LIKE 'SB%';"
+        "BEGIN; DELETE FROM aerodromo; ROLLBACK;");
+    EXPECT_EQ(text(writer.get(), "SELECT count(*) FROM aerodromo"), all);
+    EXPECT_EQ(text(writer.get(), "SELECT nome FROM aerodromo WHERE icao = 'SBGR'"),
+              FindAerodrome("SBGR")->nome + " (x)");
+    EXPECT_EQ(text(writer.get(), "SELECT sum(length(b)) > 4000000 FROM junk"), "1");
+    EXPECT_EQ(text(writer.get(), "PRAGMA integrity_check"), "ok");
+    run(writer.get(), "DELETE FROM junk WHERE n % 3 > 0; VACUUM");
+    EXPECT_EQ(text(writer.get(), "SELECT count(*) FROM junk"), "1000");
+    EXPECT_EQ(text(writer.get(), "PRAGMA integrity_check"), "ok");
+    run(writer.get(), "DROP TABLE junk; VACUUM");
+    EXPECT_EQ(text(writer.get(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(text(writer.get(), "SELECT count(*) FROM aerodromo"), all);
+
+    const auto fresh = open();
+    for (sqlite3* db : {reader.get(), fresh.get()}) {
+        EXPECT_EQ(text(db, "SELECT count(*) FROM sqlite_master WHERE name = 'junk'"), "0");
+        EXPECT_EQ(text(db, "SELECT nome FROM aerodromo WHERE icao = 'SBGR'"),
+                  FindAerodrome("SBGR")->nome);
+        EXPECT_EQ(text(db, "SELECT count(*) FROM aerodromo"), all);
+        EXPECT_EQ(text(db, "PRAGMA integrity_check"), "ok");
+    }
+}
+
+// The same file at the level of its reads and writes: a file cut short and grown again reads
+// zeros where nothing was written since, not the image; a read past the end is short and zeroed.
+TEST(AerodromeTable, TheImageFileReadsLikeAFile) {
+    sqlite3_vfs* vfs =
+        sqlite3_vfs_find(detail::ImageVfs(detail::kAerodromeImage, detail::kAerodromeImageSize));
+    ASSERT_NE(vfs, nullptr);
+    std::vector<char> storage(static_cast<std::size_t>(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int flags = 0;
+    ASSERT_EQ(
+        vfs->xOpen(vfs, "aerodromo", file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags),
+        SQLITE_OK);
+    const sqlite3_io_methods& io = *file->pMethods;
+    const auto size = [&] {
+        sqlite3_int64 n = -1;
+        io.xFileSize(file, &n);
+        return n;
+    };
+    const auto read = [&](sqlite3_int64 at, int n, int expected = SQLITE_OK) {
+        std::string out(static_cast<std::size_t>(n), '?');
+        EXPECT_EQ(io.xRead(file, out.data(), n, at), expected) << at;
+        return out;
+    };
+    const auto imageSize = static_cast<sqlite3_int64>(detail::kAerodromeImageSize);
+    EXPECT_EQ(size(), imageSize);
+    EXPECT_EQ(read(0, 16), std::string("SQLite format 3\0", 16));
+    // A write across two blocks, read back across them.
+    const std::string across(100, 'w');
+    ASSERT_EQ(io.xWrite(file, across.data(), 100, 4096 - 50), SQLITE_OK);
+    EXPECT_EQ(
+        read(4096 - 60, 120),
+        std::string(reinterpret_cast<const char*>(detail::kAerodromeImage) + 4096 - 60, 10) +
+            across +
+            std::string(reinterpret_cast<const char*>(detail::kAerodromeImage) + 4096 + 50, 10));
+    ASSERT_EQ(io.xWrite(file, "q", 1, imageSize - 10), SQLITE_OK);
+    // Cut inside a block and grown far past the image by one byte.
+    ASSERT_EQ(io.xTruncate(file, 5000), SQLITE_OK);
+    EXPECT_EQ(size(), 5000);
+    ASSERT_EQ(io.xWrite(file, "z", 1, imageSize + 9000), SQLITE_OK);
+    EXPECT_EQ(size(), imageSize + 9001);
+    EXPECT_EQ(read(4990, 10),
+              std::string(reinterpret_cast<const char*>(detail::kAerodromeImage) + 4990, 10));
+    EXPECT_EQ(read(5000, 9000), std::string(9000, '\0'));
+    EXPECT_EQ(read(imageSize - 100, 200), std::string(200, '\0'));
+    EXPECT_EQ(read(imageSize + 8999, 2), std::string("\0z", 2));
+    EXPECT_EQ(read(imageSize + 9000, 4, SQLITE_IOERR_SHORT_READ), std::string("z\0\0\0", 4));
+    EXPECT_EQ(read(imageSize + 20000, 4, SQLITE_IOERR_SHORT_READ), std::string(4, '\0'));
+    io.xClose(file);
 }
 
 TEST(AerodromeSearch, CodeOrNameWithTheSearchPatternRule) {

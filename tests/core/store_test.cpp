@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "core/error.h"
 #include "core/store/store.h"
@@ -65,6 +68,32 @@ TEST(Store, CreateRefusesExistingFile) {
     WriteFile(path, "keep me");
     EXPECT_THROW(Store::Create(path), Error);
     EXPECT_EQ(ReadFile(path), "keep me");
+}
+
+// The engine takes URI file names on every connection; a store's path that merely begins with
+// "file:" is still that file, relative to the working folder, and nothing else is made.
+TEST(Store, APathThatBeginsWithFileIsThatFile) {
+    TempDir dir;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{before};
+    for (const char* name : {"file:cs.sss", "file:cs.sss?mode=memory"}) {
+        SCOPED_TRACE(name);
+        Store::Create(name);
+        ASSERT_TRUE(std::filesystem::is_regular_file(dir / name));
+        {
+            Store s = Store::Open(name);
+            s.Execute("INSERT INTO efetivacao (efetivacao) VALUES ('01/03/26')");
+        }
+        EXPECT_EQ(StoredValidity(Store::Open(dir / name)), "01/03/26");
+    }
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"file:cs.sss", "file:cs.sss?mode=memory"}));
 }
 
 TEST(Store, LinhaRunsFromOneAgainAfterTheTableIsEmptied) {

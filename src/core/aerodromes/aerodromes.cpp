@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/aerodromes/aerodrome_data.h"
+#include "core/aerodromes/image_vfs.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/queries/projection.h"
@@ -84,13 +85,9 @@ std::string AerodromeName(std::string_view icao) {
 }
 
 void AttachAerodromes(sqlite3* db) {
-    const auto size = static_cast<sqlite3_int64>(detail::kAerodromeImageSize);
-    Check(db, sqlite3_exec(db, "ATTACH ':memory:' AS ref", nullptr, nullptr, nullptr));
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(detail::kAerodromeImageSize));
-    if (copy == nullptr) throw Error("aerodromo: sem memória");
-    std::memcpy(copy, detail::kAerodromeImage, detail::kAerodromeImageSize);
-    Check(db, sqlite3_deserialize(db, "ref", copy, size, size,
-                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
+    const char* vfs = detail::ImageVfs(detail::kAerodromeImage, detail::kAerodromeImageSize);
+    const std::string attach = fmt::format("ATTACH 'file:aerodromo?vfs={}' AS ref", vfs);
+    Check(db, sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr));
     Check(db, sqlite3_set_authorizer(db, GuardReference, nullptr));
 }
 

@@ -37,8 +37,9 @@ const Aerodrome* FindAerodrome(std::string_view icao);
 // The name of the aerodrome of that code, or "" when there is none.
 std::string AerodromeName(std::string_view icao);
 
-// Attaches the table `aerodromo` to a connection, read-only, as schema "ref". A store's own
-// table of that name, should one exist, would come first.
+// Attaches the table `aerodromo` to a connection, read-only, as schema "ref", without copying
+// it. A store's own table of that name, should one exist, would come first. The connection must
+// take URI file names (SQLITE_OPEN_URI), as every Store's does.
 void AttachAerodromes(sqlite3* db);
 
 // A scratch connection that holds only the table aerodromo, for lookups without a store.

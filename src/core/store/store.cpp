@@ -46,10 +46,13 @@ void Exec(sqlite3* db, const char* sql) {
     }
 }
 
-// A connection; its error text when it cannot be had.
+// A connection; its error text when it cannot be had. Every connection takes URI file names,
+// as the attached aerodrome table needs; a plain path that begins with "file:" stays a path.
 Connection Connect(const std::filesystem::path& path, int flags) {
+    std::string name = path.string();
+    if (!(flags & SQLITE_OPEN_URI) && name.starts_with("file:")) name = "./" + name;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_URI, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK) throw EngineError(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return db;
