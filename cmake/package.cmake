@@ -24,7 +24,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries come from dpkg-shlibdeps; the report's faces and the time zones are files.
+# The libraries come from dpkg-shlibdeps; the report's faces and the time zones are files, and
+# libcurl is loaded at the first download, so no program names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, tzdata")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, tzdata, libcurl4")
 include(CPack)

@@ -129,9 +129,10 @@ TEST_F(ProcessFaults, ThePdfNeedsNoDisplay) {
     }
 }
 
-// Qt is loaded only for the printed report: the tool itself needs none of its libraries, so the
-// start of every other command pays nothing for them. The loader lists what it would load.
-TEST_F(ProcessFaults, TheToolStartsWithoutQt) {
+// Qt is loaded only for the printed report and libcurl only for a download: the tool itself
+// needs neither, so the start of every other command pays nothing for their libraries. The
+// loader lists what it would load.
+TEST_F(ProcessFaults, TheToolStartsWithoutQtOrLibcurl) {
     ChildOptions trace;
     trace.env = {"LD_TRACE_LOADED_OBJECTS=1"};
     trace.stdoutPath = dir / "loaded.txt";
@@ -141,6 +142,7 @@ TEST_F(ProcessFaults, TheToolStartsWithoutQt) {
     const std::string loaded = ReadFile(dir / "loaded.txt");
     EXPECT_NE(loaded.find("libsqlite3"), std::string::npos) << loaded;
     EXPECT_EQ(loaded.find("libQt"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("libcurl"), std::string::npos) << loaded;
 }
 
 // SIGTERM or SIGINT in the middle of an export: the old file stays and no temporary file.
