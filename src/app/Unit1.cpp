@@ -263,7 +263,7 @@ void TForm1::BuildResultGrid() {
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         // While the grid fills the click is taken: the rows are sorted once they are in.
         const auto click = [this, column] { SMDBGrid1TitleClick(column); };
-        if (SMDBGrid1->resultModel()->filling())
+        if (SMDBGrid1->filling())
             RunGuarded(click);
         else
             RunIfIdle(click);
@@ -466,7 +466,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
 void TForm1::SMDBGrid1TitleClick(int column) {
     // During a fill the grid only notes the click; a sort of a paged result reads its rows
     // again in the new order, the window painting meanwhile.
-    if (SMDBGrid1->resultModel()->filling()) {
+    if (SMDBGrid1->filling()) {
         SMDBGrid1->TitleClick(column);
         return;
     }

@@ -193,11 +193,6 @@ void ResultModel::Change(const std::function<void()>& change) {
 }
 
 void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill) {
-    struct Filling {
-        bool& on;
-        explicit Filling(bool& flag) : on(flag) { on = true; }
-        ~Filling() { on = false; }
-    } filling{filling_};
     bool started = false;
     const Appended appended = [&] {
         if (!started) {
@@ -322,7 +317,7 @@ void ResultGrid::TitleClick(int column) {
     const bool descending = current.starts_with(name) && current.find(" DESC") == std::string::npos;
     const std::string next = name + (descending ? " DESC" : " ASC");
     const SortMarker marker = descending ? SortMarker::Descending : SortMarker::Ascending;
-    if (model_->filling()) {
+    if (filling_) {
         // The rows are sorted once they are all in; the marks show the click now.
         pendingSort_ = next;
         model_->setMarker(column, marker);
@@ -334,19 +329,25 @@ void ResultGrid::TitleClick(int column) {
 }
 
 void ResultGrid::Fill(const std::function<void(const ResultModel::Appended& appended)>& fill) {
-    pendingSort_.reset();
-    try {
-        model_->Fill(fill);
-    } catch (...) {
-        pendingSort_.reset();
-        throw;
+    struct Taking {
+        ResultGrid& grid;
+        explicit Taking(ResultGrid& g) : grid(g) {
+            grid.filling_ = true;
+            grid.pendingSort_.reset();
+        }
+        ~Taking() {
+            grid.filling_ = false;
+            grid.pendingSort_.reset();
+        }
+    } taking{*this};
+    model_->Fill(fill);
+    // A click during a sort asks for the next one, taken after it.
+    while (pendingSort_) {
+        const std::string next = *pendingSort_;
+        model_->Change([&] { rows_->setSortText(next); });
+        if (pendingSort_ == next) pendingSort_.reset();
     }
-    if (!pendingSort_) return;
-    const std::string next = std::move(*pendingSort_);
-    pendingSort_.reset();
-    model_->Change([&] { rows_->setSortText(next); });
 }
-
 void ResultGrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ControlModifier) && openRow_) {

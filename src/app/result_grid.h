@@ -39,8 +39,6 @@ class ResultModel : public QAbstractTableModel {
     // goes: the model takes the new columns at the first call and the rows added at each.
     using Appended = std::function<void()>;
     void Fill(const std::function<void(const Appended& appended)>& fill);
-    // Whether a Fill is running (its rows are still coming).
-    bool filling() const { return filling_; }
 
     // The bound field of a grid column ("" when none), and its index in the current result
     // (-1 when the result has no such column).
@@ -65,7 +63,6 @@ class ResultModel : public QAbstractTableModel {
 
     std::shared_ptr<const rpl::ResultSet> rows_;
     int shown_ = 0;  // the rows the views know of: all of them, except during a Fill
-    bool filling_ = false;
     std::vector<std::string> fields_;
     std::vector<int> resultColumns_;
     std::vector<bool> bold_;
@@ -114,6 +111,8 @@ class ResultGrid : public QTableView {
     // Replaces the shared rows and shows them as they come (ResultModel::Fill). A title click
     // meanwhile sorts them once they are in (sortPending says so until then).
     void Fill(const std::function<void(const ResultModel::Appended& appended)>& fill);
+    // Whether a Fill runs, with the sorts clicked meanwhile.
+    bool filling() const { return filling_; }
     bool sortPending() const { return pendingSort_.has_value(); }
 
     // What Ctrl+Enter on a cell does (Enter alone moves on to the next cell).
@@ -141,6 +140,7 @@ class ResultGrid : public QTableView {
     std::function<void(const QModelIndex&)> openRow_;
     ResultModel* model_;
     int lastTitleColumn_ = -1;
+    bool filling_ = false;
     std::optional<std::string> pendingSort_;  // the sort text clicked during a Fill
 };
 

@@ -8,11 +8,13 @@
 #include <QtGui/QPaintEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <algorithm>
@@ -388,6 +390,95 @@ TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountShowsWhenKnown) {
         EXPECT_EQ(partial->first, first);
         EXPECT_EQ(partial->panel, c.countAtOnce ? count : QString("antes"));
         EXPECT_EQ(form.panelText(2), count);
+    }
+}
+
+// Flights GLO<n - 1> down to GLO0 with route "DCT UZ45", their dep one of seven aerodromes: many
+// ties, none in the stored order.
+void ManyFlights(Program& program, int n) {
+    program.CreateStore();
+    rpl::Store store = program.OpenStore();
+    rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
+    store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(n) + ") INSERT INTO cs (" + rpl::FlightColumnList() + ") SELECT " +
+                  rpl::FlightColumnList("cs.") + " FROM cs, n WHERE cs.linha = 1");
+    store.Execute("UPDATE cs SET voo = 'GLO' || (" + std::to_string(n) +
+                  " - linha), dep = substr('SBSPSBRJSBGRSBCTSBBRSBPASBFZ', linha % 7 * 4 + 1, 4)");
+}
+
+std::vector<std::string> Linhas(const rpl::ResultSet& rows) {
+    std::vector<std::string> linhas;
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) linhas.emplace_back(rows.value(r, "linha"));
+    return linhas;
+}
+
+// Two clicks on a title while the rows still come are both taken: once the rows are in, they
+// are sorted descending by it, exactly as the whole result sorts in memory, ties in its order.
+TEST(LongSearch, TitleClicksWhileTheRowsComeSortThemOnceTheyAreIn) {
+    constexpr int kFlights = 60000;
+    Program program;
+    ManyFlights(program, kFlights);
+    TForm1& form = program.Open();
+    QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
+    int clicks = 0, clickedAt = -1, dep = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (clicks == 2 || grid.model()->rowCount() == 0) return;
+        dep = ColumnOf(form, "dep");
+        QHeaderView* titles = grid.horizontalHeader();
+        // Apart by more than a double click's distance: two clicks, not a double click.
+        const QPoint at(titles->sectionViewportPosition(dep) + 8 + clicks * 20,
+                        titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ++clicks;
+        clickedAt = grid.model()->rowCount();
+    });
+    Find<QLineEdit>(form, "Edit7").setText("UZ4");
+    timer.start(1);
+    Find<QPushButton>(form, "BitBtn11").click();  // by route
+    timer.stop();
+    ASSERT_EQ(clicks, 2);
+    EXPECT_LT(clickedAt, kFlights) << "the clicks came after the rows were in";
+    EXPECT_EQ(form.ADOQuery1().sortText(), "dep DESC");
+    EXPECT_EQ(form.SMDBGrid1->resultModel()->marker(dep), SortMarker::Descending);
+    EXPECT_TRUE(form.SMDBGrid1->resultModel()->titleBold(dep));
+    rpl::ResultSet whole =
+        rpl::RunSearch(program.OpenStore(), {rpl::SearchKind::Route, "UZ4", {}}, form.View());
+    whole.setSortText("dep DESC");
+    ASSERT_EQ(grid.model()->rowCount(), kFlights);
+    EXPECT_EQ(Linhas(form.ADOQuery1()), Linhas(whole));
+    EXPECT_EQ(QString::fromStdString(rpl::FoundText(kFlights)), form.panelText(2));
+}
+
+// The grid over a large result shows, wherever it is scrolled to, the rows of the result there.
+TEST(LongSearch, ScrollingFarIntoALargeResultShowsTheRowsThere) {
+    constexpr int kFlights = 60000;
+    Program program;
+    ManyFlights(program, kFlights);
+    TForm1& form = program.Open();
+    Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
+    ASSERT_TRUE(form.ADOQuery1().paged());
+    QApplication::processEvents();  // the grid lays out its new length
+    const rpl::ResultSet whole =
+        rpl::RunSearch(program.OpenStore(), {rpl::SearchKind::Route, "", {}}, form.View());
+    QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
+    QScrollBar& bar = *grid.verticalScrollBar();
+    const int voo = ColumnOf(form, "voo"), dep = ColumnOf(form, "dep");
+    for (const double place : {1.0, 0.5, 0.013, 0.77, 0.0}) {
+        SCOPED_TRACE(place);
+        bar.setValue(static_cast<int>(place * bar.maximum()));
+        QApplication::processEvents();
+        grid.viewport()->repaint();
+        const int top = grid.rowAt(0), bottom = grid.rowAt(grid.viewport()->height() - 1);
+        ASSERT_GE(top, 0);
+        if (place == 1.0) EXPECT_EQ(bottom == -1 ? kFlights - 1 : bottom, kFlights - 1);
+        for (const int row : {top, bottom == -1 ? kFlights - 1 : bottom}) {
+            const auto r = static_cast<std::size_t>(row);
+            EXPECT_EQ(grid.model()->index(row, voo).data().toString().toStdString(),
+                      whole.value(r, "voo"));
+            EXPECT_EQ(grid.model()->index(row, dep).data().toString().toStdString(),
+                      whole.value(r, "dep"));
+        }
     }
 }
 
