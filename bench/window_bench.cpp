@@ -3,7 +3,11 @@
 //   rpl_bench_window startup DIR   from the entry to the first paint of the main window
 //   rpl_bench_window grid DIR      then the empty route search put into the grid: from the
 //                                  click to the grid's first paint with the rows, and the
-//                                  longest time the event loop stood still meanwhile
+//                                  longest time the event loop stood still meanwhile; then
+//                                  the grid scrolled to several places (the longest scroll to
+//                                  its paint), a title click on "dep" after the fill (to the
+//                                  sorted rows' paint) and the same search again with the
+//                                  click while its rows still come
 //
 // Results are "key=value" lines on stdout. Any Qt platform does; bench/run uses offscreen.
 #include <sys/resource.h>
@@ -12,7 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <chrono>
@@ -137,6 +143,70 @@ int main(int argc, char** argv) {
             form1.SMDBGrid1->model()->rowCount() > 0)
             firstScreen = Since(clicked);
     });
+    // Scrolling: each place's paint as the user gets it, one synchronous paint after the move.
+    const double places[] = {0.5, 1.0, 0.25, 0.999, 0.001, 0.75};
+    std::function<void()> sortDuringFill;
+    std::function<void()> scrollAndSort = [&] {
+        QScrollBar* bar = form1.SMDBGrid1->verticalScrollBar();
+        double longestScroll = 0;
+        for (const double place : places) {
+            const auto start = Clock::now();
+            bar->setValue(static_cast<int>(place * bar->maximum()));
+            form1.SMDBGrid1->viewport()->repaint();
+            longestScroll = std::max(longestScroll, Since(start));
+            QApplication::processEvents();
+        }
+        report("scroll_longest_seconds=" + std::to_string(longestScroll) + "\n");
+        // A title click after the fill: the handler runs to its end, painting meanwhile.
+        const int dep = 0;
+        tick.restart();
+        longestStall = 0;
+        watch.start();
+        const auto start = Clock::now();
+        emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(dep);
+        const double sorted = Since(start);
+        longestStall = std::max(longestStall, tick.elapsed());
+        watch.stop();
+        report("sort_seconds=" + std::to_string(sorted) + "\n" +
+               "sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+               "sort_text=" + form1.ADOQuery1().sortText() + "\n");
+        QTimer::singleShot(0, sortDuringFill);
+    };
+    // The search again, the title clicked at its first paint with rows: to the sorted rows.
+    Clock::time_point titleClicked;
+    std::unique_ptr<EveryPaint> clickAtFirstRows;
+    sortDuringFill = [&] {
+        tick.restart();
+        longestStall = 0;
+        watch.start();
+        clickAtFirstRows = std::make_unique<EveryPaint>(form1.SMDBGrid1->viewport(), [&] {
+            if (titleClicked != Clock::time_point{} || form1.SMDBGrid1->model()->rowCount() == 0)
+                return;
+            titleClicked = Clock::now();
+            report("click_at_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
+            // While the fill runs the click is only noted: it may come from inside a paint.
+            emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(0);
+        });
+        const auto start = Clock::now();
+        form1.TabSheet6->BitBtn11->click();
+        clickAtFirstRows.reset();
+        if (titleClicked == Clock::time_point{}) {
+            // A small result was in before its first paint: the click comes after it.
+            report("click_at_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
+            titleClicked = Clock::now();
+            emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(0);
+        }
+        gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&, start] {
+            longestStall = std::max(longestStall, tick.elapsed());
+            watch.stop();
+            report("fill_sort_seconds=" + std::to_string(Since(titleClicked)) + "\n" +
+                   "fill_sort_search_seconds=" + std::to_string(Since(start)) + "\n" +
+                   "fill_sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+                   "fill_sort_text=" + form1.ADOQuery1().sortText() + "\n" +
+                   "fill_sort_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
+            finish();
+        });
+    };
     auto search = [&] {
         form1.PageControl1->setCurrentWidget(form1.TabSheet6);
         QTimer::singleShot(50, [&] {
@@ -157,8 +227,9 @@ int main(int argc, char** argv) {
                            "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
                            "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
                            "resident_before_kib=" + std::to_string(residentBefore) + "\n" +
-                           "resident_after_kib=" + std::to_string(ResidentKib()) + "\n");
-                    finish();
+                           "resident_after_kib=" + std::to_string(ResidentKib()) + "\n" +
+                           "fill_peak_kib=" + std::to_string(PeakKib()) + "\n");
+                    QTimer::singleShot(0, scrollAndSort);
                 });
             });
         });
