@@ -102,3 +102,32 @@ CREATE TRIGGER cs_voos_update AFTER UPDATE OF voo ON cs BEGIN
     INSERT OR IGNORE INTO voos (voo) SELECT new.voo WHERE new.voo IS NOT NULL;
     DELETE FROM voos WHERE voo = old.voo AND NOT EXISTS (SELECT 1 FROM cs WHERE voo = old.voo);
 END;
+
+-- The space-separated words of the routes (airways, fixes, speed and level groups), each once
+-- with the flights whose route holds it, for route searches: every space-free piece of a
+-- search's text lies inside one word of a matching route, so the search looks at the flights of
+-- the words that contain its rarest piece and checks its pattern on them. The words are those of
+-- the whole route, and of the cut one where its words are not the whole route's first ones.
+-- termo: the word with its ASCII letters in lower case (the empty word holds the words that are
+-- not well-formed UTF-8, which every search takes); linhas: the flights' linhas ascending, each
+-- as its difference to the one before in seven-bit groups, low first; NULL for a word in more
+-- than a fifth of the flights, which no search looks up.
+CREATE TABLE rotas_termos (
+    termo  TEXT PRIMARY KEY,
+    voos   INTEGER NOT NULL,
+    linhas BLOB
+) WITHOUT ROWID;
+-- One row while the words match cs. The import and the load rebuild them; any other change of a
+-- flight's routes or linha empties this table, and route searches read every flight until then.
+CREATE TABLE rotas_termos_valido (
+    valido INTEGER
+);
+CREATE TRIGGER cs_rotas_insert AFTER INSERT ON cs BEGIN
+    DELETE FROM rotas_termos_valido;
+END;
+CREATE TRIGGER cs_rotas_delete AFTER DELETE ON cs BEGIN
+    DELETE FROM rotas_termos_valido;
+END;
+CREATE TRIGGER cs_rotas_update AFTER UPDATE OF linha, rota, rota_completa ON cs BEGIN
+    DELETE FROM rotas_termos_valido;
+END;

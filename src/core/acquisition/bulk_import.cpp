@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/acquisition/carrier_file.h"
 #include "core/store/derived.h"
 #include "core/store/result_set.h"
+#include "core/store/route_terms.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -59,6 +61,11 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
             store.ExecuteScript(
                 std::string(derived.value(i, 0) == "index" ? "DROP INDEX \"" : "DROP TRIGGER \"") +
                 std::string(derived.value(i, 1)) + "\"");
+        // The route words are made from the flights as they are stored, unless a trigger of the
+        // user's may change the rows after that: then they are read back at the end.
+        std::optional<RouteTermsBuilder> words;
+        if (store.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'") == 0)
+            words.emplace();
         const bool hadFlights =
             store.Query("SELECT EXISTS (SELECT 1 FROM cs)").value(0, 0) == std::string_view("1");
         store.Execute("DELETE FROM cs");
@@ -70,7 +77,8 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
             FileProgress where{index, count, entry.name, 0};
             if (progress) progress(where);
             CarrierFileImport file =
-                ImportCarrierFile(store, entry.path, entry.guard, LineProgress(progress, where));
+                ImportCarrierFile(store, entry.path, entry.guard, LineProgress(progress, where),
+                                  words ? &*words : nullptr);
             result.rows += file.rows;
             result.dropped += file.dropped;
             result.files.push_back({entry.name, entry.guard, file.rows, file.dropped,
@@ -86,7 +94,7 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
                 if (derived.value(i, 0) == type) store.ExecuteScript(derived.value(i, 2));
         };
         recreate("index");
-        RebuildDerived(store);
+        RebuildDerived(store, words ? &*words : nullptr);
         recreate("trigger");
         // What cs holds, not what was sent: the engine may have dropped rows.
         result.rows = CountFlights(store);

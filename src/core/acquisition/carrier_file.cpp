@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "core/error.h"
 #include "core/files/safe_file.h"
+#include "core/store/route_terms.h"
 #include "core/store/store.h"
 #include "core/text/cp1252.h"
 
@@ -369,7 +371,7 @@ void AppendContinuation(std::string_view line, RplFlight& flight) {
 }
 
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
-                                    const LineTick& tick) {
+                                    const LineTick& tick, RouteTermsBuilder* words) {
     // Nothing past the layout is read, so a huge line costs no memory.
     LineReader reader(path, kFlightLineLength);
     Savepoint savepoint(store);
@@ -383,7 +385,10 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
     const auto store_pending = [&] {
         if (!pending) return;
         pending = false;
-        result.rows += insert.Run(f);
+        const int stored = insert.Run(f);
+        result.rows += stored;
+        if (words && stored == 1)
+            words->Add(sqlite3_last_insert_rowid(store.Handle()), f.rota, f.rota_completa);
     };
     std::string_view line;
     std::uint64_t lines = 0;

@@ -19,6 +19,8 @@
 
 namespace rpl {
 
+class RouteTermsBuilder;
+
 class Store;
 
 // What the user sees when a carrier file cannot be opened.
@@ -107,9 +109,11 @@ struct CarrierFileImport {
 // Appends a row to cs for every flight line of the file, in line order, with the continuation
 // lines that follow it joined into its whole route and remarks. Either every row of
 // the file is stored or none: on a failure nothing of this file stays. Guarded mode drops a
-// line whose time does not convert; a store failure ends the import in both modes.
+// line whose time does not convert; a store failure ends the import in both modes. `words`, when
+// given, gets the routes of the stored flights with their linhas (a caller that has rolled back
+// this file must not write them).
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
-                                    const LineTick& tick = {});
+                                    const LineTick& tick = {}, RouteTermsBuilder* words = nullptr);
 
 // The validity start of the header: after "INICIO DE VALIDADE:" (with or without the accent,
 // Windows-1252 or UTF-8) one character is passed over and the text runs to the first blank

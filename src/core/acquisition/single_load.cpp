@@ -2,6 +2,7 @@
 
 #include "core/acquisition/carrier_file.h"
 #include "core/store/derived.h"
+#include "core/store/route_terms.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -19,6 +20,7 @@ SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
         result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded,
                                         LineProgress(progress, where))
                           .rows;
+        RebuildRouteTerms(store);
         transaction.Commit();
     } catch (const Cancelled&) {
         throw;

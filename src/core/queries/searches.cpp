@@ -7,6 +7,7 @@
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
+#include "core/store/route_terms.h"
 
 namespace rpl {
 namespace {
@@ -54,9 +55,23 @@ std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params
         kVooTrigrams, like);
 }
 
-// wholeRoute: the expression the route search matches with `whole`.
+// A route search whose text the route words narrow looks only at the flights they name (a JSON
+// array of linhas), then applies its pattern to them.
+std::string RouteCondition(const SearchInput& in, const std::string& wholeRoute,
+                           const std::optional<std::string>& candidates, Params& params) {
+    std::string condition =
+        (in.whole ? wholeRoute : std::string("cs.rota")) + " LIKE ?" + kLikeEscape;
+    params = {ContainsPattern(in.text)};
+    if (!candidates) return condition;
+    params.insert(params.begin(), *candidates);
+    return "cs.linha IN (SELECT value FROM json_each(?)) AND " + condition;
+}
+
+// wholeRoute: the expression the route search matches with `whole`; routeCandidates: the flights
+// the route words name for its text.
 Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool trigrams = false,
-                  const std::string& wholeRoute = {}) {
+                  const std::string& wholeRoute = {},
+                  const std::optional<std::string>& routeCandidates = std::nullopt) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number: {
@@ -79,12 +94,11 @@ Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool
                     "cs.tipo" + like,
                     localDeparture,
                     {ContainsPattern(in.text)}};
-        case SearchKind::Route:
-            return {nullptr,
-                    InputField::First,
-                    (in.whole ? wholeRoute : std::string("cs.rota")) + like,
-                    "cs.voo",
-                    {ContainsPattern(in.text)}};
+        case SearchKind::Route: {
+            Params params;
+            std::string condition = RouteCondition(in, wholeRoute, routeCandidates, params);
+            return {nullptr, InputField::First, std::move(condition), "cs.voo", std::move(params)};
+        }
     }
     return {};
 }
@@ -150,14 +164,17 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection) {
-    Variant v =
-        VariantOf(input, projection.Departure(), HasVooTrigrams(store),
-                  input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string());
+    const bool route = input.kind == SearchKind::Route && !input.text.empty();
+    Variant v = VariantOf(
+        input, projection.Departure(), input.kind == SearchKind::Number && HasVooTrigrams(store),
+        input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string(),
+        route ? RouteCandidates(store, input.text) : std::nullopt);
     // linha last: ties keep the order in which the flights were stored. All flights read in the
     // order of the voo index (rows at once, no sort); a search that reads every row and keeps
     // few is faster scanned and sorted than looked up in that order row by row.
     const bool byIndex = input.kind == SearchKind::OriginDestination || IsAllFlights(input) ||
-                         v.condition.starts_with("cs.voo IN");
+                         v.condition.starts_with("cs.voo IN") ||
+                         v.condition.starts_with("cs.linha IN");
     SearchStatement s;
     s.columns = FlightColumns(projection);
     if (input.whole)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/store/route_terms.h"
 #include "core/store/schema.h"
 #include "core/store/store.h"
 
@@ -80,7 +81,7 @@ void UpgradeSchema(Store& store, bool fill) {
     if (created && fill) RebuildDerived(store);
 }
 
-void RebuildDerived(Store& store) {
+void RebuildDerived(Store& store, RouteTermsBuilder* words) {
     // The rebuild makes the index match voos, whatever triggers on voos did meanwhile.
     store.ExecuteScript(
         std::string("DELETE FROM voos;"
@@ -91,6 +92,10 @@ void RebuildDerived(Store& store) {
         ") VALUES ('rebuild');"
         "DELETE FROM contagem;"
         "INSERT INTO contagem (voos) SELECT count(*) FROM cs;");
+    if (words)
+        words->Write(store);
+    else
+        RebuildRouteTerms(store);
 }
 
 std::optional<std::int64_t> KeptFlightCount(const Store& store) {

@@ -11,6 +11,7 @@
 namespace rpl {
 
 class Store;
+class RouteTermsBuilder;
 
 // The trigram index of the distinct flight numbers (the table voos), an FTS5 table holding only
 // which numbers have which piece.
@@ -26,9 +27,11 @@ void UpgradeSchema(Store& store, bool fill = true);
 // other triggers in force.
 std::vector<std::string> SchemaTriggerNames();
 
-// Refills the count, the distinct numbers and their trigram index from cs, for a writer that
-// changed cs with the triggers dropped (the bulk import, which also leaves them dropped here).
-void RebuildDerived(Store& store);
+// Refills the count, the distinct numbers and their trigram index and the route words from cs,
+// for a writer that changed cs with the triggers dropped (the bulk import, which also leaves them
+// dropped here). `words`: the route words already made from every flight of cs, written as
+// they are.
+void RebuildDerived(Store& store, RouteTermsBuilder* words = nullptr);
 
 // The kept count, or nothing when the store has none that can be read (an older store, or a
 // count table edited into another shape).

@@ -1,0 +1,263 @@
+// The route words: a route search that looks only at the flights they name finds row for row
+// what reading every flight finds, and the words are known stale after any other change of cs
+// until the import or the load rebuilds them.
+#include <gtest/gtest.h>
+
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/carrier_set.h"
+#include "core/acquisition/single_load.h"
+#include "core/queries/searches.h"
+#include "core/store/derived.h"
+#include "core/store/route_terms.h"
+#include "support/carrier_lines.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using testing::AddFlight;
+using testing::Flight;
+using testing::NewStore;
+using testing::TempDir;
+
+std::string Linhas(const ResultSet& rs) {
+    std::string out;
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) out += std::string(rs.value(r, "linha")) + " ";
+    return out;
+}
+
+std::string Search(const Store& s, const std::string& text, bool whole = false) {
+    return Linhas(
+        RunSearch(s, {SearchKind::Route, text, {}, NumberOrder::LocalDeparture, whole}, 3));
+}
+
+void Rebuild(Store& s) {
+    Store::Transaction t(s);
+    RebuildRouteTerms(s);
+    t.Commit();
+}
+
+// Flights whose routes hold what a pattern can trip over; their numbers repeat in other letter
+// case, so the order by number, then linha, matters.
+class RouteWords : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+
+    void SetUp() override {
+        const char* routes[] = {
+            "DCT UR48 KHCLB DCT",  // 1
+            "ur48 khclb",          // 2: lower case
+            "UR480 UR48X",         // 3: the piece inside longer words
+            "AB_CD EF\\GH",        // 4: "_" and "\" literal
+            "ABXCD EFXGH",         // 5: what they would match as wildcards
+            "A%B UR4",             // 6: "%" in a route
+            "SÃO PAULO",           // 7: non-ASCII letters, compared exactly
+            "são paulo",           // 8
+            "O'HARE \"Q\" KHCLB",  // 9: quotes; the piece at the route's end
+            "KHCLB UR48",          // 10: at its start
+            "",                    // 11
+            "   UR48   KHCLB   ",  // 12: blanks around and between
+            "UR48\tX DCT",         // 13: a tab is no word break
+            "DCT DCT DCT",         // 14
+        };
+        const char* numbers[] = {"GLO1", "glo1", "TAM2", "GLO1", "AZU3", "tam2", "GLO1"};
+        int i = 0;
+        for (const char* rota : routes) {
+            Flight f;
+            f.rota = rota;
+            f.voo = numbers[i++ % std::size(numbers)];
+            AddFlight(store, f);
+        }
+        // A flight without a route, routes the engine reads otherwise than byte for byte (ill-
+        // formed UTF-8, U+FFFE), and whole routes that go on past the cut one.
+        store.ExecuteScript(
+            "INSERT INTO cs (voo, rota, rota_completa) VALUES ('GLO1', NULL, NULL);"
+            "INSERT INTO cs (voo, rota) VALUES ('AZU3', CAST(X'C3555234382020' AS TEXT));"
+            "INSERT INTO cs (voo, rota) VALUES ('AZU3', CAST(X'55524142A9' AS TEXT));"
+            "INSERT INTO cs (voo, rota) VALUES ('AZU3', CAST(X'5552EFBFBE3438' AS TEXT));"
+            "UPDATE cs SET rota_completa = rota_completa || ' WPFFJ UE1 SQLDI' WHERE linha IN "
+            "(1, 2, 9);"
+            "UPDATE cs SET rota_completa = 'UR48 ' || rota_completa WHERE linha = 14;"
+            "UPDATE cs SET rota_completa = 'QQQ1 WWW2' WHERE linha = 5;");
+        // Enough other flights that the words narrow the search.
+        for (int k = 0; k < 100; ++k) AddFlight(store, {.voo = "ONE9", .rota = "DCT NAXOP"});
+        Rebuild(store);
+        ASSERT_TRUE(RouteTermsCurrent(store));
+    }
+};
+
+TEST_F(RouteWords, TheWordsFindTheRowsAndOrderOfThePlainScan) {
+    const char* texts[] = {"UR48",
+                           "ur48",
+                           "R48",
+                           "UR48 KH",
+                           "48 KHC",
+                           "UR48 KHCLB DCT",
+                           "KHCLB",
+                           "KHC",
+                           "DCT",
+                           "AB_CD",
+                           "B_C",
+                           "EF\\GH",
+                           "F\\G",
+                           "%",
+                           "%%",
+                           "UR4%KHC",
+                           "UR%48",
+                           "A%B",
+                           "%B U",
+                           "SÃO",
+                           "são",
+                           "ÃO P",
+                           "O'H",
+                           "\"Q\"",
+                           "",
+                           "U",
+                           "UR",
+                           "  ",
+                           " UR48 ",
+                           "ZZZ",
+                           "UR48\tX",
+                           "PAULO",
+                           "UE1 SQL",
+                           "FFJ",
+                           "\xEF\xBF\xBD",
+                           "RAB",
+                           "\xC3\x55R4",
+                           "UR\xEF\xBF\xBE",
+                           "EFXGH",
+                           "QQQ1"};
+    std::vector<std::string> indexed[2];
+    for (bool whole : {false, true})
+        for (const char* text : texts) indexed[whole].push_back(Search(store, text, whole));
+    store.Execute("DELETE FROM rotas_termos_valido");  // from here on every search scans
+    ASSERT_FALSE(RouteTermsCurrent(store));
+    for (bool whole : {false, true})
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            SCOPED_TRACE(std::string(whole ? "whole route, " : "route, ") + "'" + texts[i] + "'");
+            EXPECT_EQ(indexed[whole][i], Search(store, texts[i], whole));
+        }
+    // A few by hand, so that both sides are not wrong together.
+    EXPECT_EQ(indexed[0][0], "12 16 1 2 3 10 13 ");  // AZU3, GLO1, glo1, TAM2, tam2
+    EXPECT_EQ(indexed[0][9], "4 ");
+    EXPECT_EQ(indexed[0][19], "7 ");
+    EXPECT_EQ(indexed[1][33], "1 2 9 ");
+    EXPECT_EQ(indexed[0][34], "16 18 ");  // U+FFFD matches what the engine reads as one
+}
+
+TEST_F(RouteWords, ShortTextsAndTextsTheEngineReadsOtherwiseScan) {
+    struct Case {
+        const char* text;
+        bool words;
+    };
+    const Case cases[] = {{"UR48", true},
+                          {"UR", false},
+                          {"U% R", false},
+                          {"UR%48", false},
+                          {"UR4%KHC", true},
+                          {"ÃO", false},
+                          {"ÃO P", false},
+                          {"SÃO", true},
+                          {"ZZZ", true},
+                          {"\xC3\x55R4", false},
+                          {"UR\xEF\xBF\xBE", false},
+                          {"DCT", false}};  // DCT: in most flights, cheaper read in order
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RouteCandidates(store, c.text).has_value(), c.words);
+    }
+    // The words the engine reads otherwise are always looked at.
+    EXPECT_EQ(RouteCandidates(store, "ZZZ").value_or(""), "[16,17,18]");
+    EXPECT_EQ(RouteCandidates(store, "KHCLB").value_or(""), "[1,2,9,10,12,16,17,18]");
+}
+
+TEST_F(RouteWords, AHandEditLeavesThemStaleAndTheSearchScans) {
+    store.Execute("UPDATE cs SET hora = '10:00'");  // what the timetable build writes
+    EXPECT_TRUE(RouteTermsCurrent(store));
+    const struct {
+        const char* edit;
+        const char* found;  // UR48 afterwards
+    } edits[] = {
+        {"UPDATE cs SET rota = 'XUR48X' WHERE linha = 5", "5 12 16 1 2 3 10 13 "},
+        {"UPDATE cs SET rota_completa = 'UR48' WHERE linha = 6", nullptr},
+        {"UPDATE cs SET linha = 200 WHERE linha = 1", "12 16 2 200 3 10 13 "},
+        {"DELETE FROM cs WHERE linha = 2", "12 16 1 3 10 13 "},
+        {"INSERT INTO cs (voo, rota) VALUES ('AAA1', 'UR48')", "119 12 16 1 2 3 10 13 "},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        TempDir copy;
+        Store s = NewStore(copy / "cs.sss");
+        s.ExecuteScript("ATTACH '" + (dir / "cs.sss").string() +
+                        "' AS o; DELETE FROM cs; INSERT INTO cs SELECT * FROM o.cs; DETACH o");
+        Rebuild(s);
+        s.Execute(e.edit);
+        EXPECT_FALSE(RouteTermsCurrent(s));
+        if (e.found) EXPECT_EQ(Search(s, "UR48"), e.found);
+        Rebuild(s);
+        if (e.found) EXPECT_EQ(Search(s, "UR48"), e.found);
+        EXPECT_EQ(Search(s, "UR48", true), [&] {
+            s.Execute("DELETE FROM rotas_termos_valido");
+            return Search(s, "UR48", true);
+        }());
+    }
+}
+
+TEST(RouteTerms, TheImportAndTheLoadRebuildThemAlsoInAnOlderStore) {
+    TempDir dir;
+    const auto folder = dir / "rpl";
+    std::filesystem::create_directories(folder);
+    for (const Carrier& c : ImportList())
+        testing::WriteFile(folder / c.name, testing::CarrierText(c.name, 2, "01/03/26"));
+    // The VRG file's flights go on over a second line.
+    testing::WriteFile(folder / "VRG-CS.TXT",
+                       testing::CarrierText("VRG-CS.TXT", 0, "01/03/26") +
+                           testing::CarrierLine{.voo = "VRG1001", .rota = "DCT SQLDI UR48"}.Text() +
+                           "\r\n" + testing::ContinuationLine("KHCLB UE1") + "\r\n");
+    for (const char* kind : {"current", "older", "user's trigger"}) {
+        SCOPED_TRACE(kind);
+        const std::string k = kind;
+        Store store = NewStore(dir / (k.substr(0, 3) + ".sss"));
+        AddFlight(store, {.rota = "UR48"});
+        if (k == "older")
+            store.ExecuteScript(
+                "DROP TRIGGER cs_rotas_insert; DROP TRIGGER cs_rotas_delete; DROP TRIGGER "
+                "cs_rotas_update; DROP TABLE rotas_termos; DROP TABLE rotas_termos_valido");
+        // A trigger of the user's that changes the stored route: the words must see its routes.
+        if (k == "user's trigger")
+            store.ExecuteScript(
+                "CREATE TRIGGER mine AFTER INSERT ON cs WHEN new.voo = 'VRG1001' BEGIN UPDATE cs "
+                "SET rota = rota || ' ZZQ1', rota_completa = rota_completa || ' ZZQ1' WHERE "
+                "linha = new.linha; END");
+        EXPECT_FALSE(RouteTermsCurrent(store));
+        EXPECT_EQ(Search(store, "UR48"), "1 ");  // read in order
+        const auto expectFound = [&](const char* text, bool whole, std::int64_t rows,
+                                     bool narrowed = true) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(RouteCandidates(store, text).has_value(), narrowed);
+            EXPECT_EQ(RunSearch(store, {SearchKind::Route, text, {}, {}, whole}, 0).rowCount(),
+                      static_cast<std::size_t>(rows));
+        };
+        BulkImport(store, folder);
+        EXPECT_TRUE(RouteTermsCurrent(store));
+        const std::int64_t flights = CountFlights(store);
+        ASSERT_EQ(flights, 65);
+        expectFound("NAXOP", false, flights - 1, false);  // every flight but VRG's: read all
+        expectFound("UR48", false, 1);
+        expectFound("48 KHC", true, 1);
+        expectFound("ZZQ1", true, k == "user's trigger" ? 1 : 0);
+        SingleLoad(store, folder);
+        EXPECT_TRUE(RouteTermsCurrent(store));
+        expectFound("UR48", false, 2);
+        expectFound("48 KHC", true, 2);
+        expectFound("48 KHC", false, 0);
+        expectFound("ZZQ1", false, k == "user's trigger" ? 2 : 0);
+        EXPECT_EQ(Linhas(RunSearch(store, {SearchKind::Route, "48 KHC", {}, {}, true}, 0)),
+                  store.QueryText("SELECT group_concat(linha, ' ') || ' ' FROM cs WHERE voo = "
+                                  "'VRG1001'"));
+    }
+}
+
+}  // namespace
+}  // namespace rpl
