@@ -113,12 +113,16 @@ int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridCo
         index.push_back(rows.columnIndex(layout[i].field));
     }
     out << '\n';
+    std::string line;  // one row, written at once
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        line.clear();
         for (std::size_t i = 0; i < layout.size(); ++i) {
-            if (i) out << '\t';
-            if (index[i] >= 0) out << EscapeTsv(rows.value(r, static_cast<std::size_t>(index[i])));
+            if (i) line.push_back('\t');
+            if (index[i] >= 0)
+                AppendEscapedTsv(line, rows.value(r, static_cast<std::size_t>(index[i])));
         }
-        out << '\n';
+        line.push_back('\n');
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     out.flush();
     return rows.empty() ? kNothingFound : kDone;

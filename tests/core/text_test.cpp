@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "core/text/cp1252.h"
 #include "core/text/edit_text.h"
+#include "core/text/tsv.h"
 
 namespace rpl {
 namespace {
@@ -25,6 +29,34 @@ TEST(EditText, UpperCaseAndLengthLimit) {
         {"a%_'", 4, "A%_'"},        {"", 4, ""},         {"ab\xC3", 5, "AB\xC3"},
     };
     for (const auto& c : cases) EXPECT_EQ(EditText(c.in, c.max), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace rpl
+
+namespace rpl {
+namespace {
+
+TEST(Tsv, EscapesTabsLineEndsAndBackslashesWhereverTheyStand) {
+    const struct {
+        std::string_view in, out;
+    } cases[] = {
+        {"", ""},
+        {"GLO1001", "GLO1001"},
+        {"\t", "\\t"},
+        {"a\tb\\c\nd\re", "a\\tb\\\\c\\nd\\re"},
+        {"\\\\", "\\\\\\\\"},
+        {"\n\nx\r", "\\n\\nx\\r"},
+        {"S\xc3\xa3o \"Paulo\"", "S\xc3\xa3o \"Paulo\""},
+        {std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.in));
+        EXPECT_EQ(EscapeTsv(c.in), c.out);
+        std::string appended = "x\t";
+        AppendEscapedTsv(appended, c.in);
+        EXPECT_EQ(appended, "x\t" + std::string(c.out));
+    }
 }
 
 }  // namespace

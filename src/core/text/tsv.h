@@ -8,5 +8,7 @@ namespace rpl {
 
 // A value with tab, CR, LF and backslash written as \t, \r, \n and \\.
 std::string EscapeTsv(std::string_view value);
+// The same, appended to `out`.
+void AppendEscapedTsv(std::string& out, std::string_view value);
 
 }  // namespace rpl
