@@ -216,22 +216,31 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         std::vector<std::string> seen;
         sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, CaptureStatement, &seen);
         FillHora(store, "SBCT");
+        const std::size_t fill = seen.size();
         RunTimetable(store, {"SBCT", "GLO", "73", TimetableDay::All}, 3);
         RunTimetable(store, {"SBCT", {}, {}, TimetableDay::Seg}, 3);
         sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
-        ASSERT_EQ(seen.size(), 3u);
+        ASSERT_EQ(fill, 1u);
 
-        const std::vector<Params> params = {
-            {std::string("SBCT")},
-            {std::string("SBCT"), std::string("SBCT"), std::string("%73%"), std::string("%GLO%")},
-            {std::string("SBCT"), std::string("SBCT"), std::string("%1%")}};
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            const std::string plan = Plan(store, seen[i], params[i]);
-            EXPECT_NE(plan.find("MULTI-INDEX OR"), std::string::npos) << seen[i] << "\n" << plan;
-            EXPECT_NE(plan.find("cs_dep"), std::string::npos) << plan;
-            EXPECT_NE(plan.find("cs_dest"), std::string::npos) << plan;
-            EXPECT_EQ(plan.find("SCAN cs"), std::string::npos) << plan;
+        // FillHora: both indexes at once. The timetable: each of its statements one of them,
+        // in the order of the time there, so without a sort.
+        const std::string fillPlan = Plan(store, seen[0], {std::string("SBCT")});
+        EXPECT_NE(fillPlan.find("MULTI-INDEX OR"), std::string::npos) << seen[0] << fillPlan;
+        bool dep = false, dest = false;
+        std::size_t queries = 0;
+        for (std::size_t i = fill; i < seen.size(); ++i) {
+            if (seen[i].find("FROM cs") == std::string::npos ||
+                seen[i].find("sqlite_master") != std::string::npos)
+                continue;
+            ++queries;
+            const std::string plan = Plan(store, seen[i], {});
+            dep = dep || plan.find("USING INDEX cs_dep") != std::string::npos;
+            dest = dest || plan.find("USING INDEX cs_dest") != std::string::npos;
+            EXPECT_EQ(plan.find("SCAN cs"), std::string::npos) << seen[i] << "\n" << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << seen[i] << "\n" << plan;
         }
+        EXPECT_GT(queries, 0u);
+        EXPECT_TRUE(dep && dest);
     }
 }
 

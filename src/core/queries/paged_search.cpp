@@ -52,6 +52,17 @@ class SearchSource : public RowSource {
     }
     const Params& params() const { return statement_.params; }
 
+    // The keys as KeySql orders them, to `key` until it returns false; the statement's own
+    // order from the ranges of its index where it has them.
+    void EachKey(int column, bool descending, const std::function<bool(std::int64_t)>& key) const {
+        if (column >= 0 || statement_.ranges.empty())
+            return reader_.QueryInts(KeySql(column, descending), statement_.params, key);
+        reader_.QueryMergedEach(statement_.Parts("cs.linha"), SearchStatement::kPartKeys,
+                                [&](std::span<const std::string_view> cells) {
+                                    return key(std::stoll(std::string(cells[0])));
+                                });
+    }
+
     bool Read(std::span<const std::int64_t> keys, ResultSet& into) const override {
         // Inside the tick of this connection's own statement (a paint while it sorts): later.
         if (reader_.Stepping()) return false;
@@ -75,7 +86,7 @@ class SearchSource : public RowSource {
 
     std::vector<std::int64_t> Keys(int column, bool descending) const override {
         std::vector<std::int64_t> keys;
-        reader_.QueryInts(KeySql(column, descending), statement_.params, [&](std::int64_t key) {
+        EachKey(column, descending, [&](std::int64_t key) {
             keys.push_back(key);
             return true;
         });
@@ -118,7 +129,7 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
     }
     if (run.batch) run.batch();
     std::size_t n = 0;
-    source->reader().QueryInts(source->KeySql(-1, false), source->params(), [&](std::int64_t key) {
+    source->EachKey(-1, false, [&](std::int64_t key) {
         into.appendKey(key);
         if (++n % kBatchKeys != 0) return true;
         if (run.batch) run.batch();

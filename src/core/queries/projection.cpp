@@ -153,6 +153,13 @@ std::string LocalArrivalSql(int fuso) {
         kDayZero, HoursModifier(fuso));
 }
 
+// Written as in the schema's index definitions, so that the engine matches them.
+std::string DepartureKeySql() { return "strftime('%H:%M', cs.eobt, '+0 hours')"; }
+
+std::string ArrivalKeySql() {
+    return "strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) + 2209161600, 'unixepoch')";
+}
+
 std::string LikePattern(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
@@ -241,6 +248,17 @@ int Projection::OffsetOf(std::string_view icao, bool* known) const {
     }
     if (known) *known = offset.has_value();
     return offset.value_or(FusoOffset());
+}
+
+std::optional<std::vector<std::string>> Projection::LocalOrderRanges(std::string_view key) const {
+    if (view_.mode != TimeMode::Fuso) return std::nullopt;
+    // Local midnight is this hour in UTC; the key's "+0 hours" and the local time's modifier
+    // both carry 24:00 and fractions of a second over the same way.
+    const int midnight = ((view_.fuso % 24) + 24) % 24;
+    std::vector<std::string> ranges = {fmt::format("{} IS NULL", key),
+                                       fmt::format("{} >= '{:02d}:00'", key, midnight)};
+    if (midnight != 0) ranges.push_back(fmt::format("{} < '{:02d}:00'", key, midnight));
+    return ranges;
 }
 
 std::string Projection::OffsetSql(std::string_view icaoColumn) const {

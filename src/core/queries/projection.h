@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
@@ -29,6 +30,12 @@ std::string DurationSql(std::string_view column);
 std::string LocalArrivalSql(int fuso);
 // The sum eobt + eet as a stored date-time text (it may pass into the next day).
 std::string ArrivalValueSql();
+
+// The UTC time of day of a flight's departure and of its arrival, "HH:MM" (NULL where the local
+// time is), as the indexes cs_dep_partida, cs_dest_chegada and cs_partida_tipo hold them: a
+// statement that orders by one of these reads the index without a sort.
+std::string DepartureKeySql();
+std::string ArrivalKeySql();
 
 // The search pattern: "%" is the only wildcard; every other character stands for itself.
 // Yields the operand of `LIKE ? ESCAPE '\'`.
@@ -102,6 +109,13 @@ class Projection {
     // The timetable's weekday filter (1 = Monday) for the time at the aerodrome: in fuso mode
     // dias holds the digit; in aerodromo mode the local weekday of `column` there is the one.
     std::string WeekdayAt(std::string_view column, std::string_view code, int weekday) const;
+
+    // In fuso mode the local time of day is the UTC one begun at the offset: the conditions on a
+    // key (DepartureKeySql, ArrivalKeySql) whose rows, range after range and each range by key,
+    // come in local order (the times shown empty first). Nothing in aerodromo mode, where each
+    // aerodrome has an offset of its own. The first range is the rows without a key: order
+    // them by linha alone.
+    std::optional<std::vector<std::string>> LocalOrderRanges(std::string_view key) const;
 
     // The offset of an aerodrome on the view's date, in seconds east of UTC; Fuso's when the
     // aerodrome or its zone is unknown (then `known` is false).

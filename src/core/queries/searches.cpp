@@ -12,6 +12,8 @@
 namespace rpl {
 namespace {
 
+constexpr const char* kTypeOrderIndex = "cs_partida_tipo";
+
 constexpr std::array<GridColumn, 16> kWholeFlightLayout = {{{"dep", 40},
                                                             {"dest", 40},
                                                             {"eobt", 45},
@@ -183,12 +185,46 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     s.condition = v.condition + DateCondition(projection);
     s.order = v.order + ", cs.linha";
     s.params = std::move(v.params);
+    // The type search keeps a third of all flights, by local time: read in the order of the
+    // departure index range after range, its first rows come at once instead of after a sort
+    // of them all.
+    if (input.kind == SearchKind::Type && HasIndex(store, kTypeOrderIndex)) {
+        if (auto ranges = projection.LocalOrderRanges(DepartureKeySql())) {
+            s.ranges = std::move(*ranges);
+            s.key = DepartureKeySql();
+            s.rangeFrom = fmt::format("cs INDEXED BY {}", kTypeOrderIndex);
+        }
+    }
     return s;
 }
 
 std::string SearchStatement::Sql() const {
     return fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {}", SelectList(columns), from,
                        condition, order);
+}
+
+std::vector<Store::Part> SearchStatement::Parts(std::string_view select) const {
+    if (ranges.empty())
+        return {
+            {fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {}", select, from, condition, order),
+             params}};
+    std::vector<Store::Part> parts;
+    for (std::size_t r = 0; r < ranges.size(); ++r)
+        parts.push_back(
+            {fmt::format("SELECT {0}, {1} AS parte, {2} AS chave, cs.linha FROM {3} "
+                         "WHERE {4} AND {5} ORDER BY {6}cs.linha",
+                         select, r, key, rangeFrom, ranges[r], condition, r == 0 ? "" : key + ", "),
+             params});
+    return parts;
+}
+
+void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
+                    const std::function<void()>& batch) {
+    const std::vector<Store::Part> parts = s.Parts(SelectList(s.columns));
+    if (s.ranges.empty())
+        store.QueryInto(parts.front().sql, parts.front().params, into, batch);
+    else
+        store.QueryMerged(parts, SearchStatement::kPartKeys, into, batch);
 }
 
 bool IsAllFlights(const SearchInput& input) {
@@ -198,8 +234,7 @@ bool IsAllFlights(const SearchInput& input) {
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
-    const SearchStatement s = SearchSql(store, input, projection);
-    store.QueryInto(s.Sql(), s.params, into, batch);
+    QueryStatement(store, SearchSql(store, input, projection), into, batch);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

@@ -74,9 +74,22 @@ struct SearchStatement {
     std::string condition;  // the date's included
     std::string order;      // ends with cs.linha: every row has its one place
     Params params;
+    // Set when an index gives the statement's order without a sort: the conditions of ranges of
+    // `key` that, read one after the other, each by the key and linha, give it (the first range
+    // holds the rows without a key, by linha alone), from `rangeFrom`, which names the index.
+    std::vector<std::string> ranges;
+    std::string key, rangeFrom;
 
     std::string Sql() const;
+    // The rows with `select` as their columns in the statement's order: the one statement, or
+    // one per range with three more columns (the range, the key, linha) by which
+    // Store::QueryMerged puts them in that order.
+    std::vector<Store::Part> Parts(std::string_view select) const;
+    static constexpr int kPartKeys = 3;
 };
+// Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged).
+void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
+                    const std::function<void()>& batch);
 // The statement of a search; the projection must outlive its runs.
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/queries/projection.h"
+#include "core/store/derived.h"
 
 namespace rpl {
 namespace {
@@ -63,18 +64,32 @@ void FillHora(Store& store, std::string_view code) {
                   {std::string(code)});
 }
 
-ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view) {
-    const Projection projection(store, view);
+namespace {
+
+// One way into the timetable's rows: the flights that depart from the aerodrome, or those that
+// arrive there without departing from it. `hora` is their time there, as FillHora writes it.
+struct Side {
+    std::string condition;
+    int codes;  // how many times the condition binds the code
+    std::string hora;
+    std::string key;    // the UTC time there as the side's index holds it
+    const char* index;  // nullptr: no index gives the order
+};
+
+// The timetable's columns from one side; `keys` are more columns after them, `range` one more
+// condition.
+std::string TimetableSql(const Store& store, const TimetableInput& input,
+                         const Projection& projection, const Side& side, std::string_view keys,
+                         std::string_view range, Params& params) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
-    // The two equalities let the engine read the dep and dest indexes instead of the table.
-    std::string condition = "(cs.dep = ? OR cs.dest = ?)";
-    Params params = {input.code, input.code};
-    if (input.day != TimetableDay::All && view.mode == TimeMode::Fuso) {
+    std::string condition = side.condition;
+    params.assign(static_cast<std::size_t>(side.codes), input.code);
+    if (input.day != TimetableDay::All && projection.view().mode == TimeMode::Fuso) {
         condition += " AND cs.dias" + like;
         params.emplace_back(ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
     } else if (input.day != TimetableDay::All) {
         condition +=
-            " AND " + projection.WeekdayAt("cs.hora", input.code, static_cast<int>(input.day) + 1);
+            " AND " + projection.WeekdayAt(side.hora, input.code, static_cast<int>(input.day) + 1);
     } else {
         if (!input.type.empty()) {
             condition += " AND cs.tipo" + like;
@@ -85,16 +100,67 @@ ResultSet RunTimetable(const Store& store, const TimetableInput& input, const Ti
             params.emplace_back(ContainsPattern(input.airline));
         }
     }
-    if (view.date) condition += " AND " + projection.OperatesAt("cs.hora", input.code);
-    // linha after Horario: flights of the same minute keep the order in which they were stored.
-    const std::string sql = fmt::format(
+    if (projection.view().date) condition += " AND " + projection.OperatesAt(side.hora, input.code);
+    if (!range.empty()) condition += fmt::format(" AND {}", range);
+    return fmt::format(
         "SELECT {} AS Horario, cs.dep AS dep, cs.dest AS dest, cs.voo AS voo, cs.tipo AS tipo, "
         "cs.rota AS rota, cs.vel AS vel, cs.fl AS fl, cs.obs AS obs, cs.dias AS dias, "
-        "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet{} "
-        "FROM cs WHERE {} ORDER BY Horario, cs.linha",
-        projection.AtAerodrome("cs.hora", input.code), projection.Departure(),
-        DurationSql("cs.eet"), input.whole ? WholeColumnsSql(store) : std::string(), condition);
-    return store.Query(sql, params);
+        "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet{}{} FROM cs{} WHERE {}",
+        projection.AtAerodrome(side.hora, input.code), projection.Departure(),
+        DurationSql("cs.eet"), input.whole ? WholeColumnsSql(store) : std::string(), keys,
+        side.index ? fmt::format(" INDEXED BY {}", side.index) : std::string(), condition);
+}
+
+}  // namespace
+
+ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view) {
+    ResultSet rs;
+    StreamTimetable(store, input, view, rs, {});
+    return rs;
+}
+
+void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
+                     ResultSet& into, const std::function<void()>& batch) {
+    const Projection projection(store, view);
+    // The time at the aerodrome is worked out here as FillHora writes it, so the rows do not
+    // wait for FillHora.
+    const Side departures{"cs.dep = ?", 1, "cs.eobt", DepartureKeySql(), "cs_dep_partida"};
+    const Side arrivals{"cs.dest = ? AND NOT coalesce(cs.dep = ?, 0)", 2, ArrivalValueSql(),
+                        ArrivalKeySql(), "cs_dest_chegada"};
+    const bool indexed = HasIndex(store, departures.index) && HasIndex(store, arrivals.index);
+    const auto dep = indexed ? projection.LocalOrderRanges(departures.key) : std::nullopt;
+    const auto arr = indexed ? projection.LocalOrderRanges(arrivals.key) : std::nullopt;
+    if (dep && arr) {
+        // Each side read range after range in the order of its index, the two merged: the
+        // rows by local time at once, without a sort. linha after the time: flights of the
+        // same minute keep the order in which they were stored.
+        std::vector<Store::Part> parts;
+        for (std::size_t r = 0; r < dep->size(); ++r) {
+            for (const auto& [side, ranges] : {std::pair{&departures, &*dep}, {&arrivals, &*arr}}) {
+                Store::Part part;
+                part.sql =
+                    TimetableSql(store, input, projection, *side,
+                                 fmt::format(", {} AS parte, {} AS chave, cs.linha", r, side->key),
+                                 (*ranges)[r], part.params) +
+                    fmt::format(" ORDER BY {}cs.linha", r == 0 ? "" : side->key + ", ");
+                parts.push_back(std::move(part));
+            }
+        }
+        store.QueryMerged(parts, 3, into, batch);
+        return;
+    }
+    // One statement sorted by the engine: the time at the aerodrome of each flight by which
+    // side it comes from.
+    const Side both{
+        "(cs.dep = ?1 OR cs.dest = ?1)",
+        1,
+        fmt::format("CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END", ArrivalValueSql()),
+        {},
+        nullptr};
+    Store::Part part;
+    part.sql = TimetableSql(store, input, projection, both, {}, {}, part.params) +
+               " ORDER BY Horario, cs.linha";
+    store.QueryInto(part.sql, part.params, into, batch);
 }
 
 std::span<const GridColumn> TimetableLayout(bool whole) {

@@ -3,6 +3,7 @@
 // filters, and the grid layout of its result.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,11 +45,15 @@ std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_v
 // from the code (also when it returns there), else eobt + eet. No other row is touched.
 void FillHora(Store& store, std::string_view code);
 
-// The timetable of the aerodrome from the hora that FillHora left: Horario (local hora), dep,
-// dest, voo, tipo, rota, vel, fl, obs, dias, desde, ate, eobt (local), eet; by Horario.
-// In aerodromo mode Horario is local at the aerodrome, eobt at the departure's, and a weekday
-// is the local day there; with a date, only the flights listed there on that local day.
+// The timetable of the aerodrome: Horario (the local time there: the departure for a flight
+// from it, else the arrival, as FillHora writes hora), dep, dest, voo, tipo, rota, vel, fl, obs,
+// dias, desde, ate, eobt (local), eet; by Horario. In aerodromo mode Horario is local at the
+// aerodrome, eobt at the departure's, and a weekday is the local day there; with a date, only
+// the flights listed there on that local day.
 ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view);
+// The same rows into `into` as they come, `batch` called between (Store::QueryInto).
+void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
+                     ResultSet& into, const std::function<void()>& batch);
 
 // The fourteen grid columns of the timetable; with `whole`, the two whole texts after them.
 std::span<const GridColumn> TimetableLayout(bool whole = false);

@@ -63,6 +63,9 @@ void UpgradeSchema(Store& store, bool fill) {
             store.ExecuteScript(std::string("DROP TABLE ") + kVooTrigrams +
                                 "; DROP TABLE IF EXISTS voos");
     }
+    // The indexes of dep and dest alone, which those of dep and dest with the time there
+    // replace.
+    store.ExecuteScript("DROP INDEX IF EXISTS cs_dep; DROP INDEX IF EXISTS cs_dest");
     const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
     std::set<std::string> have;
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
@@ -107,6 +110,11 @@ std::optional<std::int64_t> KeptFlightCount(const Store& store) {
         "FROM contagem");
     if (kept.empty()) return std::nullopt;
     return std::stoll(kept);
+}
+
+bool HasIndex(const Store& store, std::string_view name) {
+    return store.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                          {std::string(name)}) != 0;
 }
 
 bool HasVooTrigrams(const Store& store) {

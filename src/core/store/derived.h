@@ -37,6 +37,9 @@ void RebuildDerived(Store& store, RouteTermsBuilder* words = nullptr);
 // count table edited into another shape).
 std::optional<std::int64_t> KeptFlightCount(const Store& store);
 
+// Whether the store has the index of that name (an older store may lack one).
+bool HasIndex(const Store& store, std::string_view name);
+
 // Whether the store has the trigram index (an older store has not).
 bool HasVooTrigrams(const Store& store);
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -140,6 +141,33 @@ class Stmt {
                     : std::string_view{};
     }
     std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
+    // The engine's order of two values of column i (NULL, numbers, texts, blobs; BINARY).
+    int Compare(int i, const Stmt& other) const {
+        const auto rank = [](int type) {
+            return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
+        };
+        const int a = rank(sqlite3_column_type(st_, i)),
+                  b = rank(sqlite3_column_type(other.st_, i));
+        if (a != b || a == 0) return a < b ? -1 : a > b ? 1 : 0;
+        if (a == 1) {
+            const double x = sqlite3_column_double(st_, i), y = sqlite3_column_double(other.st_, i);
+            if (sqlite3_column_type(st_, i) == SQLITE_INTEGER &&
+                sqlite3_column_type(other.st_, i) == SQLITE_INTEGER) {
+                const std::int64_t p = Int(i), q = other.Int(i);
+                return p < q ? -1 : p > q ? 1 : 0;
+            }
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const std::string_view x = a == 2 ? Text(i) : Blob(i),
+                               y = a == 2 ? other.Text(i) : other.Blob(i);
+        const int c = x.compare(y);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    std::string_view Blob(int i) const {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st_, i));
+        return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
+                    : std::string_view{};
+    }
 
   private:
     void Check(int rc) {
@@ -230,6 +258,9 @@ Store Store::Open(const std::filesystem::path& path) {
                                 path.string()));
     AttachAerodromes(db.get());
     RegisterTimeFunctions(db.get());
+    // A result in the order of an index reads the table at scattered places: through a map of
+    // the file that costs no read call per page (a third more time without it at 1M flights).
+    Exec(db.get(), "PRAGMA mmap_size = 1073741824");
     return Store(path, std::move(db));
 }
 
@@ -321,6 +352,84 @@ void Store::QueryInto(std::string_view sql, const Params& params, ResultSet& int
         if (batch && into.rowCount() % kBatchRows == 0) batch();
     }
     if (batch) batch();
+}
+
+namespace {
+
+// Statements whose rows each come in the order of their last `keys` columns, stepped together:
+// the next row is the least of their current ones.
+class Merge {
+  public:
+    Merge(sqlite3* db, detail::Hooks* hooks, std::span<const Store::Part> parts, int keys)
+        : keys_(keys) {
+        for (const Store::Part& part : parts) {
+            st_.push_back(std::make_unique<detail::Stmt>(db, part.sql, hooks));
+            st_.back()->BindAll(part.params);
+            const int columns = st_.back()->Columns() - keys;
+            if (columns < 0 || (n_ >= 0 && columns != n_))
+                throw Error("consulta em partes com colunas diferentes");
+            n_ = columns;
+        }
+        cells_.resize(static_cast<std::size_t>(std::max(n_, 0)));
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < n_; ++i) names.emplace_back(st_.front()->Name(i));
+        return names;
+    }
+    // The next row's cells without the keys, valid until the next call; nullptr at the end.
+    const std::vector<std::string_view>* Next() {
+        if (!started_) {
+            started_ = true;
+            for (std::size_t i = 0; i < st_.size(); ++i)
+                if (st_[i]->Step()) live_.push_back(i);
+        } else if (!st_[live_[last_]]->Step()) {
+            live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(last_));
+        }
+        if (live_.empty()) return nullptr;
+        // Few parts: the least key by a look at each.
+        last_ = 0;
+        for (std::size_t j = 1; j < live_.size(); ++j) {
+            const detail::Stmt &a = *st_[live_[j]], &b = *st_[live_[last_]];
+            int c = 0;
+            for (int k = n_; k < n_ + keys_ && c == 0; ++k) c = a.Compare(k, b);
+            if (c < 0) last_ = j;
+        }
+        const detail::Stmt& row = *st_[live_[last_]];
+        for (int i = 0; i < n_; ++i) cells_[static_cast<std::size_t>(i)] = row.Text(i);
+        return &cells_;
+    }
+
+  private:
+    int keys_, n_ = -1;
+    std::vector<std::unique_ptr<detail::Stmt>> st_;
+    std::vector<std::size_t> live_;  // the parts with a row at hand, in their order
+    std::size_t last_ = 0;
+    bool started_ = false;
+    std::vector<std::string_view> cells_;
+};
+
+}  // namespace
+
+void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
+                        const std::function<void()>& batch) const {
+    constexpr std::size_t kBatchRows = 64;
+    Merge merge(db_.get(), hooks_.get(), parts, keys);
+    into = ResultSet(merge.Names());
+    if (batch) batch();
+    while (const auto* cells = merge.Next()) {
+        into.appendRow(*cells);
+        if (batch && into.rowCount() % kBatchRows == 0) batch();
+    }
+    if (batch) batch();
+}
+
+void Store::QueryMergedEach(
+    std::span<const Part> parts, int keys,
+    const std::function<bool(std::span<const std::string_view>)>& row) const {
+    Merge merge(db_.get(), hooks_.get(), parts, keys);
+    while (const auto* cells = merge.Next())
+        if (!row(*cells)) return;
 }
 
 void Store::QueryEach(std::string_view sql, const Params& params,

@@ -93,6 +93,21 @@ class Store {
     // shows the rows while the engine still yields more.
     void QueryInto(std::string_view sql, const Params& params, ResultSet& into,
                    const std::function<void()>& batch) const;
+    // One statement of a merged query, with its bound values.
+    struct Part {
+        std::string sql;
+        Params params;
+    };
+    // As QueryInto, for statements with the same columns whose rows each come in the order of
+    // their last `keys` columns (compared as the engine's ORDER BY compares them, BINARY
+    // collation): their rows go into `into` in that order, an earlier part's first on equal
+    // keys, without the key columns. Each statement can then read an index in its own order
+    // and none needs a sort.
+    void QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
+                     const std::function<void()>& batch) const;
+    // The same rows handed to `row` as they come, until it returns false.
+    void QueryMergedEach(std::span<const Part> parts, int keys,
+                         const std::function<bool(std::span<const std::string_view>)>& row) const;
     // Runs a statement and hands each row to `row` as it comes, holding none of them.
     void QueryEach(std::string_view sql, const Params& params,
                    const std::function<void(std::span<const std::string_view>)>& row) const;

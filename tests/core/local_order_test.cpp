@@ -1,0 +1,225 @@
+// The type search and the timetable read in local-time order from the indexes of the UTC time
+// must give the very rows, in the very order, of the same query sorted by the engine (the store
+// without those indexes), whatever the stored times hold.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/queries/paged_search.h"
+#include "core/queries/searches.h"
+#include "core/queries/timetable.h"
+#include "core/store/derived.h"
+#include "support/test_store.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+using testing::NewStore;
+using testing::TempDir;
+
+struct Row {
+    const char* voo;
+    const char* dep;
+    const char* dest;
+    const char* eobt;  // nullptr: NULL
+    const char* eet;
+    const char* tipo = "B738/M";
+    const char* dias = "1234567";
+};
+
+// Around SBCT: equal minutes in several rows (linha decides), seconds, midnight on both sides of
+// UTC, local midnight at the offsets tried, and times no stored flight of the import has.
+const Row kRows[] = {
+    {"GLO0001", "SBCT", "SBSP", "1899-12-30 10:30:00", "1899-12-30 01:00:00"},
+    {"GLO0002", "SBSP", "SBCT", "1899-12-30 09:30:00", "1899-12-30 01:00:00"},  // arrives 10:30
+    {"GLO0003", "SBCT", "SBRJ", "1899-12-30 10:30:00", "1899-12-30 00:40:00", "B737/M"},
+    {"TAM0004", "SBCT", "SBRJ", "1899-12-30 10:30:45", "1899-12-30 00:40:00"},  // seconds
+    {"TAM0005", "SBCT", "SBRJ", "1899-12-30 10:30:10", "1899-12-30 00:40:00", "B733/M"},
+    {"TAM0006", "SBRJ", "SBCT", "1899-12-30 23:30:00", "1899-12-30 01:30:00"},  // arrives 01:00
+    {"TAM0007", "SBCT", "SBGR", "1899-12-30 02:59:00", "1899-12-30 00:50:00", "B738/M", "1000000"},
+    {"TAM0008", "SBCT", "SBGR", "1899-12-30 03:00:00", "1899-12-30 00:50:00", "B738/M", "0000007"},
+    {"TAM0009", "SBGR", "SBCT", "1899-12-30 20:10:00", "1899-12-30 00:50:00"},  // 21:00 there
+    {"TAM0010", "SBCT", "SBCT", "1899-12-30 12:00:00", "1899-12-30 00:50:00"},  // and back
+    {"AZU0011", "sbct", "SBFL", "1899-12-30 00:00:00", "1899-12-30 00:50:00"},  // case
+    {"AZU0012", nullptr, "SBCT", "1899-12-30 05:00:00", "1899-12-30 00:50:00"},
+    {"AZU0013", "SBCT", "SBFL", nullptr, "1899-12-30 00:50:00"},
+    {"AZU0014", "SBFL", "SBCT", "1899-12-30 05:00:00", nullptr},
+    {"AZU0015", "SBCT", "SBFL", "10:30", "1899-12-30 00:50:00"},  // a time alone
+    {"AZU0016", "SBCT", "SBFL", "xx", "1899-12-30 00:50:00"},
+    {"AZU0017", "SBFL", "SBCT", "", "1899-12-30 00:50:00"},
+    {"AZU0018", "SBCT", "SBFL", "1899-12-30 24:30:00", "1899-12-30 00:50:00"},
+    {"AZU0019", "SBCT", "SBFL", "1899-12-30 10:29:59.9996", "1899-12-30 00:50:00"},
+    {"AZU0020", "SBCT", "SBFL", "1899-13-30 10:00:00", "1899-12-30 00:50:00"},
+    {"AZU0021", "SBFL", "SBCT", "2026-03-03 23:59:00", "1899-12-30 00:02:00"},  // another day
+    {"AZU0022", "SBCT", "SBFL", "1899-12-31 00:10:00", "1899-12-30 00:50:00"},
+    {"GLO0023", "SBCT", "SBSP", "1899-12-30 10:30:00", "1899-12-30 01:00:00", "B737/M"},
+    {"GLO0024", "SBSP", "SBCT", "1899-12-30 21:00:00", "1899-12-30 05:59:00"},  // 02:59
+};
+
+class LocalOrder : public ::testing::Test {
+  protected:
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+
+    void SetUp() override {
+        // Many flights around the clock, so the engine has something to choose between.
+        for (int i = 0; i < 200; ++i) {
+            const std::string t = fmt::format("1899-12-30 {:02d}:{:02d}:00", (i * 7) % 24, i % 60);
+            Insert({"ONE0100", i % 3 ? "SBCT" : "SBPA", i % 2 ? "SBCT" : "SBPA", t.c_str(),
+                    "1899-12-30 01:10:00", i % 4 ? "B738/M" : "A320/M"});
+        }
+        for (const Row& r : kRows) Insert(r);
+        // A time held as a number (a Julian day), as a hand edit may leave it.
+        store.Execute(
+            "INSERT INTO cs (voo, dep, dest, eobt, eet, tipo, dias, desde, ate) VALUES "
+            "('AZU0099', 'SBCT', 'SBFL', 2415019.25, '1899-12-30 00:50:00', 'B738/M', '1234567', "
+            "'151017', 'UFN   ')");
+    }
+    void Insert(const Row& r) {
+        const auto text = [](const char* s) { return s ? Param(std::string(s)) : Param(nullptr); };
+        store.Execute(
+            "INSERT INTO cs (voo, dep, dest, eobt, eet, tipo, dias, desde, ate, rota, obs) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, '151017', 'UFN   ', 'DCT', '')",
+            {text(r.voo), text(r.dep), text(r.dest), text(r.eobt), text(r.eet), text(r.tipo),
+             text(r.dias)});
+    }
+};
+
+std::string Dump(const ResultSet& rs) {
+    std::string out;
+    for (const std::string& c : rs.columns()) out += c + "|";
+    out += "\n";
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) {
+        for (std::size_t c = 0; c < rs.columnCount(); ++c) out += std::string(rs.value(r, c)) + "|";
+        out += "\n";
+    }
+    return out;
+}
+
+int Capture(unsigned, void* context, void* statement, void*) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(
+        sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+}
+
+TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
+    const sys_days wednesday = sys_days(year(2026) / March / 4);
+    std::vector<TimeView> views;
+    for (int fuso : {3, 0, -3, 14, -5, 27})
+        for (TimeMode mode : {TimeMode::Fuso, TimeMode::Aerodromo})
+            views.emplace_back(fuso, mode, std::nullopt);
+    views.emplace_back(3, TimeMode::Fuso, wednesday);
+    views.emplace_back(-3, TimeMode::Fuso, wednesday);
+    views.emplace_back(3, TimeMode::Aerodromo, wednesday);
+    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73"},
+                                               {SearchKind::Type, "/"},
+                                               {SearchKind::Type, "B73", {}, {}, true}};
+    const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
+                                                    {"SBCT", "GLO", "B73", TimetableDay::All},
+                                                    {"SBCT", {}, {}, TimetableDay::Seg},
+                                                    {"SBCT", {}, {}, TimetableDay::Dom},
+                                                    {"SBCT", {}, {}, TimetableDay::All, true}};
+
+    const auto runAll = [&] {
+        std::vector<std::string> out;
+        for (const TimeView& v : views) {
+            for (const SearchInput& s : searches) {
+                out.push_back(Dump(RunSearch(store, s, v)));
+                // The window's form: the keys in the search's order, the cells read by page.
+                ResultSet paged;
+                PageSearch(store, s, v, paged, {});
+                out.push_back(Dump(paged));
+            }
+            for (const TimetableInput& t : timetables)
+                out.push_back(Dump(RunTimetable(store, t, v)));
+        }
+        return out;
+    };
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, Capture, &statements);
+    const std::vector<std::string> ordered = runAll();
+    sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
+    std::size_t byIndex = 0;
+    for (const std::string& sql : statements) byIndex += sql.find("INDEXED BY") != sql.npos;
+    ASSERT_GT(byIndex, 0u) << "the ordered statements did not run";
+
+    store.ExecuteScript(
+        "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo");
+    const std::vector<std::string> sorted = runAll();
+    ASSERT_EQ(ordered.size(), sorted.size());
+    std::size_t c = 0;
+    for (const TimeView& v : views) {
+        const std::string name =
+            fmt::format("fuso {} {}{}", v.fuso, TimeModeText(v.mode), v.date ? " with a date" : "");
+        for (const SearchInput& s : searches) {
+            EXPECT_EQ(ordered[c], sorted[c]) << name << ", tipo " << s.text;
+            EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", tipo " << s.text << ", by page";
+            c += 2;
+        }
+        for (const TimetableInput& t : timetables) {
+            EXPECT_EQ(ordered[c], sorted[c]) << name << ", timetable " << t.airline << " " << t.type
+                                             << " day " << static_cast<int>(t.day);
+            EXPECT_GT(std::count(sorted[c].begin(), sorted[c].end(), '\n'), 2) << name;
+            ++c;
+        }
+    }
+}
+
+TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, Capture, &statements);
+    RunSearch(store, {SearchKind::Type, "B73"}, 3);
+    RunTimetable(store, {"SBCT", {}, {}, TimetableDay::All}, 3);
+    sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
+    std::size_t checked = 0;
+    for (const std::string& sql : statements) {
+        if (sql.find("INDEXED BY") == sql.npos) continue;
+        ++checked;
+        const ResultSet plan = store.Query("EXPLAIN QUERY PLAN " + sql);
+        std::string details;
+        for (std::size_t r = 0; r < plan.rowCount(); ++r)
+            details += std::string(plan.value(r, "detail")) + "\n";
+        // Within one minute the type index holds the types before linha: a sort of that
+        // minute's rows alone, never of the whole result; the flights without a time (none
+        // from an import) may be sorted.
+        if (sql.find("IS NULL AND") == sql.npos && sql.find("IS NULL ORDER BY") == sql.npos)
+            EXPECT_EQ(details.find("USE TEMP B-TREE FOR ORDER BY"), details.npos) << sql << details;
+        EXPECT_EQ(details.find("SCAN"), details.npos) << sql << details;
+    }
+    // Three ranges at Fuso 3 (no key, from local midnight, before it); the timetable two sides.
+    EXPECT_EQ(checked, 9u);
+}
+
+TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
+    const auto objects = [&] {
+        return store.QueryText(
+            "SELECT group_concat(name || ' ' || ifnull(sql, ''), '\n') FROM (SELECT * FROM "
+            "sqlite_master ORDER BY name)");
+    };
+    const std::string current = objects();
+    const TimetableInput sbct{"SBCT", {}, {}, TimetableDay::All};
+    const std::string type = Dump(RunSearch(store, {SearchKind::Type, "B73"}, 3));
+    const std::string timetable = Dump(RunTimetable(store, sbct, 3));
+    store.ExecuteScript(
+        "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo; "
+        "CREATE INDEX cs_dep ON cs (dep); CREATE INDEX cs_dest ON cs (dest)");
+    EXPECT_EQ(Dump(RunSearch(store, {SearchKind::Type, "B73"}, 3)), type);
+    EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
+    {
+        Store::Transaction t(store);
+        UpgradeSchema(store);
+        t.Commit();
+    }
+    EXPECT_EQ(objects(), current) << "the indexes of dep and dest alone are gone";
+    EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
+}
+
+}  // namespace
+}  // namespace rpl
