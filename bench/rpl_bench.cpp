@@ -10,6 +10,8 @@
 //   rpl_bench build-check STORE                  all three, compared row by row (and hora)
 //   rpl_bench all-flights STORE                  the empty route search into a ResultSet
 //   rpl_bench info STORE [--max-linha]           the start-up's count and validity
+//   rpl_bench paged STORE SEARCH [COLUMN...]     a search as the window pages it: to its first
+//                                                rows, to all, then a title sort by each column
 //
 // WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO | montar (appends)
 // Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
@@ -35,6 +37,7 @@
 #include "core/aerodromes/local_time.h"
 #include "core/output/timetable_build.h"
 #include "core/queries/operating_date.h"
+#include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -419,6 +422,40 @@ int AllFlights(const Args& a) {
     return 0;
 }
 
+// SEARCH: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT (rota "" is every flight).
+int Paged(const Args& a) {
+    const std::vector<std::string>& w = a.words;
+    if (w.size() < 4) throw std::runtime_error("paged STORE SEARCH TEXT [COLUMN...]");
+    rpl::SearchInput input{rpl::SearchKind::Route, w[3], {}};
+    std::size_t columnsAt = 4;
+    if (w[2] == "voo") input.kind = rpl::SearchKind::Number;
+    if (w[2] == "tipo") input.kind = rpl::SearchKind::Type;
+    if (w[2] == "od") {
+        if (w.size() < 5) throw std::runtime_error("od ORIGIN DEST");
+        input = {rpl::SearchKind::OriginDestination, w[3], w[4]};
+        columnsAt = 5;
+    }
+    const Store store = OpenStore(a);
+    rpl::ResultSet rs;
+    double first = -1;
+    const auto start = Clock::now();
+    rpl::PageSearch(store, input, a.View(), rs,
+                    {[&] {
+                         if (first < 0 && rs.rowCount() > 0) first = Since(start);
+                     },
+                     {},
+                     {}});
+    const double all = Since(start);
+    std::printf("rows=%zu\npaged=%d\nfirst_rows=%.6f\nall_rows=%.6f\n", rs.rowCount(),
+                rs.paged() ? 1 : 0, first, all);
+    for (std::size_t i = columnsAt; i < w.size(); ++i) {
+        const auto sorting = Clock::now();
+        rs.setSortText(w[i] + " ASC");
+        std::printf("sort_%s=%.6f\n", w[i].c_str(), Since(sorting));
+    }
+    return 0;
+}
+
 // What the status bar needs at start-up (the CLI's info without its libraries): open the store,
 // count the flights, read the validity. --max-linha counts by the highest linha instead, which
 // equals the count while linha runs 1..N.
@@ -450,6 +487,7 @@ int main(int argc, char** argv) {
             if (command == "build-check") return BuildCheck(a);
             if (command == "all-flights") return AllFlights(a);
             if (command == "info") return Info(a);
+            if (command == "paged") return Paged(a);
         }
         std::fprintf(stderr, "usage: see the head of bench/rpl_bench.cpp\n");
         return 2;
