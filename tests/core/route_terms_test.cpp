@@ -194,13 +194,16 @@ TEST_F(RouteWords, AHandEditLeavesThemStaleAndTheSearchScans) {
         Rebuild(s);
         s.Execute(e.edit);
         EXPECT_FALSE(RouteTermsCurrent(s));
-        if (e.found) EXPECT_EQ(Search(s, "UR48"), e.found);
+        if (e.found) {
+            EXPECT_EQ(Search(s, "UR48"), e.found);
+        }
         Rebuild(s);
-        if (e.found) EXPECT_EQ(Search(s, "UR48"), e.found);
-        EXPECT_EQ(Search(s, "UR48", true), [&] {
-            s.Execute("DELETE FROM rotas_termos_valido");
-            return Search(s, "UR48", true);
-        }());
+        if (e.found) {
+            EXPECT_EQ(Search(s, "UR48"), e.found);
+        }
+        const std::string whole = Search(s, "UR48", true);
+        s.Execute("DELETE FROM rotas_termos_valido");
+        EXPECT_EQ(whole, Search(s, "UR48", true));
     }
 }
 
