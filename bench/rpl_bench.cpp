@@ -115,9 +115,10 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
         need(1);
         return search({rpl::SearchKind::Type, w[at + 1], {}});
     }
-    if (kind == "rota") {
+    if (kind == "rota" || kind == "rota-completa") {
         need(1);
-        return search({rpl::SearchKind::Route, w[at + 1], {}});
+        return search({rpl::SearchKind::Route, w[at + 1], {}, rpl::NumberOrder::LocalDeparture,
+                       kind == "rota-completa"});
     }
     if (kind == "timetable") {
         need(1);
