@@ -119,6 +119,9 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
         StreamSearch(store, input, view, into, run.batch);
         return;
     }
+    // Read, not mapped: a mapped page the search touched stays in the window's memory for as
+    // long as the result lives (all flights: the whole table).
+    reader->ExecuteScript("PRAGMA mmap_size = 0");
     // Every read of the result from here on sees the store as it is now.
     reader->ExecuteScript("BEGIN");
     auto source = std::make_shared<SearchSource>(std::move(*reader), input, view, run.tick);
