@@ -400,6 +400,8 @@ void TForm1::OpenResult(rpl::ResultSet rows) {
 }
 
 void TForm1::FillResult(const ResultRun& run) {
+    std::optional<BusyScope> busy;
+    if (!busy_) busy.emplace(*this);
     resultTitle_->clear();
     SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
         QElapsedTimer shown;

@@ -326,21 +326,6 @@ TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
     EXPECT_EQ(form.ADOQuery1().rowCount(), 150000u);
 }
 
-// Calls `seen` at every paint of a widget.
-class PaintWatch : public QObject {
-  public:
-    PaintWatch(QWidget* widget, std::function<void()> seen) : seen_(std::move(seen)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) seen_();
-        return false;
-    }
-
-  private:
-    std::function<void()> seen_;
-};
-
 // The grid shows the first rows while the search still reads. The count of every flight is kept
 // by the store and shows at once; another search's count arrives once all its rows are in.
 TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountShowsWhenKnown) {

@@ -10,6 +10,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <algorithm>
 
 #include "app/Unit2.h"
 #include "app/controls.h"
@@ -199,6 +201,58 @@ TEST_F(Timetable, TheReportFormAndTheWindowMayGoInEitherOrder) {
     rpl::testing::TempDir dir;
     QPdfWriter pdf(QString::fromStdString((dir / "relatorio.pdf").string()));
     EXPECT_TRUE(form2.QuickRep1().Print(pdf));
+}
+
+// The busiest aerodrome's timetable: the grid shows its first rows, in their final order, while
+// the rest still come; the count once all are in; hora written for the aerodrome's flights.
+TEST(LongTimetable, TheGridFillsAsTheRowsComeThenHoraIsWritten) {
+    constexpr int kFlights = 60000;
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(store, {.voo = "GLO1", .dep = "SBCT", .dest = "SBSP"});
+        store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(kFlights) + ") INSERT INTO cs (" + rpl::FlightColumnList() +
+                      ") SELECT " + rpl::FlightColumnList("cs.") +
+                      " FROM cs, n WHERE cs.linha = 1");
+        // Half arrive, at times around the clock in no stored order.
+        store.Execute(
+            "UPDATE cs SET voo = 'GLO' || linha, eobt = printf('1899-12-30 %02d:%02d:00', "
+            "(linha * 7) % 24, (linha * 13) % 60), dep = CASE WHEN linha % 2 THEN 'SBCT' ELSE "
+            "'SBRJ' END, dest = CASE WHEN linha % 2 THEN 'SBSP' ELSE 'SBCT' END");
+    }
+    program.WriteFile("rpl_zavok.ini", "[Dados]\r\nTexto=3\r\n");
+    TForm1& form = program.Open();
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
+    form.SetPanel(2, "antes");
+    struct Seen {
+        int rows;
+        QString first, panel;
+    };
+    std::vector<Seen> paints;
+    PaintWatch watch(grid.viewport(), [&] {
+        const int rows = grid.model()->rowCount();
+        paints.push_back({rows, rows > 0 ? grid.model()->index(0, 1).data().toString() : QString(),
+                          form.panelText(2)});
+    });
+    Find<QLineEdit>(form, "Edit4").setText("SBCT");
+    Find<QPushButton>(form, "BitBtn1").click();
+    ASSERT_EQ(grid.model()->rowCount(), kFlights);
+    const rpl::ResultSet& rows = form.ADOQuery1();
+    for (std::size_t r = 1; r < rows.rowCount(); ++r)
+        ASSERT_LE(rows.value(r - 1, "Horario"), rows.value(r, "Horario")) << r;
+    const auto partial = std::find_if(paints.begin(), paints.end(), [&](const Seen& s) {
+        return s.rows > 0 && s.rows < kFlights;
+    });
+    ASSERT_NE(partial, paints.end()) << "the grid painted no rows before the timetable ended";
+    EXPECT_EQ(partial->first, grid.model()->index(0, 1).data().toString());
+    EXPECT_EQ(partial->panel, "antes");
+    EXPECT_EQ(form.panelText(2), QString::fromStdString(rpl::FoundText(kFlights)));
+    rpl::Store store = program.OpenStore();
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE hora IS NULL"), 0);
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE dep = 'SBCT' AND hora IS NOT eobt"), 0);
 }
 
 }  // namespace

@@ -78,16 +78,17 @@ void TimetablePage::BitBtn1Click() {
         Refuse(host_, *refusal, Edit4);
         return;
     }
-    const Disabled running(BitBtn1);
-    {
-        const Disabled filling(BitBtn9);
-        rpl::FillHora(host_.store(), input.code);
-    }
+    const Disabled running(BitBtn1), filling(BitBtn9);
     SetLabelText(Label5, QString());
     host_.CloseResult();
-    host_.OpenResult(rpl::RunTimetable(host_.store(), input, host_.View()));
-    host_.SetResultTitle(rpl::TimetableTitle(input));
     host_.BindColumns(rpl::TimetableLayout());
+    host_.FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
+        rpl::StreamTimetable(host_.store(), input, host_.View(), into, batch);
+        // The rows work out the time at the aerodrome themselves: hora is written once they
+        // are shown.
+        rpl::FillHora(host_.store(), input.code);
+    });
+    host_.SetResultTitle(rpl::TimetableTitle(input));
     BitBtn2->setEnabled(host_.ShowFound());
 }
 

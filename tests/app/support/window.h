@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QEvent>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,21 @@ void Type(QLineEdit& edit, const QString& text);
 QStringList Titles(TForm1& form);
 QStringList Column(TForm1& form, const QString& title);
 int ColumnOf(TForm1& form, const QString& title);
+
+// Calls `seen` at every paint of a widget.
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* widget, std::function<void()> seen) : seen_(std::move(seen)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen_();
+        return false;
+    }
+
+  private:
+    std::function<void()> seen_;
+};
 
 // The current folder moved to `dir` for the life of the object (the carrier files' rpl/ is
 // relative to it).
