@@ -232,5 +232,23 @@ TEST_F(PagedSearch, AStoreWithoutAWriteAheadLogHoldsTheRowsWhole) {
     EXPECT_EQ(Rows(rs), Rows(RunSearch(store, input, 3)));
 }
 
+// The window's store moved away after it was opened, another file or none in its place: no second
+// connection can be had to it, and the rows are read whole through the one there is.
+TEST_F(PagedSearch, AStoreNoLongerAtItsPathHoldsTheRowsWhole) {
+    for (const char* inItsPlace : {"", "not a database"}) {
+        SCOPED_TRACE(inItsPlace);
+        const Store store = Store::Open(path);
+        const SearchInput input{SearchKind::Number, "GLO", {}};
+        const std::vector<std::string> expected = Rows(RunSearch(store, input, 3));
+        const std::filesystem::path elsewhere = dir / "elsewhere.sss";
+        std::filesystem::rename(path, elsewhere);
+        if (*inItsPlace != '\0') testing::WriteFile(path, inItsPlace);
+        const ResultSet rs = Paged(store, input);
+        EXPECT_FALSE(rs.paged());
+        EXPECT_EQ(Rows(rs), expected);
+        std::filesystem::rename(elsewhere, path);
+    }
+}
+
 }  // namespace
 }  // namespace rpl

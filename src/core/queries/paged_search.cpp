@@ -6,9 +6,11 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "core/queries/projection.h"
 #include "core/store/derived.h"
 
@@ -114,7 +116,13 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
                 const PagedRun& run) {
     std::error_code ec;
     std::optional<Store> reader;
-    if (std::filesystem::is_regular_file(store.path(), ec)) reader = Store::Open(store.path());
+    // A file no longer there (moved away while the window holds it open) is read whole through
+    // the window's connection, as before.
+    try {
+        if (std::filesystem::is_regular_file(store.path(), ec)) reader = Store::Open(store.path());
+    } catch (const Error&) {
+        reader.reset();
+    }
     if (!reader || !HoldsSnapshotBesideWriters(*reader)) {
         StreamSearch(store, input, view, into, run.batch);
         return;
