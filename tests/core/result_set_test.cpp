@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -111,6 +113,88 @@ TEST(ResultSet, ManyRowsAndOneHugeRowReadBackWhole) {
     EXPECT_EQ(rs.value(6000 + 5999 - 3000, 1).size(), 3u << 20);  // "x" sorts after digits
     EXPECT_EQ(rs.value(0, 0), "x");
     EXPECT_EQ(rs.value(6000, 0), "105999");
+}
+
+// A source whose row k reads "k" and "row k"; it counts its reads and can refuse them.
+class CountingSource : public RowSource {
+  public:
+    bool Read(std::span<const std::int64_t> keys, ResultSet& into) const override {
+        if (refuse) return false;
+        ++reads;
+        for (const std::int64_t k : keys) {
+            const std::string key = std::to_string(k), text = "row " + key;
+            const std::string_view cells[] = {key, text};
+            into.appendRow(cells);
+        }
+        return true;
+    }
+    std::vector<std::int64_t> Keys(int column, bool descending) const override {
+        sorted = {column, descending};
+        std::vector<std::int64_t> keys(count);
+        for (std::size_t i = 0; i < count; ++i)
+            keys[i] =
+                descending ? static_cast<std::int64_t>(count - i) : static_cast<std::int64_t>(i);
+        return keys;
+    }
+    std::size_t count = 0;
+    bool refuse = false;
+    mutable int reads = 0;
+    mutable std::pair<int, bool> sorted{-2, false};
+};
+
+ResultSet PagedRows(const std::shared_ptr<CountingSource>& source, std::size_t rows) {
+    source->count = rows;
+    ResultSet rs({"k", "text"}, source);
+    for (std::size_t k = 0; k < rows; ++k) rs.appendKey(static_cast<std::int64_t>(k) * 10);
+    return rs;
+}
+
+// A paged result reads a page of rows once, keeps the pages read last, and reads an older one
+// again; a row's cells and those of the page read just before stay valid together.
+TEST(PagedResultSet, ReadsEachPageOnceWhileItIsKept) {
+    auto source = std::make_shared<CountingSource>();
+    const ResultSet rs = PagedRows(source, 5000);
+    ASSERT_TRUE(rs.paged());
+    EXPECT_EQ(rs.rowCount(), 5000u);
+    EXPECT_EQ(rs.value(0, "text"), "row 0");
+    EXPECT_EQ(rs.value(4999, 0), "49990");
+    EXPECT_EQ(rs.value(5000, 0), "");  // past the end
+    EXPECT_EQ(rs.value(1, 7), "");     // no such column
+    const int firstTwo = source->reads;
+    for (std::size_t r = 0; r < 5000; r += 37) {
+        const std::string_view here = rs.value(r, 1);
+        const std::string_view far = rs.value(4999 - r, 1);
+        ASSERT_EQ(here, "row " + std::to_string(r * 10)) << r;
+        ASSERT_EQ(far, "row " + std::to_string((4999 - r) * 10)) << r;
+    }
+    EXPECT_GT(source->reads, firstTwo);
+    const int before = source->reads;
+    for (std::size_t r = 0; r < 300; ++r) rs.value(2000 + r, 0);  // three pages, read once each
+    for (std::size_t r = 0; r < 300; ++r) rs.value(2000 + r, 1);
+    EXPECT_LE(source->reads - before, 3);
+}
+
+TEST(PagedResultSet, ARefusedReadIsEmptyAndTriedAgain) {
+    auto source = std::make_shared<CountingSource>();
+    const ResultSet rs = PagedRows(source, 300);
+    source->refuse = true;
+    EXPECT_EQ(rs.value(200, 1), "");
+    source->refuse = false;
+    EXPECT_EQ(rs.value(200, 1), "row 2000");
+}
+
+TEST(PagedResultSet, ASortAsksTheSourceForTheKeysInItsOrder) {
+    auto source = std::make_shared<CountingSource>();
+    ResultSet rs = PagedRows(source, 300);
+    EXPECT_EQ(rs.value(0, 0), "0");
+    rs.setSortText("TEXT desc");
+    EXPECT_EQ(source->sorted, std::make_pair(1, true));
+    EXPECT_EQ(rs.sortText(), "TEXT desc");
+    EXPECT_EQ(rs.value(0, 0), "300");  // the cells read before the sort are not shown again
+    rs.setSortText("chegada ASC");     // no such column: the statement's order
+    EXPECT_EQ(source->sorted, std::make_pair(-1, false));
+    EXPECT_EQ(rs.sortText(), "");
+    EXPECT_THROW(rs.setSortText("k SIDEWAYS"), Error);
 }
 
 }  // namespace
