@@ -252,6 +252,15 @@ TEST(RouteTerms, TheImportAndTheLoadRebuildThemAlsoInAnOlderStore) {
         expectFound("ZZQ1", true, k == "user's trigger" ? 1 : 0);
         SingleLoad(store, folder);
         EXPECT_TRUE(RouteTermsCurrent(store));
+        // The load adds its flights to the words: the same words a rebuild makes.
+        const auto words = [&] {
+            return store.QueryText(
+                "SELECT group_concat(quote(termo) || voos || quote(linhas), ' ') FROM (SELECT * "
+                "FROM rotas_termos ORDER BY termo)");
+        };
+        const std::string loaded = words();
+        Rebuild(store);
+        EXPECT_EQ(loaded, words());
         expectFound("UR48", false, 2);
         expectFound("48 KHC", true, 2);
         expectFound("48 KHC", false, 0);

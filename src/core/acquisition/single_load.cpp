@@ -1,5 +1,7 @@
 #include "core/acquisition/single_load.h"
 
+#include <optional>
+
 #include "core/acquisition/carrier_file.h"
 #include "core/store/derived.h"
 #include "core/store/route_terms.h"
@@ -17,10 +19,14 @@ SingleLoadResult SingleLoad(Store& store, const std::filesystem::path& folder,
         if (progress) progress(where);
         Store::Transaction transaction(store);
         UpgradeSchema(store);
+        // The route words take the new flights as they are stored, when they matched cs before
+        // and no trigger of the user's may change the stored rows; else they are rebuilt.
+        std::optional<RouteTermsBuilder> words;
+        if (RouteTermsCurrent(store) && !HasOtherTriggers(store)) words.emplace();
         result.rows = ImportCarrierFile(store, result.file, GuardMode::kUnguarded,
-                                        LineProgress(progress, where))
+                                        LineProgress(progress, where), words ? &*words : nullptr)
                           .rows;
-        RebuildRouteTerms(store);
+        if (!words || !words->Append(store)) RebuildRouteTerms(store);
         transaction.Commit();
     } catch (const Cancelled&) {
         throw;

@@ -101,6 +101,20 @@ void RebuildDerived(Store& store, RouteTermsBuilder* words) {
         RebuildRouteTerms(store);
 }
 
+bool HasOtherTriggers(const Store& store) {
+    Params names;
+    std::string marks;
+    for (std::string& name : SchemaTriggerNames()) {
+        marks += marks.empty() ? "?" : ", ?";
+        names.emplace_back(std::move(name));
+    }
+    return store.QueryInt(
+               "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name "
+               "NOT IN (" +
+                   marks + ")",
+               names) != 0;
+}
+
 std::optional<std::int64_t> KeptFlightCount(const Store& store) {
     if (store.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
                        "'contagem'") == 0)

@@ -33,6 +33,9 @@ std::vector<std::string> SchemaTriggerNames();
 // they are.
 void RebuildDerived(Store& store, RouteTermsBuilder* words = nullptr);
 
+// Whether the store has triggers other than the schema's own (the user's).
+bool HasOtherTriggers(const Store& store);
+
 // The kept count, or nothing when the store has none that can be read (an older store, or a
 // count table edited into another shape).
 std::optional<std::int64_t> KeptFlightCount(const Store& store);

@@ -354,6 +354,66 @@ void RouteTermsBuilder::Write(Store& store) {
     store.ExecuteScript("INSERT INTO rotas_termos_valido (valido) VALUES (1)");
 }
 
+bool RouteTermsBuilder::Append(Store& store) {
+    index_->Finish();
+    const std::int64_t flights = CountFlights(store);
+    const auto tooMany = [&](std::int64_t n) { return n * kLookupShareDivisor > flights; };
+    // A word left without its flights for being in too many may be in few enough now.
+    if (store.QueryInt("SELECT count(*) FROM rotas_termos WHERE linhas IS NULL AND voos * ? <= ?",
+                       {kLookupShareDivisor, flights}) != 0)
+        return false;
+    Raw read(store, "SELECT voos, linhas FROM rotas_termos WHERE termo = ?");
+    Raw write(store, "INSERT OR REPLACE INTO rotas_termos (termo, voos, linhas) VALUES (?, ?, ?)");
+    const WordIndex& words = index_->words;
+    std::vector<std::int64_t> stored;
+    std::string bytes;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words.word(i);
+        const Posting& added = words.posting(i);
+        read.Check(
+            sqlite3_bind_text(*read, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC));
+        std::int64_t count = added.count;
+        bytes = added.bytes;
+        if (read.Step()) {
+            count += sqlite3_column_int64(*read, 0);
+            const bool kept = sqlite3_column_type(*read, 1) != SQLITE_NULL;
+            if (!kept && !tooMany(count)) return false;
+            if (kept) {
+                stored.clear();
+                const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(*read, 1));
+                const int size = sqlite3_column_bytes(*read, 1);
+                Decode(blob, size, stored);
+                std::vector<std::int64_t> first;
+                Decode(reinterpret_cast<const unsigned char*>(added.bytes.data()),
+                       static_cast<int>(added.bytes.size()), first);
+                if (!stored.empty() && stored.back() >= first.front()) return false;
+                // The first added linha as its difference to the last stored one.
+                Posting joined;
+                joined.bytes.assign(reinterpret_cast<const char*>(blob),
+                                    static_cast<std::size_t>(size));
+                joined.last = stored.empty() ? 0 : stored.back();
+                joined.count = 1;
+                for (std::int64_t linha : first) joined.Add(linha);
+                bytes = std::move(joined.bytes);
+            }
+        }
+        read.Reset();
+        write.Check(sqlite3_bind_text(*write, 1, word.data(), static_cast<int>(word.size()),
+                                      SQLITE_STATIC));
+        write.Check(sqlite3_bind_int64(*write, 2, count));
+        if (tooMany(count))
+            write.Check(sqlite3_bind_null(*write, 3));
+        else
+            write.Check(sqlite3_bind_blob(*write, 3, bytes.data(), static_cast<int>(bytes.size()),
+                                          SQLITE_STATIC));
+        write.Step();
+        write.Reset();
+    }
+    store.ExecuteScript(
+        "DELETE FROM rotas_termos_valido; INSERT INTO rotas_termos_valido (valido) VALUES (1)");
+    return true;
+}
+
 void RebuildRouteTerms(Store& store) {
     RouteTermsBuilder words;
     store.QueryEach("SELECT linha, rota, " + WholeTextSql(store, "rota_completa", "rota") +

@@ -26,6 +26,11 @@ class RouteTermsBuilder {
     void Add(std::int64_t linha, std::string_view rota, std::string_view whole);
     // Replaces the store's words with these and marks them as matching cs.
     void Write(Store& store);
+    // Adds these words to the store's, which matched cs before these flights were stored after
+    // its others, and marks them as matching cs. False where that cannot be done (a word kept
+    // without its flights needs them now, or a linha is not after the stored ones): then the
+    // store's words are not current, and a rebuild replaces them.
+    bool Append(Store& store);
 
   private:
     struct Index;
