@@ -256,8 +256,12 @@ void TForm1::BuildResultGrid() {
     // A pilot looks up an aerodrome's name and zone on its code, and the whole route and remarks
     // on the route.
     SMDBGrid1->SetToolTip([this](const rpl::ResultSet& rows, int row, const std::string& field) {
-        if (field == "dep" || field == "dest")
-            return Text(rpl::AerodromeToolTip(rows.value(row, field), View()));
+        if (field == "dep" || field == "dest") {
+            // An empty cell names no aerodrome (nor does a cell of a paged result that cannot
+            // be read while its statement runs).
+            const std::string_view code = rows.value(row, field);
+            return code.empty() ? QString() : Text(rpl::AerodromeToolTip(code, View()));
+        }
         return WholeRouteTip(rows, row, field);
     });
     connect(SMDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {

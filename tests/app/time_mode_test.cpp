@@ -104,6 +104,11 @@ TEST_F(TimeMode, DepAndDestCellsNameTheAerodromeAndItsZone) {
     EXPECT_TRUE(ToolTip(0, "dep").startsWith("Sao Paulo-Guarulhos International Airport\n"));
     EXPECT_EQ(ToolTip(1, "dest"), QStringLiteral("XX99\nsem fuso conhecido: hora no fuso 3"));
     EXPECT_TRUE(ToolTip(0, "voo").isEmpty());
+    // An empty cell names no aerodrome.
+    program.OpenStore().Execute("UPDATE cs SET dest = '' WHERE voo = 'GLO9999'");
+    SearchOd("SBGR", "%");
+    ASSERT_EQ(Cell(1, "dest"), "");
+    EXPECT_TRUE(ToolTip(1, "dest").isEmpty());
 }
 
 TEST_F(TimeMode, SobreGivesTheAerodromeDataItsAttribution) {
