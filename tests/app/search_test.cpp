@@ -6,6 +6,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -26,6 +27,7 @@
 #include "app/support/window.h"
 #include "core/queries/searches.h"
 #include "core/store/columns.h"
+#include "report/timetable_report.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -465,6 +467,33 @@ TEST(LongSearch, ScrollingFarIntoALargeResultShowsTheRowsThere) {
                       whole.value(r, "dep"));
         }
     }
+}
+
+// The report of a paged result prints what it would print of the same rows held whole.
+TEST(LongSearch, TheReportOfALargeResultPrintsItsRowsAsHeldWhole) {
+    constexpr int kFlights = 400;
+    Program program;
+    ManyFlights(program, kFlights);
+    TForm1& form = program.Open();
+    Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
+    ASSERT_TRUE(form.ADOQuery1().paged());
+    form.SMDBGrid1TitleClick(ColumnOf(form, "dep"));
+    rpl::ResultSet whole =
+        rpl::RunSearch(program.OpenStore(), {rpl::SearchKind::Route, "", {}}, form.View());
+    whole.setSortText("dep ASC");
+    QPdfWriter device(QString::fromStdString((program.dir() / "report.pdf").string()));
+    rpl::report::TimetableReport::SetUpPage(device);
+    const auto texts = [&](const rpl::ResultSet& rows) {
+        const rpl::report::TimetableReport report(&rows);
+        std::vector<std::string> out;
+        for (const auto& page : report.Paginate(device))
+            for (const auto& placed : report.Texts(device, page))
+                out.push_back(placed.text + "@" + std::to_string(placed.top));
+        return out;
+    };
+    const std::vector<std::string> printed = texts(form.ADOQuery1());
+    EXPECT_GT(printed.size(), static_cast<std::size_t>(kFlights));
+    EXPECT_EQ(printed, texts(whole));
 }
 
 }  // namespace
