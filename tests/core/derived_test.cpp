@@ -87,6 +87,9 @@ TEST(NumberSearch, TheIndexFindsTheRowsAndOrderOfThePlainScan) {
     }
     // A few by hand, so that both sides are not wrong together.
     EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "O_2", {}}, 0)), "5 ");
+    // The few rows were read without the memory map; the store keeps its map for what follows.
+    EXPECT_EQ(indexed.QueryInt("PRAGMA mmap_size"), older.QueryInt("PRAGMA mmap_size"));
+    EXPECT_GT(indexed.QueryInt("PRAGMA mmap_size"), 0);
     EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "ãob", {}}, 0)), "10 ");
     EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "2160", {}}, 0)), "7 1 ");
 }

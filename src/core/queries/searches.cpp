@@ -1,5 +1,6 @@
 #include "core/queries/searches.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -231,10 +232,58 @@ bool IsAllFlights(const SearchInput& input) {
     return input.kind == SearchKind::Route && input.text.empty();
 }
 
+namespace {
+
+// A search that reads a few scattered rows reads them a page at a time: through the memory map
+// every fault fills sixteen pages, and a fresh process unmaps all of them at its end (voo 216 at
+// 1M flights, the whole CLI process: 27 ms mapped, 17 ms read).
+constexpr std::int64_t kFewRows = 10000;
+
+bool ReadsFewRows(const Store& store, const SearchStatement& s) {
+    if (s.condition.starts_with("cs.linha IN")) {
+        const std::string& list = std::get<std::string>(s.params.front());
+        return std::count(list.begin(), list.end(), ',') < kFewRows;
+    }
+    // A number has about five flights.
+    if (s.condition.starts_with("cs.voo IN"))
+        return store.QueryInt(fmt::format("SELECT count(*) FROM (SELECT 1 FROM {0} WHERE {0} "
+                                          "MATCH ? LIMIT ?)",
+                                          kVooTrigrams),
+                              {s.params.front(), kFewRows / 5}) < kFewRows / 5;
+    return false;
+}
+
+// The store's connection without its memory map while it lives.
+class Unmapped {
+  public:
+    explicit Unmapped(const Store& store)
+        : store_(store), size_(store.QueryInt("PRAGMA mmap_size")) {
+        store_.Query("PRAGMA mmap_size = 0");
+    }
+    Unmapped(const Unmapped&) = delete;
+    Unmapped& operator=(const Unmapped&) = delete;
+    ~Unmapped() {
+        try {
+            store_.Query(fmt::format("PRAGMA mmap_size = {}", size_));
+        } catch (...) {
+            // Reading goes on without the map: slower for large results, never wrong.
+        }
+    }
+
+  private:
+    const Store& store_;
+    std::int64_t size_;
+};
+
+}  // namespace
+
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
-    QueryStatement(store, SearchSql(store, input, projection), into, batch);
+    const SearchStatement s = SearchSql(store, input, projection);
+    std::optional<Unmapped> unmapped;
+    if (ReadsFewRows(store, s)) unmapped.emplace(store);
+    QueryStatement(store, s, into, batch);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {
