@@ -192,6 +192,11 @@ void ResultModel::Change(const std::function<void()>& change) {
     endResetModel();
 }
 
+void ResultModel::Resort(const std::function<void()>& sort) {
+    sort();
+    Change([] {});
+}
+
 void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill) {
     bool started = false;
     const Appended appended = [&] {
@@ -324,7 +329,7 @@ void ResultGrid::TitleClick(int column) {
         return;
     }
     // A re-sort keeps the columns where the user scrolled them.
-    model_->Change([&] { rows_->setSortText(next); });
+    model_->Resort([&] { rows_->setSortText(next); });
     model_->setMarker(column, marker);
 }
 
@@ -344,7 +349,7 @@ void ResultGrid::Fill(const std::function<void(const ResultModel::Appended& appe
     // A click during a sort asks for the next one, taken after it.
     while (pendingSort_) {
         const std::string next = *pendingSort_;
-        model_->Change([&] { rows_->setSortText(next); });
+        model_->Resort([&] { rows_->setSortText(next); });
         if (pendingSort_ == next) pendingSort_.reset();
     }
 }

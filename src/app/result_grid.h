@@ -35,6 +35,10 @@ class ResultModel : public QAbstractTableModel {
     void Bind(std::span<const rpl::GridColumn> layout);
     // Runs change, which replaces or re-orders the rows, as one reset of the model.
     void Change(const std::function<void()>& change);
+    // Runs sort, which re-orders the rows and may keep the window painting meanwhile (a paged
+    // result reads its keys again), then resets the model: until then the views read the rows
+    // in their old order.
+    void Resort(const std::function<void()>& sort);
     // Runs fill, which replaces the rows and then appends to them, calling `appended` as it
     // goes: the model takes the new columns at the first call and the rows added at each.
     using Appended = std::function<void()>;
