@@ -2,10 +2,13 @@
 // the timetable and the draw.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 
 #include "core/queries/draw.h"
 #include "core/queries/operating_date.h"
+#include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 #include "support/test_store.h"
@@ -55,6 +58,71 @@ TEST(StoredTimeFunctions, AgreeWithTheEnginesOwnFormatting) {
               "01:30");
     EXPECT_EQ(store.QueryText("SELECT coalesce(rpl_hhmm(0, 'garbage'), 'NULL')"), "NULL");
     EXPECT_EQ(store.QueryText("SELECT coalesce(rpl_hhmm(0, NULL), 'NULL')"), "NULL");
+}
+
+// The fuso mode's times, formatted from the stored text where it can, are strftime's texts for
+// every stored value: the import's, a hand edit's, garbage, numbers.
+TEST(StoredTimeFunctions, FusoTimesAreStrftimesWhateverTheStoredValue) {
+    TempDir dir;
+    const Store store = testing::NewStore(dir / "cs.sss");
+    const char* values[] = {"NULL",
+                            "''",
+                            "'xx'",
+                            "'10:30'",
+                            "'10:30:59'",
+                            "'1899-12-30 10:30'",
+                            "'1899-12-30 10:30:00'",
+                            "'1899-12-30 23:59:59'",
+                            "'1899-12-31 00:10:00'",
+                            "'1899-12-30 24:00:00'",
+                            "'1899-12-30 24:59:00'",
+                            "'1899-12-30 25:00:00'",
+                            "'1899-12-30 10:60:00'",
+                            "'1899-12-30 10:30:60'",
+                            "'1899-12-30 10:29:59.9996'",
+                            "'1899-12-30T10:30:00'",
+                            "'1899-12-30 10:30:00Z'",
+                            "' 1899-12-30 10:30:00'",
+                            "'1899-02-30 10:00:00'",
+                            "'1899-13-01 10:00:00'",
+                            "'1899-00-10 10:00:00'",
+                            "'2026-03-04 00:00:00'",
+                            "'0000-01-01 00:30:00'",
+                            "'9999-12-31 20:00:00'",
+                            "'9999-12-31 23:30:00'",
+                            "2415019",
+                            "2415019.75"};
+    const char* durations[] = {
+        "NULL",    "'1899-12-30 01:30:00'", "'1899-12-30 23:59:00'", "'1899-12-30 24:00:00'",
+        "'01:30'", "'9999-12-31 23:00:00'"};
+    const auto text = [&](const std::string& expression, const char* eobt, const char* eet) {
+        return store.QueryText(
+            fmt::format("SELECT ifnull({}, 'NULL') FROM (SELECT {} AS eobt, {} "
+                        "AS eet) AS cs",
+                        expression, eobt, eet));
+    };
+    for (const char* eobt : values) {
+        EXPECT_EQ(text(DurationSql("cs.eobt"), eobt, "NULL"),
+                  text("strftime('%H:%M', cs.eobt)", eobt, "NULL"))
+            << eobt;
+        for (int fuso : {-14, -3, 0, 3, 5, 14}) {
+            const std::string modifier = fmt::format("'{:+d} hours'", -fuso);
+            EXPECT_EQ(text(LocalTimeSql("cs.eobt", fuso), eobt, "NULL"),
+                      text("strftime('%H:%M', cs.eobt, " + modifier + ")", eobt, "NULL"))
+                << eobt << " at fuso " << fuso;
+            for (const char* eet : durations)
+                EXPECT_EQ(text(LocalArrivalSql(fuso), eobt, eet),
+                          text("strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) + "
+                               "2209161600, 'unixepoch', " +
+                                   modifier + ")",
+                               eobt, eet))
+                    << eobt << " + " << eet << " at fuso " << fuso;
+        }
+    }
+    // The fast form is the one that runs for the import's times.
+    EXPECT_EQ(store.QueryText("SELECT rpl_hhmm_strict(-10800, '1899-12-30 01:00:00')"), "22:00");
+    EXPECT_EQ(store.QueryText("SELECT ifnull(rpl_hhmm_strict(0, '1899-12-30 24:00:00'), 'NULL')"),
+              "NULL");
 }
 
 TEST_F(TimeModes, EachEndLocalAcrossMidnightAndTheDateLine) {

@@ -31,7 +31,9 @@ int Digit(const unsigned char* p, int i) { return p[i] - '0'; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Seconds since the stored day zero of "YYYY-MM-DD HH:MM[:SS]"; false for any other text.
-bool StoredSeconds(sqlite3_value* v, long long& out) {
+// strict: also false where strftime might read the text otherwise (hour 24 or more, minute or
+// second 60 or more), so that strftime may be asked instead.
+bool StoredSeconds(sqlite3_value* v, long long& out, bool strict = false) {
     if (sqlite3_value_type(v) == SQLITE_NULL) return false;
     const auto* p = sqlite3_value_text(v);
     const int n = sqlite3_value_bytes(v);
@@ -49,6 +51,7 @@ bool StoredSeconds(sqlite3_value* v, long long& out) {
     const unsigned m = static_cast<unsigned>(Digit(p, 5) * 10 + Digit(p, 6));
     const unsigned d = static_cast<unsigned>(Digit(p, 8) * 10 + Digit(p, 9));
     const int hh = Digit(p, 11) * 10 + Digit(p, 12), mm = Digit(p, 14) * 10 + Digit(p, 15);
+    if (strict && (hh > 23 || mm > 59 || seconds > 59)) return false;
     long long dayNumber = 0;
     if (y == 1899 && m == 12 && (d == 30 || d == 31)) {
         dayNumber = d - 30;  // the stored days, without the calendar
@@ -62,12 +65,12 @@ bool StoredSeconds(sqlite3_value* v, long long& out) {
 }
 
 // off, t [, t2]: the sum in seconds, or false when an argument is NULL or no stored time.
-bool SumArguments(int argc, sqlite3_value** argv, long long& sum) {
+bool SumArguments(int argc, sqlite3_value** argv, long long& sum, bool strict = false) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return false;
     sum = sqlite3_value_int64(argv[0]);
     for (int i = 1; i < argc; ++i) {
         long long s = 0;
-        if (!StoredSeconds(argv[i], s)) return false;
+        if (!StoredSeconds(argv[i], s, strict)) return false;
         sum += s;
     }
     return true;
@@ -85,6 +88,22 @@ void HhMm(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const char text[5] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
                           static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
     sqlite3_result_text(ctx, text, 5, SQLITE_TRANSIENT);
+}
+
+// The last second strftime shows, 9999-12-31 23:59:59, counted from the stored day zero.
+constexpr long long kLastSecond =
+    (sys_days(year(9999) / December / 31).time_since_epoch().count() - kDayZero / kDay) * kDay +
+    kDay - 1;
+
+// As HhMm where strftime gives the same text of the same time, else NULL: coalesce() with the
+// strftime expression then gives strftime's text without its parse of every row.
+void HhMmStrict(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    long long sum = 0;
+    // strftime gives nothing past its last day, before the offset or after it.
+    if (!SumArguments(argc, argv, sum, true) || sum > kLastSecond ||
+        sum - sqlite3_value_int64(argv[0]) > kLastSecond)
+        return sqlite3_result_null(ctx);
+    HhMm(ctx, argc, argv);
 }
 
 void Shift(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -133,12 +152,15 @@ struct ProjectionAccess {
     }
 };
 
+// The times are formatted from the stored text (rpl_hhmm_strict), strftime only where that one
+// cannot vouch for the same text: a third of a search's time at 1M flights went to strftime.
 std::string LocalTimeSql(std::string_view column, int fuso) {
-    return fmt::format("strftime('%H:%M', {}, {})", column, HoursModifier(fuso));
+    return fmt::format("coalesce(rpl_hhmm_strict({0}, {1}), strftime('%H:%M', {1}, {2}))",
+                       -fuso * 3600, column, HoursModifier(fuso));
 }
 
 std::string DurationSql(std::string_view column) {
-    return fmt::format("strftime('%H:%M', {})", column);
+    return fmt::format("coalesce(rpl_hhmm_strict(0, {0}), strftime('%H:%M', {0}))", column);
 }
 
 std::string ArrivalValueSql() {
@@ -149,8 +171,9 @@ std::string ArrivalValueSql() {
 
 std::string LocalArrivalSql(int fuso) {
     return fmt::format(
-        "strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) - ({}), 'unixepoch', {})",
-        kDayZero, HoursModifier(fuso));
+        "coalesce(rpl_hhmm_strict({}, cs.eobt, cs.eet), strftime('%H:%M', unixepoch(cs.eobt) + "
+        "unixepoch(cs.eet) - ({}), 'unixepoch', {}))",
+        -fuso * 3600, kDayZero, HoursModifier(fuso));
 }
 
 // Written as in the schema's index definitions, so that the engine matches them.
@@ -218,6 +241,8 @@ void RegisterTimeFunctions(sqlite3* db) {
                                           nullptr));
         Check(db, sqlite3_create_function(db, "rpl_shift", argc, flags, nullptr, Shift, nullptr,
                                           nullptr));
+        Check(db, sqlite3_create_function(db, "rpl_hhmm_strict", argc, flags, nullptr, HhMmStrict,
+                                          nullptr, nullptr));
     }
     Check(db, sqlite3_create_function(db, "rpl_voa", 4, flags, nullptr, Voa, nullptr, nullptr));
     Check(db, sqlite3_create_function(db, "rpl_off", 1, SQLITE_UTF8, nullptr, NoProjection, nullptr,

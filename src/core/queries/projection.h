@@ -80,6 +80,7 @@ std::string AerodromeToolTip(std::string_view code, const TimeView& view);
 
 // Registers the pure functions every query may use, on a new connection:
 //   rpl_hhmm(off, t [, t2])  "hh:mm" of t (+ t2) + off seconds, wrapping around midnight
+//   rpl_hhmm_strict(off, t [, t2])  the same where strftime would give that text, else NULL
 //   rpl_shift(off, t [, t2]) the day of t (+ t2) + off, counted from the stored day zero
 //   rpl_voa(desde, ate, dias, day)  1 when the flight operates on that UTC day (OperatesOn)
 void RegisterTimeFunctions(sqlite3* db);
