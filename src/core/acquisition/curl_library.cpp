@@ -1,13 +1,13 @@
 // libcurl, loaded when the first transfer begins rather than when the program starts: nearly
 // every command downloads nothing, and libcurl brings some twenty libraries (about 4 ms of the
 // dynamic loader's work in each process). The functions the download calls are defined here
-// under libcurl's own names and pass each call on to the library.
+// (the two variadic ones in curl_variadic.c) under libcurl's own names and pass each call on to
+// the library.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <fmt/format.h>
 
-#include <cstdarg>
 #include <type_traits>
 
 #include "core/error.h"
@@ -80,34 +80,22 @@ void curl_slist_free_all(curl_slist* list) {
     if (list != nullptr) Curl().slist_free_all(list);
 }
 
-// The option's number says the type of its one value, as libcurl itself reads it.
-CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
-    const Api& api = Curl();
-    std::va_list values;
-    va_start(values, option);
-    CURLcode code;
-    if (option < CURLOPTTYPE_OBJECTPOINT)
-        code = api.easy_setopt(curl, option, va_arg(values, long));
-    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
-        code = api.easy_setopt(curl, option, va_arg(values, void*));
-    else if (option < CURLOPTTYPE_OFF_T)
-        code = api.easy_setopt(curl, option, va_arg(values, void (*)(void)));
-    else if (option < CURLOPTTYPE_BLOB)
-        code = api.easy_setopt(curl, option, va_arg(values, curl_off_t));
-    else
-        code = api.easy_setopt(curl, option, va_arg(values, void*));
-    va_end(values);
-    return code;
+// curl_easy_setopt and curl_easy_getinfo take their value through "...", which C++ cannot
+// receive after an enum (curl_variadic.c does, in C); they pass it on through these.
+CURLcode rpl_curl_setopt_long(CURL* curl, CURLoption option, long value) {
+    return Curl().easy_setopt(curl, option, value);
 }
-
-// Every piece of information is written through the one pointer given.
-CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
-    const Api& api = Curl();
-    std::va_list values;
-    va_start(values, info);
-    const CURLcode code = api.easy_getinfo(curl, info, va_arg(values, void*));
-    va_end(values);
-    return code;
+CURLcode rpl_curl_setopt_pointer(CURL* curl, CURLoption option, void* value) {
+    return Curl().easy_setopt(curl, option, value);
+}
+CURLcode rpl_curl_setopt_function(CURL* curl, CURLoption option, void (*value)(void)) {
+    return Curl().easy_setopt(curl, option, value);
+}
+CURLcode rpl_curl_setopt_off(CURL* curl, CURLoption option, curl_off_t value) {
+    return Curl().easy_setopt(curl, option, value);
+}
+CURLcode rpl_curl_getinfo(CURL* curl, CURLINFO info, void* out) {
+    return Curl().easy_getinfo(curl, info, out);
 }
 
 }  // extern "C"
