@@ -407,25 +407,26 @@ TEST(LongSearch, TitleClicksWhileTheRowsComeSortThemOnceTheyAreIn) {
     ManyFlights(program, kFlights);
     TForm1& form = program.Open();
     QTableView& grid = Find<QTableView>(form, "SMDBGrid1");
-    int clicks = 0, clickedAt = -1, dep = -1;
+    int clicks = 0, duringTheFill = 0, dep = -1;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (clicks == 2 || grid.model()->rowCount() == 0) return;
         dep = ColumnOf(form, "dep");
         QHeaderView* titles = grid.horizontalHeader();
-        // Apart by more than a double click's distance: two clicks, not a double click.
-        const QPoint at(titles->sectionViewportPosition(dep) + 8 + clicks * 20,
-                        titles->height() / 2);
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        ++clicks;
-        clickedAt = grid.model()->rowCount();
+        for (; clicks < 2; ++clicks) {
+            // Apart by more than a double click's distance: two clicks, not a double click.
+            const QPoint at(titles->sectionViewportPosition(dep) + 8 + clicks * 20,
+                            titles->height() / 2);
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            duringTheFill += form.SMDBGrid1->filling() && grid.model()->rowCount() < kFlights;
+        }
     });
     Find<QLineEdit>(form, "Edit7").setText("UZ4");
     timer.start(1);
     Find<QPushButton>(form, "BitBtn11").click();  // by route
     timer.stop();
     ASSERT_EQ(clicks, 2);
-    EXPECT_LT(clickedAt, kFlights) << "the clicks came after the rows were in";
+    EXPECT_EQ(duringTheFill, 2) << "the clicks came after the rows were in";
     EXPECT_EQ(form.ADOQuery1().sortText(), "dep DESC");
     EXPECT_EQ(form.SMDBGrid1->resultModel()->marker(dep), SortMarker::Descending);
     EXPECT_TRUE(form.SMDBGrid1->resultModel()->titleBold(dep));
