@@ -9,12 +9,8 @@
 namespace rpl::app {
 
 TForm2::TForm2(std::shared_ptr<const rpl::ResultSet> rows, QWidget* parent)
-    : QWidget(parent),
-      rows_(std::move(rows)),
-      report_(rows_.get()),
-      printer_(QPrinter::HighResolution) {
+    : QWidget(parent), rows_(std::move(rows)), report_(rows_.get()) {
     setObjectName("Form2");
-    rpl::report::TimetableReport::SetUpPage(printer_);
 }
 
 TForm2::~TForm2() {
@@ -36,7 +32,11 @@ void TForm2::Preview(QWidget* over, PageHost& window) {
         for (auto* widget : preview_->findChildren<QPrintPreviewWidget*>()) widget->updatePreview();
         return;
     }
-    preview_ = new QPrintPreviewDialog(&printer_, over);
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        rpl::report::TimetableReport::SetUpPage(*printer_);
+    }
+    preview_ = new QPrintPreviewDialog(printer_.get(), over);
     preview_->setObjectName("QRPreview");
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->setModal(false);

@@ -38,7 +38,9 @@ class TForm2 : public QWidget {
     std::shared_ptr<const rpl::ResultSet> rows_;
     std::shared_ptr<const std::string> title_;
     rpl::report::TimetableReport report_;
-    QPrinter printer_;
+    // Made by the first preview: a printer loads the system's print support and asks it for
+    // the default printer, which the window's start need not wait for.
+    std::unique_ptr<QPrinter> printer_;
     QPointer<QPrintPreviewDialog> preview_;
 };
 

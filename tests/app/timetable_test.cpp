@@ -12,6 +12,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/Unit2.h"
 #include "app/controls.h"
@@ -159,6 +162,26 @@ TEST_F(Timetable, ImprimirOpensTheReportsPreviewWithoutBlocking) {
     EXPECT_EQ(painted.count(), 1);
     EXPECT_EQ(program.dialogs.errors.size(), 1);
     preview->close();
+}
+
+// The window and its report form start without the system's print support: a printer loads its
+// plugin (and asks CUPS for the default printer), so the form makes one at its first preview.
+TEST_F(Timetable, ThePrintSupportIsLoadedByTheFirstPreviewOnly) {
+    const auto loaded = [] {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)),
+                               std::istreambuf_iterator<char>());
+        return text.find("/printsupport/") != std::string::npos;
+    };
+    if (loaded()) GTEST_SKIP() << "an earlier test of this process loaded it";
+    TForm2 form2(form().sharedResult());
+    form().SetReportForm(&form2);
+    Build("SBSP");
+    EXPECT_FALSE(loaded());
+    Imprimir().click();
+    ASSERT_NE(form2.preview(), nullptr);
+    EXPECT_TRUE(loaded()) << "no print support plugin installed: nothing shown";
+    form2.preview()->close();
 }
 
 TEST_F(Timetable, TheReportIsTitledByWhatTheGridHolds) {
