@@ -172,6 +172,53 @@ TEST_F(RouteWords, ShortTextsAndTextsTheEngineReadsOtherwiseScan) {
     EXPECT_EQ(RouteCandidates(store, "KHCLB").value_or(""), "[1,2,9,10,12,16,17,18]");
 }
 
+// Every cell of every row, in order.
+std::string Cells(const ResultSet& rs) {
+    std::string out;
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) {
+        for (std::size_t c = 0; c < rs.columnCount(); ++c)
+            out += std::string(rs.columns()[c]) + "=" + std::string(rs.value(r, c)) + "|";
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
+    // Numbers that differ in case only and come in every part, so that the merge decides ties.
+    store.ExecuteScript(
+        "UPDATE cs SET voo = CASE linha % 3 WHEN 0 THEN 'glo1' WHEN 1 THEN 'GLO1' ELSE 'AZU3' END "
+        "WHERE linha > 18; UPDATE cs SET rota = 'UR48 ' || rota, rota_completa = 'UR48 ' || "
+        "rota_completa WHERE linha > 18 AND linha % 10 = 0");
+    Rebuild(store);
+    for (const char* text : {"UR48", "KHCLB", "UR48 KHC", "R48%KHC"})
+        for (bool whole : {false, true})
+            for (int parts : {2, 3, 7}) {
+                SCOPED_TRACE(std::string(text) + (whole ? " whole, " : ", ") +
+                             std::to_string(parts) + " parts");
+                const SearchInput in{SearchKind::Route, text, {}, {}, whole};
+                ResultSet rows;
+                ASSERT_TRUE(FetchRouteInParts(store, in, 3, parts, rows, {}));
+                EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
+                EXPECT_GT(rows.rowCount(), 0u);
+            }
+    ResultSet rows;
+    // More parts than flights, a text the words do not narrow: the one statement's to run.
+    EXPECT_FALSE(
+        FetchRouteInParts(store, {SearchKind::Route, "QQQ1", {}, {}, true}, 3, 5, rows, {}));
+    EXPECT_FALSE(FetchRouteInParts(store, {SearchKind::Route, "UR", {}}, 3, 3, rows, {}));
+    // A number that is not text orders otherwise than the merge compares; the result is left.
+    ASSERT_TRUE(
+        FetchRouteInParts(store, {SearchKind::Route, "QQQ1", {}, {}, true}, 3, 2, rows, {}));
+    ASSERT_EQ(rows.rowCount(), 1u);
+    for (const char* number : {"NULL", "X'474C4F31'"}) {
+        SCOPED_TRACE(number);
+        store.Execute(std::string("UPDATE cs SET voo = ") + number + " WHERE linha = 1");
+        Rebuild(store);
+        EXPECT_FALSE(FetchRouteInParts(store, {SearchKind::Route, "UR48", {}}, 3, 3, rows, {}));
+        EXPECT_EQ(rows.rowCount(), 1u);
+    }
+}
+
 TEST_F(RouteWords, AHandEditLeavesThemStaleAndTheSearchScans) {
     store.Execute("UPDATE cs SET hora = '10:00'");  // what the timetable build writes
     EXPECT_TRUE(RouteTermsCurrent(store));

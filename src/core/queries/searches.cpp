@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <filesystem>
+#include <thread>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
@@ -275,12 +279,151 @@ class Unmapped {
     std::int64_t size_;
 };
 
+// NOCASE's order: ASCII letters folded, then byte by byte, then the shorter first.
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + 32 : u;
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::int64_t ToInt(std::string_view text) {
+    std::int64_t v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+// One connection's share of a route search.
+struct PartRows {
+    ResultSet rows;
+    std::vector<std::int64_t> linhas;
+    bool done = false;     // the same statement, run to its end
+    bool textOnly = true;  // every flight number is text, as the merge compares them
+};
+
+// A route search of this many candidate flights or more fetches them in parts at once.
+constexpr std::size_t kPartedRows = 20000;
+constexpr unsigned kMostParts = 8;
+
 }  // namespace
+
+bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                       int parts, ResultSet& into, const std::function<void()>& batch) {
+    std::error_code ec;
+    if (input.kind != SearchKind::Route || input.text.empty() || parts < 2 ||
+        !std::filesystem::is_regular_file(store.path(), ec) ||
+        sqlite3_get_autocommit(store.Handle()) == 0)
+        return false;
+    const Projection projection(store, view);
+    const SearchStatement s = SearchSql(store, input, projection);
+    if (!s.condition.starts_with("cs.linha IN") || !s.ranges.empty()) return false;
+    std::vector<std::int64_t> linhas;
+    {
+        const std::string& list = std::get<std::string>(s.params.front());
+        for (std::size_t at = 1; at < list.size();) {
+            const std::size_t end = std::min(list.find_first_of(",]", at), list.size());
+            if (end > at) linhas.push_back(ToInt(std::string_view(list).substr(at, end - at)));
+            at = end + 1;
+        }
+    }
+    if (linhas.size() < static_cast<std::size_t>(parts)) return false;
+    // The parts read the store each in a transaction of its own: a commit by another process
+    // between them shows here, and then the one statement runs instead.
+    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    std::vector<PartRows> results(static_cast<std::size_t>(parts));
+    const std::string sql = s.Sql();
+    const auto run = [&](std::size_t p) {
+        try {
+            Store reader = Store::Open(store.path());
+            // Each part reads a few scattered rows (see Unmapped).
+            reader.ExecuteScript("PRAGMA mmap_size = 0");
+            const Projection mine(reader, view);
+            SearchStatement w = SearchSql(reader, input, mine);
+            if (w.Sql() != sql) return;
+            const std::size_t from = linhas.size() * p / results.size();
+            const std::size_t to = linhas.size() * (p + 1) / results.size();
+            std::string list = "[";
+            for (std::size_t i = from; i < to; ++i)
+                list += fmt::format("{}{}", i == from ? "" : ",", linhas[i]);
+            w.params.front() = list + "]";
+            PartRows& out = results[p];
+            std::vector<std::string> names;
+            std::size_t linhaAt = 0;
+            for (const SqlColumn& c : w.columns) {
+                if (c.name == "linha") linhaAt = names.size();
+                names.push_back(c.name);
+            }
+            out.rows = ResultSet(std::move(names));
+            reader.QueryEach(fmt::format("SELECT typeof(cs.voo) = 'text', {} FROM {} WHERE {} "
+                                         "ORDER BY {}",
+                                         SelectList(w.columns), w.from, w.condition, w.order),
+                             w.params, [&](std::span<const std::string_view> cells) {
+                                 if (cells[0] != "1") out.textOnly = false;
+                                 out.rows.appendRow(cells.subspan(1));
+                                 out.linhas.push_back(ToInt(cells[1 + linhaAt]));
+                             });
+            out.done = true;
+        } catch (const std::exception&) {
+            // This part is not there: the one statement runs instead.
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t p = 1; p < results.size(); ++p) threads.emplace_back(run, p);
+        run(0);
+    }
+    for (const PartRows& r : results)
+        if (!r.done || !r.textOnly) return false;
+    if (store.QueryInt("PRAGMA data_version") != version) return false;
+
+    // Each part in the search's order (voo, then linha): merged by the same.
+    const std::size_t columns = results.front().rows.columnCount();
+    const int voo = results.front().rows.columnIndex("voo");
+    if (voo < 0) return false;
+    const auto vooAt = static_cast<std::size_t>(voo);
+    into = ResultSet(results.front().rows.columns());
+    if (batch) batch();
+    std::vector<std::size_t> next(results.size(), 0);
+    std::vector<std::string_view> cells(columns);
+    for (;;) {
+        std::size_t best = results.size();
+        for (std::size_t p = 0; p < results.size(); ++p) {
+            if (next[p] >= results[p].linhas.size()) continue;
+            if (best == results.size()) {
+                best = p;
+                continue;
+            }
+            const int c = CompareNoCase(results[p].rows.value(next[p], vooAt),
+                                        results[best].rows.value(next[best], vooAt));
+            if (c < 0 || (c == 0 && results[p].linhas[next[p]] < results[best].linhas[next[best]]))
+                best = p;
+        }
+        if (best == results.size()) break;
+        for (std::size_t c = 0; c < columns; ++c)
+            cells[c] = results[best].rows.value(next[best], c);
+        into.appendRow(cells);
+        ++next[best];
+        if (batch && into.rowCount() % 64 == 0) batch();
+    }
+    if (batch) batch();
+    return true;
+}
 
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
+    if (s.condition.starts_with("cs.linha IN") &&
+        static_cast<std::size_t>(std::count(std::get<std::string>(s.params.front()).begin(),
+                                            std::get<std::string>(s.params.front()).end(), ',')) >=
+            kPartedRows) {
+        const unsigned parts = std::min(kMostParts, std::thread::hardware_concurrency());
+        if (FetchRouteInParts(store, input, view, static_cast<int>(parts), into, batch)) return;
+    }
     std::optional<Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);
     QueryStatement(store, s, into, batch);

@@ -58,6 +58,14 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 struct SqlColumn {
     std::string name, expression;
 };
+// The route search's rows fetched by `parts` connections of their own at once, each a share of
+// the flights the route words name, merged into `into` in the search's order (`batch` called
+// now and then). False, with `into` left as it was, where that cannot give the one statement's
+// rows: the words do not narrow this search, a flight number among them is not text, or the
+// store changed meanwhile.
+bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                       int parts, ResultSet& into, const std::function<void()>& batch);
+
 // The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
 std::vector<SqlColumn> FlightColumns(const Projection& projection);
 std::string FlightColumnsSql(const Projection& projection);
