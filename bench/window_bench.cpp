@@ -8,6 +8,9 @@
 //                                  its paint), a title click on "dep" after the fill (to the
 //                                  sorted rows' paint) and the same search again with the
 //                                  click while its rows still come
+//   rpl_bench_window first DIR tipo TEXT | timetable ICAO
+//                                  the type search or the timetable: from the click to the
+//                                  grid's first paint with rows and to its paint with all rows
 //
 // Results are "key=value" lines on stdout. Any Qt platform does; bench/run uses offscreen.
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -101,11 +105,15 @@ long PeakKib() {
 
 int main(int argc, char** argv) {
     const auto entry = Clock::now();
-    if (argc != 3 || (std::string(argv[1]) != "startup" && std::string(argv[1]) != "grid")) {
-        std::fprintf(stderr, "usage: rpl_bench_window startup|grid DIR\n");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const std::string work = argc == 5 ? argv[3] : "";
+    if (!(argc == 3 && (mode == "startup" || mode == "grid")) &&
+        !(argc == 5 && mode == "first" && (work == "tipo" || work == "timetable"))) {
+        std::fprintf(stderr,
+                     "usage: rpl_bench_window startup|grid DIR | first DIR tipo|timetable TEXT\n");
         return 2;
     }
-    const bool grid = std::string(argv[1]) == "grid";
+    const bool grid = mode == "grid";
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     rpl::app::RecordingDialogs dialogs;
@@ -235,10 +243,36 @@ int main(int argc, char** argv) {
         });
     };
 
+    // The type search's or the timetable's page, its text, a click on "Consultar".
+    auto first = [&] {
+        const bool tipo = work == "tipo";
+        form1.PageControl1->setCurrentWidget(tipo ? static_cast<QWidget*>(form1.TabSheet5)
+                                                  : static_cast<QWidget*>(form1.TabSheet4));
+        form1.findChild<QLineEdit*>(tipo ? "Edit6" : "Edit4")->setText(argv[4]);
+        QTimer::singleShot(50, [&, tipo] {
+            tick.start();
+            watch.start();
+            clicked = Clock::now();
+            form1.findChild<QPushButton*>(tipo ? "BitBtn3" : "BitBtn1")->click();
+            gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
+                const double seconds = Since(clicked);
+                watch.stop();
+                longestStall = std::max(longestStall, tick.elapsed());
+                report("grid_seconds=" + std::to_string(seconds) + "\n" + "first_screen_seconds=" +
+                       std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
+                       "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n" +
+                       "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n");
+                finish();
+            });
+        });
+    };
+
     FirstPaint windowPainted(&form1, [&] {
         report("paint_seconds=" + std::to_string(Since(entry)) + "\n");
         if (grid)
             search();
+        else if (mode == "first")
+            first();
         else
             finish();
     });
