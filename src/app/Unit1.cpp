@@ -427,6 +427,13 @@ void TForm1::FillResult(const ResultRun& run) {
     });
 }
 
+void TForm1::FillPaged(const PagedFill& fill) {
+    FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
+        // A title click meanwhile ends the reading: the sort reads the rows anew in its order.
+        fill(into, {batch, [this] { return SMDBGrid1->sortPending(); }, PaintTick()});
+    });
+}
+
 void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) { SMDBGrid1->SetColumns(layout); }
 
 bool TForm1::ShowFound() {
@@ -460,10 +467,8 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     // and the grid shows the rows as they come.
     const BusyScope busy(*this);
     BindColumns(rpl::FlightLayout(input.whole));
-    FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
-        // A title click meanwhile ends the reading: the sort reads the rows anew in its order.
-        rpl::PageSearch(store(), input, View(), into,
-                        {batch, [this] { return SMDBGrid1->sortPending(); }, PaintTick()});
+    FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
+        rpl::PageSearch(store(), input, View(), into, run);
     });
     SetResultTitle(rpl::SearchTitle(input));
     ShowFound();

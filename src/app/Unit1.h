@@ -75,7 +75,11 @@ class TForm1 : public QWidget,
     void CloseResult() override;
     void OpenResult(rpl::ResultSet rows) override;
     void SetResultTitle(std::string title) override { *resultTitle_ = std::move(title); }
-    void FillResult(const ResultRun& run) override;
+    // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
+    // come (`run` calls its second argument between rows, as Store::QueryInto does).
+    using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
+    void FillResult(const ResultRun& run);
+    void FillPaged(const PagedFill& fill) override;
     void BindColumns(std::span<const rpl::GridColumn> layout) override;
     bool ShowFound() override;
     void ShowGrid(bool visible) override;

@@ -137,8 +137,12 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
                 PageSearch(store, s, v, paged, {});
                 out.push_back(Dump(paged));
             }
-            for (const TimetableInput& t : timetables)
+            for (const TimetableInput& t : timetables) {
                 out.push_back(Dump(RunTimetable(store, t, v)));
+                ResultSet paged;
+                PageTimetable(store, t, v, paged, {});
+                out.push_back(Dump(paged));
+            }
         }
         return out;
     };
@@ -167,7 +171,8 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
             EXPECT_EQ(ordered[c], sorted[c]) << name << ", timetable " << t.airline << " " << t.type
                                              << " day " << static_cast<int>(t.day);
             EXPECT_GT(std::count(sorted[c].begin(), sorted[c].end(), '\n'), 2) << name;
-            ++c;
+            EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", timetable by page";
+            c += 2;
         }
     }
 }
@@ -209,7 +214,9 @@ TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
     const std::string timetable = Dump(RunTimetable(store, sbct, 3));
     store.ExecuteScript(
         "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo; "
-        "CREATE INDEX cs_dep ON cs (dep); CREATE INDEX cs_dest ON cs (dest)");
+        "CREATE INDEX cs_dep ON cs (dep); CREATE INDEX cs_dest ON cs (dest); "
+        // An earlier definition under a name of the schema's.
+        "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'))");
     EXPECT_EQ(Dump(RunSearch(store, {SearchKind::Type, "B73"}, 3)), type);
     EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
     {
@@ -217,7 +224,8 @@ TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
         UpgradeSchema(store);
         t.Commit();
     }
-    EXPECT_EQ(objects(), current) << "the indexes of dep and dest alone are gone";
+    EXPECT_EQ(objects(), current) << "the indexes of dep and dest alone are gone, the earlier "
+                                     "definition made again";
     EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
 }
 

@@ -183,6 +183,20 @@ TEST(PagedResultSet, ARefusedReadIsEmptyAndTriedAgain) {
     EXPECT_EQ(rs.value(200, 1), "row 2000");
 }
 
+// A page read while the keys still come (a paint during the fill) holds the rows known then:
+// once more keys are in, its later rows are read, not left empty.
+TEST(PagedResultSet, APageReadWhileTheKeysComeIsReadAgainWhenItHasMore) {
+    auto source = std::make_shared<CountingSource>();
+    ResultSet rs = PagedRows(source, 64);
+    EXPECT_EQ(rs.value(63, 1), "row 630");
+    for (std::size_t k = 64; k < 300; ++k) rs.appendKey(static_cast<std::int64_t>(k) * 10);
+    EXPECT_EQ(rs.value(100, 1), "row 1000");
+    EXPECT_EQ(rs.value(63, 1), "row 630");
+    const int reads = source->reads;
+    EXPECT_EQ(rs.value(101, 1), "row 1010");
+    EXPECT_EQ(source->reads, reads) << "a page whole by now is kept";
+}
+
 TEST(PagedResultSet, ASortAsksTheSourceForTheKeysInItsOrder) {
     auto source = std::make_shared<CountingSource>();
     ResultSet rs = PagedRows(source, 300);

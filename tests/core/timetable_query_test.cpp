@@ -223,7 +223,7 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         ASSERT_EQ(fill, 1u);
 
         // FillHora: both indexes at once. The timetable: each of its statements one of them,
-        // in the order of the time there, so without a sort.
+        // in the order of the time there, so without a sort of its rows.
         const std::string fillPlan = Plan(store, seen[0], {std::string("SBCT")});
         EXPECT_NE(fillPlan.find("MULTI-INDEX OR"), std::string::npos) << seen[0] << fillPlan;
         bool dep = false, dest = false;
@@ -237,7 +237,12 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
             dep = dep || plan.find("USING INDEX cs_dep") != std::string::npos;
             dest = dest || plan.find("USING INDEX cs_dest") != std::string::npos;
             EXPECT_EQ(plan.find("SCAN cs"), std::string::npos) << seen[i] << "\n" << plan;
-            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << seen[i] << "\n" << plan;
+            // At most the rows of one minute are sorted (the arrivals' index holds dep before
+            // linha); the flights without a time (none from an import) may be.
+            if (seen[i].find("IS NULL AND") == std::string::npos)
+                EXPECT_EQ(plan.find("USE TEMP B-TREE FOR ORDER BY"), std::string::npos)
+                    << seen[i] << "\n"
+                    << plan;
         }
         EXPECT_GT(queries, 0u);
         EXPECT_TRUE(dep && dest);

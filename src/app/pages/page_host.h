@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/acquisition/bulk_import.h"
+#include "core/queries/paged_search.h"
 #include "core/queries/searches.h"
 #include "core/store/result_set.h"
 
@@ -78,11 +79,12 @@ class GridHost : public virtual PageHost {
     // Empties the shared result (the grid keeps its visibility and shows no rows).
     virtual void CloseResult() = 0;
     virtual void OpenResult(rpl::ResultSet rows) = 0;
-    // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
-    // come (`run` calls its second argument between rows, as Store::QueryInto does), the window
-    // painting and nothing else starting meanwhile.
-    using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
-    virtual void FillResult(const ResultRun& run) = 0;
+    // Replaces the shared result by the paged result `fill` makes (rpl::PageSearch,
+    // rpl::PageTimetable), the grid showing its rows as they come, the window painting and
+    // nothing else starting meanwhile; a title click then ends the reading, and the sort reads
+    // the rows anew in its order.
+    using PagedFill = std::function<void(rpl::ResultSet& into, const rpl::PagedRun& run)>;
+    virtual void FillPaged(const PagedFill& fill) = 0;
     // What the shared result is, as the printed report names it on its title band ("Aeródromo:
     // SBSP", "Pesquisa por voo: GLO1757"). Every new result starts without one; its maker sets
     // it once the rows are in.

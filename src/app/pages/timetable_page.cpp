@@ -82,8 +82,8 @@ void TimetablePage::BitBtn1Click() {
     SetLabelText(Label5, QString());
     host_.CloseResult();
     host_.BindColumns(rpl::TimetableLayout());
-    host_.FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
-        rpl::StreamTimetable(host_.store(), input, host_.View(), into, batch);
+    host_.FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
+        rpl::PageTimetable(host_.store(), input, host_.View(), into, run);
         // The rows work out the time at the aerodrome themselves: hora is written once they
         // are shown.
         rpl::FillHora(host_.store(), input.code);

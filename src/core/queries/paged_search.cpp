@@ -12,10 +12,14 @@
 
 #include "core/error.h"
 #include "core/queries/projection.h"
+#include "core/queries/timetable.h"
 #include "core/store/derived.h"
 
 namespace rpl {
 namespace {
+
+// A result's statement, made on the reader with its projection.
+using StatementOf = std::function<SearchStatement(const Store& reader, const Projection&)>;
 
 // Between two looks at `batch` and `stop`: often enough for a screenful at once.
 constexpr std::size_t kBatchKeys = 64;
@@ -23,14 +27,15 @@ constexpr std::size_t kBatchKeys = 64;
 // The search's rows by linha, through the reader connection's one read transaction.
 class SearchSource : public RowSource {
   public:
-    SearchSource(Store reader, const SearchInput& input, const TimeView& view,
+    SearchSource(Store reader, const TimeView& view, const StatementOf& statement,
                  std::function<void()> tick)
         : reader_(std::move(reader)),
           projection_(reader_, view),
-          statement_(SearchSql(reader_, input, projection_)),
-          page_(fmt::format("SELECT k.key, {} FROM json_each(?) AS k CROSS JOIN cs "
+          statement_(statement(reader_, projection_)),
+          // The keys after the statement's own values, which its columns may use.
+          page_(fmt::format("SELECT k.key, {} FROM json_each(?{}) AS k CROSS JOIN cs "
                             "ON cs.linha = k.value ORDER BY k.key",
-                            SelectList(statement_.columns))) {
+                            SelectList(statement_.columns), statement_.params.size() + 1)) {
         reader_.SetTick(std::move(tick));
     }
 
@@ -57,9 +62,9 @@ class SearchSource : public RowSource {
     // The keys as KeySql orders them, to `key` until it returns false; the statement's own
     // order from the ranges of its index where it has them.
     void EachKey(int column, bool descending, const std::function<bool(std::int64_t)>& key) const {
-        if (column >= 0 || statement_.ranges.empty())
+        if (column >= 0 || !statement_.ordered)
             return reader_.QueryInts(KeySql(column, descending), statement_.params, key);
-        reader_.QueryMergedEach(statement_.Parts("cs.linha"), SearchStatement::kPartKeys,
+        reader_.QueryMergedEach(statement_.Parts("cs.linha"), kOrderedKeys,
                                 [&](std::span<const std::string_view> cells) {
                                     return key(std::stoll(std::string(cells[0])));
                                 });
@@ -77,7 +82,9 @@ class SearchSource : public RowSource {
         const auto upTo = [&](std::size_t rows) {
             while (into.rowCount() < rows) into.appendRow(none);
         };
-        reader_.QueryEach(page_, {list}, [&](std::span<const std::string_view> cells) {
+        Params params = statement_.params;
+        params.emplace_back(std::move(list));
+        reader_.QueryEach(page_, params, [&](std::span<const std::string_view> cells) {
             // Every key names a row of the snapshot; a row missing all the same reads as empty.
             upTo(static_cast<std::size_t>(std::stoull(std::string(cells[0]))));
             into.appendRow(cells.subspan(1));
@@ -110,10 +117,10 @@ bool HoldsSnapshotBesideWriters(const Store& reader) {
     return mode == "wal" || sqlite3_db_readonly(reader.Handle(), "main") == 1;
 }
 
-}  // namespace
-
-void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
-                const PagedRun& run) {
+void PageStatement(const Store& store, const TimeView& view, const StatementOf& statement,
+                   const std::function<void()>& whole,
+                   const std::function<std::optional<std::int64_t>(const Store&)>& expected,
+                   ResultSet& into, const PagedRun& run) {
     std::error_code ec;
     std::optional<Store> reader;
     // A file no longer there (moved away while the window holds it open) is read whole through
@@ -124,7 +131,7 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
         reader.reset();
     }
     if (!reader || !HoldsSnapshotBesideWriters(*reader)) {
-        StreamSearch(store, input, view, into, run.batch);
+        whole();
         return;
     }
     // Read, not mapped: a mapped page the search touched stays in the window's memory for as
@@ -132,11 +139,11 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
     reader->ExecuteScript("PRAGMA mmap_size = 0");
     // Every read of the result from here on sees the store as it is now.
     reader->ExecuteScript("BEGIN");
-    auto source = std::make_shared<SearchSource>(std::move(*reader), input, view, run.tick);
+    auto source = std::make_shared<SearchSource>(std::move(*reader), view, statement, run.tick);
     into = ResultSet(source->Names(), source);
-    if (IsAllFlights(input) && !view.date) {
-        if (const auto kept = KeptFlightCount(source->reader()))
-            into.setExpectedRows(static_cast<std::size_t>(*kept));
+    if (expected) {
+        if (const auto rows = expected(source->reader()))
+            into.setExpectedRows(static_cast<std::size_t>(*rows));
     }
     if (run.batch) run.batch();
     std::size_t n = 0;
@@ -147,6 +154,33 @@ void PageSearch(const Store& store, const SearchInput& input, const TimeView& vi
         return !(run.stop && run.stop());
     });
     if (run.batch) run.batch();
+}
+
+}  // namespace
+
+void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
+                const PagedRun& run) {
+    PageStatement(
+        store, view,
+        [&](const Store& reader, const Projection& projection) {
+            return SearchSql(reader, input, projection);
+        },
+        [&] { StreamSearch(store, input, view, into, run.batch); },
+        // Every flight: the count the store keeps, before the rows.
+        [&](const Store& reader) {
+            return IsAllFlights(input) && !view.date ? KeptFlightCount(reader) : std::nullopt;
+        },
+        into, run);
+}
+
+void PageTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
+                   ResultSet& into, const PagedRun& run) {
+    PageStatement(
+        store, view,
+        [&](const Store& reader, const Projection& projection) {
+            return TimetableSql(reader, input, projection);
+        },
+        [&] { StreamTimetable(store, input, view, into, run.batch); }, {}, into, run);
 }
 
 }  // namespace rpl

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/queries/searches.h"
+#include "core/queries/timetable.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -27,5 +28,8 @@ struct PagedRun {
 // StreamSearch gives them.
 void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
                 const PagedRun& run);
+// The same for the timetable (StreamTimetable's rows; no count before them).
+void PageTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
+                   ResultSet& into, const PagedRun& run);
 
 }  // namespace rpl

@@ -195,9 +195,15 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     // of them all.
     if (input.kind == SearchKind::Type && HasIndex(store, kTypeOrderIndex)) {
         if (auto ranges = projection.LocalOrderRanges(DepartureKeySql())) {
-            s.ranges = std::move(*ranges);
-            s.key = DepartureKeySql();
-            s.rangeFrom = fmt::format("cs INDEXED BY {}", kTypeOrderIndex);
+            s.ordered = [ranges = std::move(*ranges), condition = s.condition,
+                         params = s.params](std::string_view select) {
+                std::vector<Store::Part> parts;
+                for (std::size_t r = 0; r < ranges.size(); ++r)
+                    parts.push_back({OrderedPartSql(select, r, DepartureKeySql(), kTypeOrderIndex,
+                                                    ranges[r] + " AND " + condition),
+                                     params});
+                return parts;
+            };
         }
     }
     return s;
@@ -209,27 +215,27 @@ std::string SearchStatement::Sql() const {
 }
 
 std::vector<Store::Part> SearchStatement::Parts(std::string_view select) const {
-    if (ranges.empty())
-        return {
-            {fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {}", select, from, condition, order),
+    if (ordered) return ordered(select);
+    return {{fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {}", select, from, condition, order),
              params}};
-    std::vector<Store::Part> parts;
-    for (std::size_t r = 0; r < ranges.size(); ++r)
-        parts.push_back(
-            {fmt::format("SELECT {0}, {1} AS parte, {2} AS chave, cs.linha FROM {3} "
-                         "WHERE {4} AND {5} ORDER BY {6}cs.linha",
-                         select, r, key, rangeFrom, ranges[r], condition, r == 0 ? "" : key + ", "),
-             params});
-    return parts;
+}
+
+std::string OrderedPartSql(std::string_view select, std::size_t rank, std::string_view key,
+                           std::string_view index, std::string_view condition) {
+    // The first range holds the rows without a key: by linha alone.
+    return fmt::format(
+        "SELECT {0}, {1} AS parte, {2} AS chave, cs.linha FROM cs INDEXED BY {3} WHERE {4} "
+        "ORDER BY {5}cs.linha",
+        select, rank, key, index, condition, rank == 0 ? std::string() : std::string(key) + ", ");
 }
 
 void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
                     const std::function<void()>& batch) {
     const std::vector<Store::Part> parts = s.Parts(SelectList(s.columns));
-    if (s.ranges.empty())
+    if (!s.ordered)
         store.QueryInto(parts.front().sql, parts.front().params, into, batch);
     else
-        store.QueryMerged(parts, SearchStatement::kPartKeys, into, batch);
+        store.QueryMerged(parts, kOrderedKeys, into, batch);
 }
 
 bool IsAllFlights(const SearchInput& input) {

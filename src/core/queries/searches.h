@@ -82,19 +82,23 @@ struct SearchStatement {
     std::string condition;  // the date's included
     std::string order;      // ends with cs.linha: every row has its one place
     Params params;
-    // Set when an index gives the statement's order without a sort: the conditions of ranges of
-    // `key` that, read one after the other, each by the key and linha, give it (the first range
-    // holds the rows without a key, by linha alone), from `rangeFrom`, which names the index.
-    std::vector<std::string> ranges;
-    std::string key, rangeFrom;
+    // Set when indexes give the statement's order without a sort: the statements, with
+    // `select` as their columns, whose rows, each in its own order, merged by three more
+    // columns (a rank, a key, linha) are the statement's rows in its order (Store::QueryMerged).
+    std::function<std::vector<Store::Part>(std::string_view select)> ordered;
 
     std::string Sql() const;
     // The rows with `select` as their columns in the statement's order: the one statement, or
-    // one per range with three more columns (the range, the key, linha) by which
-    // Store::QueryMerged puts them in that order.
+    // the ordered ones.
     std::vector<Store::Part> Parts(std::string_view select) const;
     static constexpr int kPartKeys = 3;
 };
+// The three key columns of an ordered part.
+inline constexpr int kOrderedKeys = 3;
+// An ordered part: `select` with the rank, the key and linha after it, from the index, by the
+// key and linha (rank 0: the range of the rows without a key, by linha alone).
+std::string OrderedPartSql(std::string_view select, std::size_t rank, std::string_view key,
+                           std::string_view index, std::string_view condition);
 // Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged).
 void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
                     const std::function<void()>& batch);

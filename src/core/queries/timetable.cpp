@@ -67,51 +67,98 @@ void FillHora(Store& store, std::string_view code) {
 namespace {
 
 // One way into the timetable's rows: the flights that depart from the aerodrome, or those that
-// arrive there without departing from it. `hora` is their time there, as FillHora writes it.
+// arrive there without departing from it (?1 is the code). `hora` is their time there, as
+// FillHora writes it.
 struct Side {
-    std::string condition;
-    int codes;  // how many times the condition binds the code
+    const char* condition;
     std::string hora;
-    std::string key;    // the UTC time there as the side's index holds it
-    const char* index;  // nullptr: no index gives the order
+    std::string key;  // the UTC time there as the side's index holds it
+    const char* index;
 };
 
-// The timetable's columns from one side; `keys` are more columns after them, `range` one more
-// condition.
-std::string TimetableSql(const Store& store, const TimetableInput& input,
-                         const Projection& projection, const Side& side, std::string_view keys,
-                         std::string_view range, Params& params) {
-    const std::string like = std::string(" LIKE ?") + kLikeEscape;
-    std::string condition = side.condition;
-    params.assign(static_cast<std::size_t>(side.codes), input.code);
+// The filters of the input on rows whose time at the aerodrome is `hora`, their values numbered
+// from ?2 into `params`.
+std::string Filters(const TimetableInput& input, const Projection& projection,
+                    std::string_view hora, Params& params) {
+    const auto like = [&](std::string_view column, std::string text) {
+        params.emplace_back(std::move(text));
+        return fmt::format(" AND {} LIKE ?{}{}", column, params.size(), kLikeEscape);
+    };
+    std::string condition;
     if (input.day != TimetableDay::All && projection.view().mode == TimeMode::Fuso) {
-        condition += " AND cs.dias" + like;
-        params.emplace_back(ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
+        condition +=
+            like("cs.dias", ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
     } else if (input.day != TimetableDay::All) {
         condition +=
-            " AND " + projection.WeekdayAt(side.hora, input.code, static_cast<int>(input.day) + 1);
+            " AND " + projection.WeekdayAt(hora, input.code, static_cast<int>(input.day) + 1);
     } else {
-        if (!input.type.empty()) {
-            condition += " AND cs.tipo" + like;
-            params.emplace_back(ContainsPattern(input.type));
-        }
-        if (!input.airline.empty()) {
-            condition += " AND cs.voo" + like;
-            params.emplace_back(ContainsPattern(input.airline));
-        }
+        if (!input.type.empty()) condition += like("cs.tipo", ContainsPattern(input.type));
+        if (!input.airline.empty()) condition += like("cs.voo", ContainsPattern(input.airline));
     }
-    if (projection.view().date) condition += " AND " + projection.OperatesAt(side.hora, input.code);
-    if (!range.empty()) condition += fmt::format(" AND {}", range);
-    return fmt::format(
-        "SELECT {} AS Horario, cs.dep AS dep, cs.dest AS dest, cs.voo AS voo, cs.tipo AS tipo, "
-        "cs.rota AS rota, cs.vel AS vel, cs.fl AS fl, cs.obs AS obs, cs.dias AS dias, "
-        "cs.desde AS desde, cs.ate AS ate, {} AS eobt, {} AS eet{}{} FROM cs{} WHERE {}",
-        projection.AtAerodrome(side.hora, input.code), projection.Departure(),
-        DurationSql("cs.eet"), input.whole ? WholeColumnsSql(store) : std::string(), keys,
-        side.index ? fmt::format(" INDEXED BY {}", side.index) : std::string(), condition);
+    if (projection.view().date) condition += " AND " + projection.OperatesAt(hora, input.code);
+    return condition;
 }
 
 }  // namespace
+
+SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
+                             const Projection& projection) {
+    // The time at the aerodrome is worked out here as FillHora writes it, so the rows do not
+    // wait for FillHora.
+    const std::string hora =
+        fmt::format("CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END", ArrivalValueSql());
+    SearchStatement s;
+    const std::string horario = projection.AtAerodrome(hora, input.code);
+    s.columns = {{"Horario", horario},
+                 {"dep", "cs.dep"},
+                 {"dest", "cs.dest"},
+                 {"voo", "cs.voo"},
+                 {"tipo", "cs.tipo"},
+                 {"rota", "cs.rota"},
+                 {"vel", "cs.vel"},
+                 {"fl", "cs.fl"},
+                 {"obs", "cs.obs"},
+                 {"dias", "cs.dias"},
+                 {"desde", "cs.desde"},
+                 {"ate", "cs.ate"},
+                 {"eobt", projection.Departure()},
+                 {"eet", DurationSql("cs.eet")}};
+    if (input.whole)
+        for (SqlColumn& c : WholeColumns(store)) s.columns.push_back(std::move(c));
+    s.from = "cs";
+    s.params = {input.code};
+    // The two equalities let the engine read the dep and dest indexes instead of the table.
+    s.condition = "(cs.dep = ?1 OR cs.dest = ?1)" + Filters(input, projection, hora, s.params);
+    // linha after Horario: flights of the same minute keep the order in which they were stored.
+    s.order = horario + ", cs.linha";
+
+    const Side departures{"cs.dep = ?1", "cs.eobt", DepartureKeySql(), "cs_dep_partida"};
+    // dep is in the index: the arrivals' keys come without reading the table.
+    const Side arrivals{"cs.dest = ?1 AND NOT coalesce(cs.dep = ?1, 0)", ArrivalValueSql(),
+                        ArrivalKeySql(), "cs_dest_chegada"};
+    if (!HasIndex(store, departures.index) || !HasIndex(store, arrivals.index)) return s;
+    const auto depRanges = projection.LocalOrderRanges(departures.key);
+    const auto arrRanges = projection.LocalOrderRanges(arrivals.key);
+    if (!depRanges || !arrRanges) return s;
+    // Each side read range after range in the order of its index, the two merged: the rows by
+    // local time at once, without a sort.
+    s.ordered = [=, &projection](std::string_view select) {
+        std::vector<Store::Part> parts;
+        for (std::size_t r = 0; r < depRanges->size(); ++r) {
+            for (const auto& [side, ranges] :
+                 {std::pair{&departures, &*depRanges}, {&arrivals, &*arrRanges}}) {
+                Params params = {input.code};
+                const std::string filters = Filters(input, projection, side->hora, params);
+                parts.push_back({OrderedPartSql(select, r, side->key, side->index,
+                                                fmt::format("{} AND {}{}", side->condition,
+                                                            (*ranges)[r], filters)),
+                                 std::move(params)});
+            }
+        }
+        return parts;
+    };
+    return s;
+}
 
 ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view) {
     ResultSet rs;
@@ -122,45 +169,7 @@ ResultSet RunTimetable(const Store& store, const TimetableInput& input, const Ti
 void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
                      ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
-    // The time at the aerodrome is worked out here as FillHora writes it, so the rows do not
-    // wait for FillHora.
-    const Side departures{"cs.dep = ?", 1, "cs.eobt", DepartureKeySql(), "cs_dep_partida"};
-    const Side arrivals{"cs.dest = ? AND NOT coalesce(cs.dep = ?, 0)", 2, ArrivalValueSql(),
-                        ArrivalKeySql(), "cs_dest_chegada"};
-    const bool indexed = HasIndex(store, departures.index) && HasIndex(store, arrivals.index);
-    const auto dep = indexed ? projection.LocalOrderRanges(departures.key) : std::nullopt;
-    const auto arr = indexed ? projection.LocalOrderRanges(arrivals.key) : std::nullopt;
-    if (dep && arr) {
-        // Each side read range after range in the order of its index, the two merged: the
-        // rows by local time at once, without a sort. linha after the time: flights of the
-        // same minute keep the order in which they were stored.
-        std::vector<Store::Part> parts;
-        for (std::size_t r = 0; r < dep->size(); ++r) {
-            for (const auto& [side, ranges] : {std::pair{&departures, &*dep}, {&arrivals, &*arr}}) {
-                Store::Part part;
-                part.sql =
-                    TimetableSql(store, input, projection, *side,
-                                 fmt::format(", {} AS parte, {} AS chave, cs.linha", r, side->key),
-                                 (*ranges)[r], part.params) +
-                    fmt::format(" ORDER BY {}cs.linha", r == 0 ? "" : side->key + ", ");
-                parts.push_back(std::move(part));
-            }
-        }
-        store.QueryMerged(parts, 3, into, batch);
-        return;
-    }
-    // One statement sorted by the engine: the time at the aerodrome of each flight by which
-    // side it comes from.
-    const Side both{
-        "(cs.dep = ?1 OR cs.dest = ?1)",
-        1,
-        fmt::format("CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END", ArrivalValueSql()),
-        {},
-        nullptr};
-    Store::Part part;
-    part.sql = TimetableSql(store, input, projection, both, {}, {}, part.params) +
-               " ORDER BY Horario, cs.linha";
-    store.QueryInto(part.sql, part.params, into, batch);
+    QueryStatement(store, TimetableSql(store, input, projection), into, batch);
 }
 
 std::span<const GridColumn> TimetableLayout(bool whole) {

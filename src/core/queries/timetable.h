@@ -51,6 +51,9 @@ void FillHora(Store& store, std::string_view code);
 // aerodrome, eobt at the departure's, and a weekday is the local day there; with a date, only
 // the flights listed there on that local day.
 ResultSet RunTimetable(const Store& store, const TimetableInput& input, const TimeView& view);
+// The timetable's statement (?1 the code); the input and the projection must outlive it.
+SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
+                             const Projection& projection);
 // The same rows into `into` as they come, `batch` called between (Store::QueryInto).
 void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
                      ResultSet& into, const std::function<void()>& batch);

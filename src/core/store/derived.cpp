@@ -64,8 +64,15 @@ void UpgradeSchema(Store& store, bool fill) {
                                 "; DROP TABLE IF EXISTS voos");
     }
     // The indexes of dep and dest alone, which those of dep and dest with the time there
-    // replace.
+    // replace; an index of another definition than the schema's is made again.
     store.ExecuteScript("DROP INDEX IF EXISTS cs_dep; DROP INDEX IF EXISTS cs_dest");
+    for (const SchemaObject& o : schema) {
+        if (o.type != "index") continue;
+        const std::string stored = store.QueryText(
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", {o.name});
+        if (!stored.empty() && stored != o.sql)
+            store.ExecuteScript("DROP INDEX \"" + o.name + "\"");
+    }
     const ResultSet present = store.Query("SELECT lower(name) FROM sqlite_master");
     std::set<std::string> have;
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));

@@ -56,25 +56,28 @@ std::string_view ResultSet::value(std::size_t row, std::size_t column) const {
 
 const ResultSet* ResultSet::PageOf(std::size_t row) const {
     const std::size_t first = row - row % kPageRows;
+    const std::size_t count = std::min(kPageRows, keys_.size() - first);
     ++reads_;
+    Page* slot = nullptr;
     for (Page& p : pages_) {
         if (p.rows && p.first == first) {
+            // A page read while the keys still came may have fewer rows than it has now.
+            if (p.rows->rowCount() != count) {
+                slot = &p;
+                break;
+            }
             p.used = reads_;
             return p.rows.get();
         }
     }
     auto rows = std::make_shared<ResultSet>(columns_);
-    const std::size_t count = std::min(kPageRows, keys_.size() - first);
     rows->reserve(count, kPageTextBytes);
     if (!source_->Read(std::span(keys_).subspan(first, count), *rows)) return nullptr;
     // The page read longest ago makes room; the one read just before stays.
-    Page* slot = nullptr;
-    if (pages_.size() < kPages) {
-        slot = &pages_.emplace_back();
-    } else {
+    if (slot == nullptr && pages_.size() < kPages) slot = &pages_.emplace_back();
+    if (slot == nullptr)
         slot = &*std::min_element(pages_.begin(), pages_.end(),
                                   [](const Page& a, const Page& b) { return a.used < b.used; });
-    }
     *slot = Page{first, reads_, std::move(rows)};
     return slot->rows.get();
 }
