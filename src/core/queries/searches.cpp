@@ -326,7 +326,7 @@ bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeV
         return false;
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
-    if (!s.condition.starts_with("cs.linha IN") || !s.ranges.empty()) return false;
+    if (!s.condition.starts_with("cs.linha IN") || s.ordered) return false;
     std::vector<std::int64_t> linhas;
     {
         const std::string& list = std::get<std::string>(s.params.front());
