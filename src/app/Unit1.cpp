@@ -3,8 +3,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QColorSpace>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
@@ -25,6 +27,7 @@
 #include <memory>
 
 #include "app/Unit2.h"
+#include "app/banner_pixels.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/flight_card_dialog.h"
@@ -43,7 +46,6 @@ namespace rpl::app {
 namespace {
 
 constexpr int kGridColumns = 14;
-constexpr const char* kBanner = ":/rpl/app/banner-window.png";
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -126,8 +128,14 @@ void TForm1::BuildBanner() {
     Image1->setObjectName("Image1");
     Image1->setGeometry(4, 72, 614, 321);
     Image1->setAlignment(Qt::AlignCenter);
-    const QPixmap banner(kBanner);
-    Image1->setPixmap(banner.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QImage banner(detail::kBannerPixels, detail::kBannerWidth, detail::kBannerHeight,
+                  detail::kBannerWidth * 4, QImage::Format_RGB32);
+    if (detail::kBannerColorSpaceSize > 0)
+        banner.setColorSpace(QColorSpace::fromIccProfile(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(detail::kBannerColorSpace),
+                                    detail::kBannerColorSpaceSize)));
+    Image1->setPixmap(QPixmap::fromImage(banner).scaled(Image1->size(), Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation));
 }
 
 void TForm1::BuildStatusBar() {

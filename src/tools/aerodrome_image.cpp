@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/store/columns.h"
+#include "tools/cpp_literal.h"
 
 namespace {
 
@@ -106,22 +107,6 @@ std::string Image(const std::vector<Entry>& entries) {
     return image;
 }
 
-// A C++ string literal of any bytes: octal escapes always of three digits, so that no digit
-// after one is read into it.
-std::string Literal(std::string_view bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\%03o", c);
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
-
 std::string Number(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", v);
@@ -159,13 +144,10 @@ int main(int argc, char** argv) {
     }
     if (texts.size() > 0xffffffffu) Fail("aerodromos.tsv: too large");
     out << "};\nconst char kAerodromeText[] =\n";
-    constexpr std::size_t kLine = 48;
-    for (std::size_t at = 0; at < texts.size(); at += kLine)
-        out << "    " << Literal(std::string_view(texts).substr(at, kLine)) << '\n';
+    rpl::tools::WriteLiterals(out, texts);
     out << ";\nconst std::size_t kAerodromeRecordCount = " << entries.size() << ";\n"
         << "const unsigned char kAerodromeImage[] =\n";
-    for (std::size_t at = 0; at < image.size(); at += kLine)
-        out << "    " << Literal(std::string_view(image).substr(at, kLine)) << '\n';
+    rpl::tools::WriteLiterals(out, image);
     out << ";\nconst std::size_t kAerodromeImageSize = " << image.size() << ";\n}\n";
 
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <QtGui/QFontInfo>
+#include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
@@ -282,6 +283,20 @@ TEST(Window, ControlsAtTheirPlaces) {
     EXPECT_EQ(Find<QLabel>(form, "Panel1").width(), 200);
     EXPECT_GT(Find<QLabel>(form, "Panel2").width(), 100) << "the third panel stretches";
     EXPECT_EQ(Find<QLabel>(form, "Image1").pixmap().size(), QSize(614, 321)) << "the banner";
+}
+
+// The banner is compiled in already decoded: the window shows exactly the picture of the data
+// file, pixel for pixel.
+TEST(Window, TheBannerIsThePictureOfItsDataFile) {
+    Program program;
+    TForm1& form = program.Open();
+    const QImage file = QImage(QStringLiteral(RPL_DATA_DIR "/banner-window.png"))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(file.isNull());
+    const QImage shown =
+        Find<QLabel>(form, "Image1").pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), file.size());
+    EXPECT_TRUE(shown == file) << "pixels or colour space differ";
 }
 
 TEST(Window, TheGridFollowsTheWindowsSize) {
