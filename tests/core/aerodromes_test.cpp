@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -103,6 +104,33 @@ TEST(AerodromeData, TheCompiledTableAndTheAttachedImageHoldTheDataFileAsWritten)
                std::any_of(a.nome.begin(), a.nome.end(), [](char c) { return c & 0x80; });
     });
     EXPECT_GT(odd, 0) << "the data file has names that need escaping";
+}
+
+// A look-up finds every entry with its fields, gives the same entry each time, also to threads
+// asking at once for the first time, and finds nothing for a code between or beyond them.
+TEST(AerodromeData, EveryCodeIsFoundAsTheOneEntryFromAnyThread) {
+    const auto all = Aerodromes();
+    std::vector<std::thread> threads;
+    std::vector<std::vector<const Aerodrome*>> seen(4, std::vector<const Aerodrome*>(all.size()));
+    for (auto& mine : seen)
+        threads.emplace_back([&all, &mine] {
+            for (std::size_t i = 0; i < all.size(); ++i) mine[i] = FindAerodrome(all[i].icao);
+        });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Aerodrome* a = seen[0][i];
+        ASSERT_NE(a, nullptr) << all[i].icao;
+        for (const auto& other : seen) ASSERT_EQ(other[i], a) << all[i].icao;
+        EXPECT_EQ(FindAerodrome(all[i].icao), a);
+        EXPECT_EQ(a->icao, all[i].icao);
+        EXPECT_EQ(a->nome, all[i].nome);
+        EXPECT_EQ(a->pais, all[i].pais);
+        EXPECT_EQ(a->latitude, all[i].latitude);
+        EXPECT_EQ(a->longitude, all[i].longitude);
+        EXPECT_EQ(a->fuso, all[i].fuso);
+    }
+    for (const char* absent : {"", "A", "AAAA", "SBGRX", "SBG", "ZZZZZ", "\xff"})
+        EXPECT_EQ(FindAerodrome(absent), nullptr) << absent;
 }
 
 TEST(AerodromeData, OurCorrectionsAreApplied) {

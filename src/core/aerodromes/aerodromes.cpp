@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/aerodromes/aerodrome_data.h"
@@ -54,29 +56,45 @@ int GuardReference(void*, int action, const char* table, const char*, const char
     }
 }
 
+Aerodrome Entry(std::size_t i) {
+    const detail::AerodromeRecord& r = detail::kAerodromeRecords[i];
+    const char* text = detail::kAerodromeText;
+    return {text + r.icao, text + r.nome, text + r.pais, r.latitude, r.longitude, text + r.fuso};
+}
+
 }  // namespace
 
 std::span<const Aerodrome> Aerodromes() {
     static const std::vector<Aerodrome> table = [] {
         std::vector<Aerodrome> out;
         out.reserve(detail::kAerodromeRecordCount);
-        for (std::size_t i = 0; i < detail::kAerodromeRecordCount; ++i) {
-            const detail::AerodromeRecord& r = detail::kAerodromeRecords[i];
-            const char* text = detail::kAerodromeText;
-            out.push_back({text + r.icao, text + r.nome, text + r.pais, r.latitude, r.longitude,
-                           text + r.fuso});
-        }
+        for (std::size_t i = 0; i < detail::kAerodromeRecordCount; ++i) out.push_back(Entry(i));
         return out;
     }();
     return table;
 }
 
 const Aerodrome* FindAerodrome(std::string_view icao) {
-    const auto all = Aerodromes();
-    const auto it =
-        std::lower_bound(all.begin(), all.end(), icao,
-                         [](const Aerodrome& a, std::string_view c) { return a.icao < c; });
-    return it != all.end() && it->icao == icao ? &*it : nullptr;
+    const detail::AerodromeRecord* begin = detail::kAerodromeRecords;
+    const detail::AerodromeRecord* end = begin + detail::kAerodromeRecordCount;
+    const auto code = [](const detail::AerodromeRecord& r) {
+        return std::string_view(detail::kAerodromeText + r.icao);
+    };
+    const auto* it = std::lower_bound(
+        begin, end, icao,
+        [&code](const detail::AerodromeRecord& r, std::string_view c) { return code(r) < c; });
+    if (it == end || code(*it) != icao) return nullptr;
+    // Each entry is made at its first look-up, once whatever the thread (the engine's functions
+    // look them up on the connections of a search): a process looks up a few of 13,456.
+    static const auto made =
+        std::make_unique<std::atomic<const Aerodrome*>[]>(detail::kAerodromeRecordCount);
+    std::atomic<const Aerodrome*>& slot = made[static_cast<std::size_t>(it - begin)];
+    const Aerodrome* found = slot.load(std::memory_order_acquire);
+    if (found != nullptr) return found;
+    auto fresh = std::make_unique<const Aerodrome>(Entry(static_cast<std::size_t>(it - begin)));
+    if (slot.compare_exchange_strong(found, fresh.get(), std::memory_order_acq_rel))
+        return fresh.release();
+    return found;  // another thread's, made meanwhile
 }
 
 std::string AerodromeName(std::string_view icao) {
