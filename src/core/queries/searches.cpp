@@ -263,28 +263,6 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
     return false;
 }
 
-// The store's connection without its memory map while it lives.
-class Unmapped {
-  public:
-    explicit Unmapped(const Store& store)
-        : store_(store), size_(store.QueryInt("PRAGMA mmap_size")) {
-        store_.Query("PRAGMA mmap_size = 0");
-    }
-    Unmapped(const Unmapped&) = delete;
-    Unmapped& operator=(const Unmapped&) = delete;
-    ~Unmapped() {
-        try {
-            store_.Query(fmt::format("PRAGMA mmap_size = {}", size_));
-        } catch (...) {
-            // Reading goes on without the map: slower for large results, never wrong.
-        }
-    }
-
-  private:
-    const Store& store_;
-    std::int64_t size_;
-};
-
 // NOCASE's order: ASCII letters folded, then byte by byte, then the shorter first.
 int CompareNoCase(std::string_view a, std::string_view b) {
     const auto fold = [](char c) {
@@ -345,7 +323,7 @@ bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeV
     const auto run = [&](std::size_t p) {
         try {
             Store reader = Store::Open(store.path());
-            // Each part reads a few scattered rows (see Unmapped).
+            // Each part reads a few scattered rows (see Store::Unmapped).
             reader.ExecuteScript("PRAGMA mmap_size = 0");
             const Projection mine(reader, view);
             SearchStatement w = SearchSql(reader, input, mine);
@@ -430,7 +408,7 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
         const unsigned parts = std::min(kMostParts, std::thread::hardware_concurrency());
         if (FetchRouteInParts(store, input, view, static_cast<int>(parts), into, batch)) return;
     }
-    std::optional<Unmapped> unmapped;
+    std::optional<Store::Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);
     QueryStatement(store, s, into, batch);
 }

@@ -56,6 +56,9 @@ std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_v
 }
 
 void FillHora(Store& store, std::string_view code) {
+    // Through the map every page of the aerodrome's flights would stay in memory (about the
+    // whole table for the busiest, 280 MB at 1M flights) for a tenth less time.
+    const Store::Unmapped unmapped(store);
     // One statement: the departure rule is tested first, so a flight that leaves and returns
     // to the code keeps its departure time.
     store.Execute(fmt::format("UPDATE cs SET hora = CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END "

@@ -323,6 +323,19 @@ bool Store::Stepping() const { return hooks_->stepping > 0; }
 Store::Quiet::Quiet(const Store& store) : hooks_(store.hooks_.get()) { ++hooks_->quiet; }
 Store::Quiet::~Quiet() { --hooks_->quiet; }
 
+Store::Unmapped::Unmapped(const Store& store)
+    : store_(store), size_(store.QueryInt("PRAGMA mmap_size")) {
+    store_.Query("PRAGMA mmap_size = 0");
+}
+
+Store::Unmapped::~Unmapped() {
+    try {
+        store_.Query(fmt::format("PRAGMA mmap_size = {}", size_));
+    } catch (...) {
+        // Reading goes on without the map: slower for large results, never wrong.
+    }
+}
+
 void Store::SetMaxPageCount(std::int64_t pages) {
     ExecuteScript("PRAGMA max_page_count = " + std::to_string(pages));
 }

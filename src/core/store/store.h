@@ -83,6 +83,20 @@ class Store {
         detail::Hooks* hooks_;
     };
 
+    // While one lives the connection reads without its memory map: a page at a time, for work
+    // that reads a few scattered rows, or that would leave every page it touched mapped.
+    class Unmapped {
+      public:
+        explicit Unmapped(const Store& store);
+        ~Unmapped();
+        Unmapped(const Unmapped&) = delete;
+        Unmapped& operator=(const Unmapped&) = delete;
+
+      private:
+        const Store& store_;
+        std::int64_t size_;
+    };
+
     // Caps the file's size in pages of this connection (a full disk, for tests).
     void SetMaxPageCount(std::int64_t pages);
 
