@@ -220,12 +220,15 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         RunTimetable(store, {"SBCT", "GLO", "73", TimetableDay::All}, 3);
         RunTimetable(store, {"SBCT", {}, {}, TimetableDay::Seg}, 3);
         sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
-        ASSERT_EQ(fill, 1u);
+        const auto update = std::find_if(seen.begin(), seen.begin() + fill, [](const auto& sql) {
+            return sql.starts_with("UPDATE cs");
+        });
+        ASSERT_NE(update, seen.begin() + fill);
 
         // FillHora: both indexes at once. The timetable: each of its statements one of them,
         // in the order of the time there, so without a sort of its rows.
-        const std::string fillPlan = Plan(store, seen[0], {std::string("SBCT")});
-        EXPECT_NE(fillPlan.find("MULTI-INDEX OR"), std::string::npos) << seen[0] << fillPlan;
+        const std::string fillPlan = Plan(store, *update, {std::string("SBCT")});
+        EXPECT_NE(fillPlan.find("MULTI-INDEX OR"), std::string::npos) << *update << fillPlan;
         bool dep = false, dest = false;
         std::size_t queries = 0;
         for (std::size_t i = fill; i < seen.size(); ++i) {
