@@ -322,9 +322,9 @@ bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeV
     const std::string sql = s.Sql();
     const auto run = [&](std::size_t p) {
         try {
+            // Through the memory map: a part still reads thousands of rows (rota UR48 at 1M as a
+            // whole process, 8 parts: 155 ms read page by page, 142 ms mapped).
             Store reader = Store::Open(store.path());
-            // Each part reads a few scattered rows (see Store::Unmapped).
-            reader.ExecuteScript("PRAGMA mmap_size = 0");
             const Projection mine(reader, view);
             SearchStatement w = SearchSql(reader, input, mine);
             if (w.Sql() != sql) return;
