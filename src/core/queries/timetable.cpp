@@ -1,6 +1,7 @@
 #include "core/queries/timetable.h"
 
 #include <array>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -56,9 +57,15 @@ std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_v
 }
 
 void FillHora(Store& store, std::string_view code) {
-    // Through the map every page of the aerodrome's flights would stay in memory (about the
-    // whole table for the busiest, 280 MB at 1M flights) for a tenth less time.
-    const Store::Unmapped unmapped(store);
+    // Through the map every page of a busy aerodrome's flights would stay in memory (about the
+    // whole table for the busiest, 280 MB at 1M flights) for a tenth less time; a few flights
+    // are written sooner mapped (the map's change costs about a millisecond).
+    constexpr std::int64_t kManyFlights = 10000;
+    std::optional<Store::Unmapped> unmapped;
+    if (store.QueryInt("SELECT count(*) FROM (SELECT 1 FROM cs WHERE cs.dep = ?1 OR cs.dest = ?1 "
+                       "LIMIT ?2)",
+                       {std::string(code), kManyFlights}) >= kManyFlights)
+        unmapped.emplace(store);
     // One statement: the departure rule is tested first, so a flight that leaves and returns
     // to the code keeps its departure time.
     store.Execute(fmt::format("UPDATE cs SET hora = CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END "
