@@ -202,6 +202,23 @@ TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {
     EXPECT_EQ(checked, 9u);
 }
 
+// A title sort of the paged timetable reads its keys again by that column: the whole result's
+// sort in memory, ties in the timetable's order.
+TEST_F(LocalOrder, APagedTimetableSortsByATitleAsTheWholeResultDoes) {
+    for (const TimeView& v : {TimeView(3), TimeView(3, TimeMode::Aerodromo, std::nullopt)}) {
+        const TimetableInput sbct{"SBCT", {}, {}, TimetableDay::All};
+        ResultSet whole = RunTimetable(store, sbct, v);
+        ResultSet paged;
+        PageTimetable(store, sbct, v, paged, {});
+        ASSERT_TRUE(paged.paged());
+        for (const char* sort : {"Horario DESC", "voo ASC", "eet DESC", "dep ASC", ""}) {
+            whole.setSortText(sort);
+            paged.setSortText(sort);
+            EXPECT_EQ(Dump(paged), Dump(whole)) << sort << " " << TimeModeText(v.mode);
+        }
+    }
+}
+
 TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
     const auto objects = [&] {
         return store.QueryText(
