@@ -86,8 +86,8 @@ const Aerodrome* FindAerodrome(std::string_view icao) {
     if (it == end || code(*it) != icao) return nullptr;
     // Each entry is made at its first look-up, once whatever the thread (the engine's functions
     // look them up on the connections of a search): a process looks up a few of 13,456.
-    static const auto made =
-        std::make_unique<std::atomic<const Aerodrome*>[]>(detail::kAerodromeRecordCount);
+    // Never freed, as the entries it points to are not: pointers to them stay valid until exit.
+    static auto* const made = new std::atomic<const Aerodrome*>[detail::kAerodromeRecordCount]();
     std::atomic<const Aerodrome*>& slot = made[static_cast<std::size_t>(it - begin)];
     const Aerodrome* found = slot.load(std::memory_order_acquire);
     if (found != nullptr) return found;
