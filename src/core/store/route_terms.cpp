@@ -8,7 +8,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,11 +66,12 @@ std::optional<std::string_view> FoldedInto(std::string_view text, char* buffer, 
     }
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (c > 0) {  // ASCII, the usual case
+        const auto u = static_cast<unsigned char>(c);
+        if (u != 0 && u < 0x80) {  // ASCII, the usual case
             out[i++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
             continue;
         }
-        const std::size_t n = c == '\0' ? 0 : SequenceAt(text, i);
+        const std::size_t n = u == 0 ? 0 : SequenceAt(text, i);
         if (n == 0) return std::nullopt;
         for (std::size_t k = 0; k < n; ++k, ++i) out[i] = text[i];
     }
