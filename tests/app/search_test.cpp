@@ -459,7 +459,9 @@ TEST(LongSearch, ScrollingFarIntoALargeResultShowsTheRowsThere) {
         grid.viewport()->repaint();
         const int top = grid.rowAt(0), bottom = grid.rowAt(grid.viewport()->height() - 1);
         ASSERT_GE(top, 0);
-        if (place == 1.0) EXPECT_EQ(bottom == -1 ? kFlights - 1 : bottom, kFlights - 1);
+        if (place == 1.0) {
+            EXPECT_EQ(bottom == -1 ? kFlights - 1 : bottom, kFlights - 1);
+        }
         for (const int row : {top, bottom == -1 ? kFlights - 1 : bottom}) {
             const auto r = static_cast<std::size_t>(row);
             EXPECT_EQ(grid.model()->index(row, voo).data().toString().toStdString(),

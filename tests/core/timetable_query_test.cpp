@@ -242,10 +242,11 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
             EXPECT_EQ(plan.find("SCAN cs"), std::string::npos) << seen[i] << "\n" << plan;
             // At most the rows of one minute are sorted (the arrivals' index holds dep before
             // linha); the flights without a time (none from an import) may be.
-            if (seen[i].find("IS NULL AND") == std::string::npos)
+            if (seen[i].find("IS NULL AND") == std::string::npos) {
                 EXPECT_EQ(plan.find("USE TEMP B-TREE FOR ORDER BY"), std::string::npos)
                     << seen[i] << "\n"
                     << plan;
+            }
         }
         EXPECT_GT(queries, 0u);
         EXPECT_TRUE(dep && dest);
