@@ -118,8 +118,8 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
     views.emplace_back(3, TimeMode::Fuso, wednesday);
     views.emplace_back(-3, TimeMode::Fuso, wednesday);
     views.emplace_back(3, TimeMode::Aerodromo, wednesday);
-    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73"},
-                                               {SearchKind::Type, "/"},
+    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
+                                               {SearchKind::Type, "/", {}},
                                                {SearchKind::Type, "B73", {}, {}, true}};
     const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
                                                     {"SBCT", "GLO", "B73", TimetableDay::All},
@@ -180,7 +180,7 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
 TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {
     std::vector<std::string> statements;
     sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, Capture, &statements);
-    RunSearch(store, {SearchKind::Type, "B73"}, 3);
+    RunSearch(store, {SearchKind::Type, "B73", {}}, 3);
     RunTimetable(store, {"SBCT", {}, {}, TimetableDay::All}, 3);
     sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
     std::size_t checked = 0;
@@ -194,8 +194,9 @@ TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {
         // Within one minute the type index holds the types before linha: a sort of that
         // minute's rows alone, never of the whole result; the flights without a time (none
         // from an import) may be sorted.
-        if (sql.find("IS NULL AND") == sql.npos && sql.find("IS NULL ORDER BY") == sql.npos)
+        if (sql.find("IS NULL AND") == sql.npos && sql.find("IS NULL ORDER BY") == sql.npos) {
             EXPECT_EQ(details.find("USE TEMP B-TREE FOR ORDER BY"), details.npos) << sql << details;
+        }
         EXPECT_EQ(details.find("SCAN"), details.npos) << sql << details;
     }
     // Three ranges at Fuso 3 (no key, from local midnight, before it); the timetable two sides.
@@ -227,14 +228,14 @@ TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
     };
     const std::string current = objects();
     const TimetableInput sbct{"SBCT", {}, {}, TimetableDay::All};
-    const std::string type = Dump(RunSearch(store, {SearchKind::Type, "B73"}, 3));
+    const std::string type = Dump(RunSearch(store, {SearchKind::Type, "B73", {}}, 3));
     const std::string timetable = Dump(RunTimetable(store, sbct, 3));
     store.ExecuteScript(
         "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo; "
         "CREATE INDEX cs_dep ON cs (dep); CREATE INDEX cs_dest ON cs (dest); "
         // An earlier definition under a name of the schema's.
         "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'))");
-    EXPECT_EQ(Dump(RunSearch(store, {SearchKind::Type, "B73"}, 3)), type);
+    EXPECT_EQ(Dump(RunSearch(store, {SearchKind::Type, "B73", {}}, 3)), type);
     EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
     {
         Store::Transaction t(store);
