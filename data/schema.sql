@@ -24,16 +24,11 @@ CREATE TABLE cs (
     obs_completa  TEXT COLLATE NOCASE,
     hora  TEXT
 );
--- The flights from and to an aerodrome, each with its UTC time there as "HH:MM" (departure from
--- dep, arrival at dest): a timetable reads them in the order of that time without a sort (the
--- local order is the UTC order begun at the offset); dep beside the arrivals tells those that
--- also depart there without reading the table. The expressions are the ones the queries write,
--- so that the engine sees the index in them.
-CREATE INDEX cs_dep_partida ON cs (dep, strftime('%H:%M', eobt, '+0 hours'));
-CREATE INDEX cs_dest_chegada ON cs (dest, strftime('%H:%M', unixepoch(eobt) + unixepoch(eet) + 2209161600, 'unixepoch'), dep);
--- Every flight by its UTC departure time, with the type beside it: the type search reads it in
--- the order of local time and tests the type before it reads the row.
-CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'), tipo);
+CREATE INDEX cs_dep ON cs (dep);
+CREATE INDEX cs_dest ON cs (dest);
+-- The indexes of the UTC times that give the type search and the timetable in local order are
+-- not made here: they cost the import about a quarter more. `indices criar` adds them to a
+-- store, whose imports then keep them (see AddTimeOrderIndexes).
 -- All flights in the order they are shown (voo, then linha) without a sort: the first rows at
 -- once.
 CREATE INDEX cs_voo ON cs (voo);

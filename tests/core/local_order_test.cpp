@@ -1,6 +1,6 @@
 // The type search and the timetable read in local-time order from the indexes of the UTC time
-// must give the very rows, in the very order, of the same query sorted by the engine (the store
-// without those indexes), whatever the stored times hold.
+// (on a store given them) must give the very rows, in the very order, of the same query sorted by
+// the engine (the store without those indexes), whatever the stored times hold.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/acquisition/bulk_import.h"
+#include "core/acquisition/carrier_set.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 #include "core/store/derived.h"
+#include "support/carrier_lines.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -69,6 +73,11 @@ class LocalOrder : public ::testing::Test {
     Store store = NewStore(dir / "cs.sss");
 
     void SetUp() override {
+        {
+            Store::Transaction t(store);
+            AddTimeOrderIndexes(store);
+            t.Commit();
+        }
         // Many flights around the clock, so the engine has something to choose between.
         for (int i = 0; i < 200; ++i) {
             const std::string t = fmt::format("1899-12-30 {:02d}:{:02d}:00", (i * 7) % 24, i % 60);
@@ -154,8 +163,7 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
     for (const std::string& sql : statements) byIndex += sql.find("INDEXED BY") != sql.npos;
     ASSERT_GT(byIndex, 0u) << "the ordered statements did not run";
 
-    store.ExecuteScript(
-        "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo");
+    DropTimeOrderIndexes(store);
     const std::vector<std::string> sorted = runAll();
     ASSERT_EQ(ordered.size(), sorted.size());
     std::size_t c = 0;
@@ -220,31 +228,62 @@ TEST_F(LocalOrder, APagedTimetableSortsByATitleAsTheWholeResultDoes) {
     }
 }
 
-TEST_F(LocalOrder, AnOlderStoreSortsUntilItsNextWriteGivesItTheIndexes) {
-    const auto objects = [&] {
-        return store.QueryText(
-            "SELECT group_concat(name || ' ' || ifnull(sql, ''), '\n') FROM (SELECT * FROM "
-            "sqlite_master ORDER BY name)");
-    };
-    const std::string current = objects();
+std::size_t OrderedStatements(Store& store, const std::function<void()>& run) {
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, Capture, &statements);
+    run();
+    sqlite3_trace_v2(store.Handle(), 0, nullptr, nullptr);
+    return static_cast<std::size_t>(
+        std::count_if(statements.begin(), statements.end(),
+                      [](auto& s) { return s.find("INDEXED BY") != s.npos; }));
+}
+
+// A store is made without the indexes (they cost the import); one given them keeps them through
+// its next writes, and an index of one of their names defined otherwise is never read as one.
+TEST_F(LocalOrder, TheIndexesAreKeptOnceGivenAndReadOnlyAsDefined) {
     const TimetableInput sbct{"SBCT", {}, {}, TimetableDay::All};
-    const std::string type = Dump(RunSearch(store, {SearchKind::Type, "B73", {}}, 3));
-    const std::string timetable = Dump(RunTimetable(store, sbct, 3));
+    const SearchInput b73{SearchKind::Type, "B73", {}, {}, false};
+    const auto both = [&] {
+        return Dump(RunSearch(store, b73, 3)) + Dump(RunTimetable(store, sbct, 3));
+    };
+    const std::string expected = both();
+    EXPECT_EQ(OrderedStatements(store, both), 9u);
+
+    TempDir fresh;
+    EXPECT_FALSE(HasTimeOrderIndex(NewStore(fresh / "cs.sss"), kTypeOrderIndex));
+
+    // An earlier definition under one of the names: sorted, until the indexes are given again.
     store.ExecuteScript(
-        "DROP INDEX cs_dep_partida; DROP INDEX cs_dest_chegada; DROP INDEX cs_partida_tipo; "
-        "CREATE INDEX cs_dep ON cs (dep); CREATE INDEX cs_dest ON cs (dest); "
-        // An earlier definition under a name of the schema's.
+        "DROP INDEX cs_partida_tipo; "
         "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'))");
-    EXPECT_EQ(Dump(RunSearch(store, {SearchKind::Type, "B73", {}}, 3)), type);
-    EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
+    EXPECT_EQ(OrderedStatements(store, [&] { EXPECT_EQ(both(), expected); }), 6u)
+        << "the type search sorts, the timetable still reads its own two indexes";
     {
         Store::Transaction t(store);
         UpgradeSchema(store);
+        AddTimeOrderIndexes(store);
         t.Commit();
     }
-    EXPECT_EQ(objects(), current) << "the indexes of dep and dest alone are gone, the earlier "
-                                     "definition made again";
-    EXPECT_EQ(Dump(RunTimetable(store, sbct, 3)), timetable);
+    EXPECT_EQ(OrderedStatements(store, both), 9u);
+    EXPECT_EQ(both(), expected);
+
+    // The bulk import makes every index the store has again.
+    const auto folder = dir / "rpl";
+    std::filesystem::create_directories(folder);
+    for (const Carrier& c : ImportList())
+        testing::WriteFile(folder / c.name, testing::CarrierText(c.name, 2, "01/03/26"));
+    BulkImport(store, folder);
+    for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
+        EXPECT_TRUE(HasTimeOrderIndex(store, name)) << name;
+    EXPECT_TRUE(HasIndex(store, "cs_dep"));
+
+    {
+        Store::Transaction t(store);
+        DropTimeOrderIndexes(store);
+        t.Commit();
+    }
+    for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
+        EXPECT_FALSE(HasIndex(store, name)) << name;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/queries/timetable.h"
+#include "core/store/derived.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -210,8 +211,17 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         Add("GLO0001", a.c_str(), b.c_str(), "10:00", "01:00");
     }
     Add("GLO0002", "SBCT", "SBSP", "10:00", "01:00");
-    for (bool analyzed : {false, true}) {
-        SCOPED_TRACE(analyzed ? "with statistics" : "without statistics");
+    // A store as made, then given the indexes of the time there; each without statistics, then
+    // with them.
+    for (int round = 0; round < 4; ++round) {
+        const bool ordered = round >= 2, analyzed = round % 2 == 1;
+        SCOPED_TRACE(std::string(ordered ? "time order indexes, " : "") +
+                     (analyzed ? "with statistics" : "without statistics"));
+        if (round == 2) {
+            Store::Transaction t(store);
+            AddTimeOrderIndexes(store);
+            t.Commit();
+        }
         if (analyzed) store.ExecuteScript("ANALYZE");
         std::vector<std::string> seen;
         sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, CaptureStatement, &seen);
@@ -225,8 +235,9 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
         });
         ASSERT_NE(update, seen.begin() + fill);
 
-        // FillHora: both indexes at once. The timetable: each of its statements one of them,
-        // in the order of the time there, so without a sort of its rows.
+        // FillHora: both indexes at once. The timetable: each of its statements one of them
+        // (or both); given the time order indexes, in the order of the time there, so without a
+        // sort of its rows.
         const std::string fillPlan = Plan(store, *update, {std::string("SBCT")});
         EXPECT_NE(fillPlan.find("MULTI-INDEX OR"), std::string::npos) << *update << fillPlan;
         bool dep = false, dest = false;
@@ -242,7 +253,7 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
             EXPECT_EQ(plan.find("SCAN cs"), std::string::npos) << seen[i] << "\n" << plan;
             // At most the rows of one minute are sorted (the arrivals' index holds dep before
             // linha); the flights without a time (none from an import) may be.
-            if (seen[i].find("IS NULL AND") == std::string::npos) {
+            if (ordered && seen[i].find("IS NULL AND") == std::string::npos) {
                 EXPECT_EQ(plan.find("USE TEMP B-TREE FOR ORDER BY"), std::string::npos)
                     << seen[i] << "\n"
                     << plan;

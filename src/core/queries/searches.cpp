@@ -17,8 +17,6 @@
 namespace rpl {
 namespace {
 
-constexpr const char* kTypeOrderIndex = "cs_partida_tipo";
-
 constexpr std::array<GridColumn, 16> kWholeFlightLayout = {{{"dep", 40},
                                                             {"dest", 40},
                                                             {"eobt", 45},
@@ -193,7 +191,7 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     // The type search keeps a third of all flights, by local time: read in the order of the
     // departure index range after range, its first rows come at once instead of after a sort
     // of them all.
-    if (input.kind == SearchKind::Type && HasIndex(store, kTypeOrderIndex)) {
+    if (input.kind == SearchKind::Type && HasTimeOrderIndex(store, kTypeOrderIndex)) {
         if (auto ranges = projection.LocalOrderRanges(DepartureKeySql())) {
             s.ordered = [ranges = std::move(*ranges), condition = s.condition,
                          params = s.params](std::string_view select) {

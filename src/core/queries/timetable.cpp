@@ -142,11 +142,12 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
     // linha after Horario: flights of the same minute keep the order in which they were stored.
     s.order = horario + ", cs.linha";
 
-    const Side departures{"cs.dep = ?1", "cs.eobt", DepartureKeySql(), "cs_dep_partida"};
+    const Side departures{"cs.dep = ?1", "cs.eobt", DepartureKeySql(), kDepartureOrderIndex};
     // dep is in the index: the arrivals' keys come without reading the table.
     const Side arrivals{"cs.dest = ?1 AND NOT coalesce(cs.dep = ?1, 0)", ArrivalValueSql(),
-                        ArrivalKeySql(), "cs_dest_chegada"};
-    if (!HasIndex(store, departures.index) || !HasIndex(store, arrivals.index)) return s;
+                        ArrivalKeySql(), kArrivalOrderIndex};
+    if (!HasTimeOrderIndex(store, departures.index) || !HasTimeOrderIndex(store, arrivals.index))
+        return s;
     const auto depRanges = projection.LocalOrderRanges(departures.key);
     const auto arrRanges = projection.LocalOrderRanges(arrivals.key);
     if (!depRanges || !arrRanges) return s;

@@ -63,9 +63,7 @@ void UpgradeSchema(Store& store, bool fill) {
             store.ExecuteScript(std::string("DROP TABLE ") + kVooTrigrams +
                                 "; DROP TABLE IF EXISTS voos");
     }
-    // The indexes of dep and dest alone, which those of dep and dest with the time there
-    // replace; an index of another definition than the schema's is made again.
-    store.ExecuteScript("DROP INDEX IF EXISTS cs_dep; DROP INDEX IF EXISTS cs_dest");
+    // An index of another definition than the schema's is made again.
     for (const SchemaObject& o : schema) {
         if (o.type != "index") continue;
         const std::string stored = store.QueryText(
@@ -131,6 +129,51 @@ std::optional<std::int64_t> KeptFlightCount(const Store& store) {
         "FROM contagem");
     if (kept.empty()) return std::nullopt;
     return std::stoll(kept);
+}
+
+namespace {
+
+// The expressions are the ones the ordered statements write (DepartureKeySql, ArrivalKeySql), so
+// that the engine sees the index in them.
+struct TimeOrderIndex {
+    const char* name;
+    const char* sql;
+};
+constexpr TimeOrderIndex kTimeOrderIndexes[] = {
+    {kDepartureOrderIndex,
+     "CREATE INDEX cs_dep_partida ON cs (dep, strftime('%H:%M', eobt, '+0 hours'))"},
+    {kArrivalOrderIndex,
+     "CREATE INDEX cs_dest_chegada ON cs (dest, strftime('%H:%M', unixepoch(eobt) + "
+     "unixepoch(eet) + 2209161600, 'unixepoch'), dep)"},
+    {kTypeOrderIndex,
+     "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'), tipo)"},
+};
+
+std::string StoredIndexSql(const Store& store, std::string_view name) {
+    return store.QueryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
+                           {std::string(name)});
+}
+
+}  // namespace
+
+bool HasTimeOrderIndex(const Store& store, std::string_view name) {
+    for (const TimeOrderIndex& i : kTimeOrderIndexes)
+        if (name == i.name) return StoredIndexSql(store, name) == i.sql;
+    return false;
+}
+
+void AddTimeOrderIndexes(Store& store) {
+    for (const TimeOrderIndex& i : kTimeOrderIndexes) {
+        const std::string stored = StoredIndexSql(store, i.name);
+        if (stored == i.sql) continue;
+        if (!stored.empty()) store.ExecuteScript(std::string("DROP INDEX \"") + i.name + "\"");
+        store.ExecuteScript(i.sql);
+    }
+}
+
+void DropTimeOrderIndexes(Store& store) {
+    for (const TimeOrderIndex& i : kTimeOrderIndexes)
+        store.ExecuteScript(std::string("DROP INDEX IF EXISTS \"") + i.name + "\"");
 }
 
 bool HasIndex(const Store& store, std::string_view name) {

@@ -43,6 +43,22 @@ std::optional<std::int64_t> KeptFlightCount(const Store& store);
 // Whether the store has the index of that name (an older store may lack one).
 bool HasIndex(const Store& store, std::string_view name);
 
+// The indexes of the flights' UTC times, with which the type search and the timetable read their
+// rows in local order instead of sorting them (first rows at once): the departure time with the
+// type, dep with the departure time, dest with the arrival time and dep. The schema leaves them
+// out, since they cost the import about a quarter more; a store given them keeps them, since
+// the bulk import makes again every index the store has.
+inline constexpr const char* kTypeOrderIndex = "cs_partida_tipo";
+inline constexpr const char* kDepartureOrderIndex = "cs_dep_partida";
+inline constexpr const char* kArrivalOrderIndex = "cs_dest_chegada";
+// Whether the store has that one of them, as defined here (an index of the name defined
+// otherwise may not give the order, and is not used).
+bool HasTimeOrderIndex(const Store& store, std::string_view name);
+// Inside the caller's write transaction: makes those the store lacks (an index of one of the
+// names defined otherwise is made again), or drops all three.
+void AddTimeOrderIndexes(Store& store);
+void DropTimeOrderIndexes(Store& store);
+
 // Whether the store has the trigram index (an older store has not).
 bool HasVooTrigrams(const Store& store);
 
