@@ -93,7 +93,10 @@ Store OpenStore(const Args& a) {
 // One request of the window, as the core runs it; yields the rows it shows.
 using Work = std::function<std::size_t(Store&)>;
 
-Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::TimeView& view) {
+// oneStatement: a route search runs as its one statement on this connection even where the core
+// fetches it in parts on connections of its own, so that a capture holds the whole work.
+Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::TimeView& view,
+              bool oneStatement = false) {
     const int fuso = view.fuso;
     auto need = [&](std::size_t n) {
         if (w.size() < at + 1 + n) throw std::runtime_error("missing argument for " + w[at]);
@@ -117,8 +120,18 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
     }
     if (kind == "rota" || kind == "rota-completa") {
         need(1);
-        return search({rpl::SearchKind::Route, w[at + 1], {}, rpl::NumberOrder::LocalDeparture,
-                       kind == "rota-completa"});
+        const rpl::SearchInput input{rpl::SearchKind::Route,
+                                     w[at + 1],
+                                     {},
+                                     rpl::NumberOrder::LocalDeparture,
+                                     kind == "rota-completa"};
+        if (!oneStatement) return search(input);
+        return [input, view](Store& s) -> std::size_t {
+            const rpl::Projection projection(s, view);
+            rpl::ResultSet rs;
+            rpl::QueryStatement(s, rpl::SearchSql(s, input, projection), rs, {});
+            return rs.rowCount();
+        };
     }
     if (kind == "timetable") {
         need(1);
@@ -153,7 +166,7 @@ std::string Json(std::string_view s) {
 
 int Capture(const Args& a) {
     Store store = OpenStore(a);
-    const Work work = MakeWork(a.words, 2, a.View());
+    const Work work = MakeWork(a.words, 2, a.View(), /*oneStatement=*/true);
     std::vector<rpl::bench::CapturedStatement> statements;
     std::size_t rows = 0;
     {
