@@ -43,6 +43,7 @@ struct Variant {
     std::string condition;
     std::string order;
     Params params;
+    SearchStatement::Narrowed narrowed = SearchStatement::Narrowed::No;
 };
 
 // A number search of three characters or more first takes the numbers the trigram index names
@@ -82,10 +83,15 @@ Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool
         case SearchKind::Number: {
             Params params;
             std::string condition = NumberCondition(in, trigrams, params);
+            // The trigram query goes before the pattern.
+            const auto narrowed = params.size() > 1 ? SearchStatement::Narrowed::Numbers
+                                                    : SearchStatement::Narrowed::No;
             return {"ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160",
-                    InputField::First, std::move(condition),
+                    InputField::First,
+                    std::move(condition),
                     in.order == NumberOrder::LocalDeparture ? localDeparture : "cs.voo, cs.eobt",
-                    std::move(params)};
+                    std::move(params),
+                    narrowed};
         }
         case SearchKind::OriginDestination:
             return {"ERRO - Voce deve com ICAO de origem e destino\nex: SBCT   SBSP",
@@ -102,7 +108,13 @@ Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool
         case SearchKind::Route: {
             Params params;
             std::string condition = RouteCondition(in, wholeRoute, routeCandidates, params);
-            return {nullptr, InputField::First, std::move(condition), "cs.voo", std::move(params)};
+            return {nullptr,
+                    InputField::First,
+                    std::move(condition),
+                    "cs.voo",
+                    std::move(params),
+                    routeCandidates ? SearchStatement::Narrowed::RouteWords
+                                    : SearchStatement::Narrowed::No};
         }
     }
     return {};
@@ -170,17 +182,22 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection) {
     const bool route = input.kind == SearchKind::Route && !input.text.empty();
+    const std::optional<std::string> candidates =
+        route ? RouteCandidates(store, input.text) : std::nullopt;
     Variant v = VariantOf(
         input, projection.Departure(), input.kind == SearchKind::Number && HasVooTrigrams(store),
-        input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string(),
-        route ? RouteCandidates(store, input.text) : std::nullopt);
+        input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string(), candidates);
     // linha last: ties keep the order in which the flights were stored. All flights read in the
     // order of the voo index (rows at once, no sort); a search that reads every row and keeps
     // few is faster scanned and sorted than looked up in that order row by row.
     const bool byIndex = input.kind == SearchKind::OriginDestination || IsAllFlights(input) ||
-                         v.condition.starts_with("cs.voo IN") ||
-                         v.condition.starts_with("cs.linha IN");
+                         v.narrowed != SearchStatement::Narrowed::No;
     SearchStatement s;
+    s.narrowed = v.narrowed;
+    // A JSON array of linhas: one more than its commas, none when empty.
+    if (candidates && candidates->size() > 2)
+        s.candidates =
+            static_cast<std::size_t>(std::count(candidates->begin(), candidates->end(), ',')) + 1;
     s.columns = FlightColumns(projection);
     if (input.whole)
         for (SqlColumn& c : WholeColumns(store)) s.columns.push_back(std::move(c));
@@ -248,12 +265,10 @@ namespace {
 constexpr std::int64_t kFewRows = 10000;
 
 bool ReadsFewRows(const Store& store, const SearchStatement& s) {
-    if (s.condition.starts_with("cs.linha IN")) {
-        const std::string& list = std::get<std::string>(s.params.front());
-        return std::count(list.begin(), list.end(), ',') < kFewRows;
-    }
+    if (s.narrowed == SearchStatement::Narrowed::RouteWords)
+        return s.candidates < static_cast<std::size_t>(kFewRows);
     // A number has about five flights.
-    if (s.condition.starts_with("cs.voo IN"))
+    if (s.narrowed == SearchStatement::Narrowed::Numbers)
         return store.QueryInt(fmt::format("SELECT count(*) FROM (SELECT 1 FROM {0} WHERE {0} "
                                           "MATCH ? LIMIT ?)",
                                           kVooTrigrams),
@@ -291,19 +306,19 @@ struct PartRows {
 constexpr std::size_t kPartedRows = 20000;
 constexpr unsigned kMostParts = 8;
 
-}  // namespace
-
-bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                       int parts, ResultSet& into, const std::function<void()>& batch) {
+// The parts of a route search whose statement `s` was made after `version` (PRAGMA data_version)
+// was read on the store's connection: a commit by another process since shows, and then the one
+// statement runs instead.
+bool FetchInParts(const Store& store, const SearchStatement& s, std::int64_t version,
+                  const TimeView& view, int parts, ResultSet& into,
+                  const std::function<void()>& batch) {
     std::error_code ec;
-    if (input.kind != SearchKind::Route || input.text.empty() || parts < 2 ||
+    if (s.narrowed != SearchStatement::Narrowed::RouteWords || s.ordered || parts < 2 ||
         !std::filesystem::is_regular_file(store.path(), ec) ||
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
-    const Projection projection(store, view);
-    const SearchStatement s = SearchSql(store, input, projection);
-    if (!s.condition.starts_with("cs.linha IN") || s.ordered) return false;
     std::vector<std::int64_t> linhas;
+    linhas.reserve(s.candidates);
     {
         const std::string& list = std::get<std::string>(s.params.front());
         for (std::size_t at = 1; at < list.size();) {
@@ -313,41 +328,38 @@ bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeV
         }
     }
     if (linhas.size() < static_cast<std::size_t>(parts)) return false;
-    // The parts read the store each in a transaction of its own: a commit by another process
-    // between them shows here, and then the one statement runs instead.
-    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    // The parts read the store each in a transaction of its own.
     std::vector<PartRows> results(static_cast<std::size_t>(parts));
-    const std::string sql = s.Sql();
+    std::vector<std::string> names;
+    std::size_t linhaAt = 0;
+    for (const SqlColumn& c : s.columns) {
+        if (c.name == "linha") linhaAt = names.size();
+        names.push_back(c.name);
+    }
+    const std::string sql =
+        fmt::format("SELECT typeof(cs.voo) = 'text', {} FROM {} WHERE {} ORDER BY {}",
+                    SelectList(s.columns), s.from, s.condition, s.order);
     const auto run = [&](std::size_t p) {
         try {
             // Through the memory map: a part still reads thousands of rows (rota UR48 at 1M as a
             // whole process, 8 parts: 155 ms read page by page, 142 ms mapped).
             Store reader = Store::Open(store.path());
+            // Its own time functions: the statement calls them on this connection.
             const Projection mine(reader, view);
-            SearchStatement w = SearchSql(reader, input, mine);
-            if (w.Sql() != sql) return;
             const std::size_t from = linhas.size() * p / results.size();
             const std::size_t to = linhas.size() * (p + 1) / results.size();
             std::string list = "[";
             for (std::size_t i = from; i < to; ++i)
                 list += fmt::format("{}{}", i == from ? "" : ",", linhas[i]);
-            w.params.front() = list + "]";
+            Params params = s.params;
+            params.front() = list + "]";
             PartRows& out = results[p];
-            std::vector<std::string> names;
-            std::size_t linhaAt = 0;
-            for (const SqlColumn& c : w.columns) {
-                if (c.name == "linha") linhaAt = names.size();
-                names.push_back(c.name);
-            }
-            out.rows = ResultSet(std::move(names));
-            reader.QueryEach(fmt::format("SELECT typeof(cs.voo) = 'text', {} FROM {} WHERE {} "
-                                         "ORDER BY {}",
-                                         SelectList(w.columns), w.from, w.condition, w.order),
-                             w.params, [&](std::span<const std::string_view> cells) {
-                                 if (cells[0] != "1") out.textOnly = false;
-                                 out.rows.appendRow(cells.subspan(1));
-                                 out.linhas.push_back(ToInt(cells[1 + linhaAt]));
-                             });
+            out.rows = ResultSet(names);
+            reader.QueryEach(sql, params, [&](std::span<const std::string_view> cells) {
+                if (cells[0] != "1") out.textOnly = false;
+                out.rows.appendRow(cells.subspan(1));
+                out.linhas.push_back(ToInt(cells[1 + linhaAt]));
+            });
             out.done = true;
         } catch (const std::exception&) {
             // This part is not there: the one statement runs instead.
@@ -395,16 +407,28 @@ bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeV
     return true;
 }
 
+}  // namespace
+
+bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                       int parts, ResultSet& into, const std::function<void()>& batch) {
+    if (input.kind != SearchKind::Route || input.text.empty()) return false;
+    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    const Projection projection(store, view);
+    return FetchInParts(store, SearchSql(store, input, projection), version, view, parts, into,
+                        batch);
+}
+
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
+    // Read before the statement is made, which reads the route words: see FetchInParts.
+    const std::int64_t version = input.kind == SearchKind::Route && !input.text.empty()
+                                     ? store.QueryInt("PRAGMA data_version")
+                                     : 0;
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
-    if (s.condition.starts_with("cs.linha IN") &&
-        static_cast<std::size_t>(std::count(std::get<std::string>(s.params.front()).begin(),
-                                            std::get<std::string>(s.params.front()).end(), ',')) >=
-            kPartedRows) {
+    if (s.narrowed == SearchStatement::Narrowed::RouteWords && s.candidates >= kPartedRows) {
         const unsigned parts = std::min(kMostParts, std::thread::hardware_concurrency());
-        if (FetchRouteInParts(store, input, view, static_cast<int>(parts), into, batch)) return;
+        if (FetchInParts(store, s, version, view, static_cast<int>(parts), into, batch)) return;
     }
     std::optional<Store::Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);

@@ -86,12 +86,16 @@ struct SearchStatement {
     // `select` as their columns, whose rows, each in its own order, merged by three more
     // columns (a rank, a key, linha) are the statement's rows in its order (Store::QueryMerged).
     std::function<std::vector<Store::Part>(std::string_view select)> ordered;
+    // What takes the candidate rows before the pattern decides: the numbers the trigram index
+    // names, or the flights the route words name (`candidates` of them, the first parameter).
+    enum class Narrowed { No, Numbers, RouteWords };
+    Narrowed narrowed = Narrowed::No;
+    std::size_t candidates = 0;
 
     std::string Sql() const;
     // The rows with `select` as their columns in the statement's order: the one statement, or
     // the ordered ones.
     std::vector<Store::Part> Parts(std::string_view select) const;
-    static constexpr int kPartKeys = 3;
 };
 // The three key columns of an ordered part.
 inline constexpr int kOrderedKeys = 3;
