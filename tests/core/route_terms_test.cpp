@@ -17,14 +17,9 @@ namespace {
 
 using testing::AddFlight;
 using testing::Flight;
+using testing::Linhas;
 using testing::NewStore;
 using testing::TempDir;
-
-std::string Linhas(const ResultSet& rs) {
-    std::string out;
-    for (std::size_t r = 0; r < rs.rowCount(); ++r) out += std::string(rs.value(r, "linha")) + " ";
-    return out;
-}
 
 std::string Search(const Store& s, const std::string& text, bool whole = false) {
     return Linhas(

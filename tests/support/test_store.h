@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/store/columns.h"
+#include "core/store/result_set.h"
 #include "core/store/store.h"
 
 namespace rpl::testing {
@@ -113,6 +114,13 @@ inline std::string DumpStore(const Store& s) {
 inline Store NewStore(const std::filesystem::path& path) {
     Store::Create(path);
     return Store::Open(path);
+}
+
+// The linhas of a result in its order, each followed by a blank: "3 1 2 ".
+inline std::string Linhas(const ResultSet& rs) {
+    std::string out;
+    for (std::size_t r = 0; r < rs.rowCount(); ++r) out += std::string(rs.value(r, "linha")) + " ";
+    return out;
 }
 
 }  // namespace rpl::testing
