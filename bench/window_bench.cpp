@@ -34,7 +34,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/dialogs.h"
-#include "app/pages/route_page.h"
+#include "app/pages/search_page.h"
 #include "app/result_grid.h"
 #include "core/acquisition/carrier_set.h"
 
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
             emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(0);
         });
         const auto start = Clock::now();
-        form1.TabSheet6->BitBtn11->click();
+        form1.TabSheet6->button()->click();
         clickAtFirstRows.reset();
         if (titleClicked == Clock::time_point{}) {
             // A small result was in before its first paint: the click comes after it.
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
             watch.start();
             QTimer::singleShot(0, [&] {
                 clicked = Clock::now();
-                form1.TabSheet6->BitBtn11->click();  // runs the search to its end
+                form1.TabSheet6->button()->click();  // runs the search to its end
                 // The rows are in; the grid paints them when the loop runs again.
                 gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
                     const double seconds = Since(clicked);

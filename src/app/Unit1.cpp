@@ -304,21 +304,21 @@ QString TForm1::WholeRouteTip(const rpl::ResultSet& rows, int row, const std::st
 }
 
 void TForm1::BuildPages() {
-    TabSheet1 = new FlightNumberPage(*this);
-    TabSheet2 = new OriginDestinationPage(*this);
+    TabSheet1 = new SearchPage(*this, SearchPageRow("TabSheet1"));
+    TabSheet2 = new SearchPage(*this, SearchPageRow("TabSheet2"));
     TabSheet4 = new TimetablePage(*this);
-    TabSheet5 = new AircraftPage(*this);
-    TabSheet6 = new RoutePage(*this);
+    TabSheet5 = new SearchPage(*this, SearchPageRow("TabSheet5"));
+    TabSheet6 = new SearchPage(*this, SearchPageRow("TabSheet6"));
     TabSheet3 = new MaintenancePage(*this);
     TabSheet7 = new DrawPage(*this);
     TabSheet8 = new ExportPage(*this);
     TabSheet9 = new TotalsPage(*this);
     const std::pair<Page*, QString> pages[] = {
-        {TabSheet1, QStringLiteral("por Voo")},
-        {TabSheet2, QStringLiteral("por Origem - Destino")},
+        {TabSheet1, TabSheet1->spec().caption},
+        {TabSheet2, TabSheet2->spec().caption},
         {TabSheet4, QStringLiteral("Time Table ")},
-        {TabSheet5, QStringLiteral("por Aeronave")},
-        {TabSheet6, QStringLiteral("por Rota")},
+        {TabSheet5, TabSheet5->spec().caption},
+        {TabSheet6, TabSheet6->spec().caption},
         {TabSheet3, QStringLiteral("Manutenção")},
         {TabSheet7, QStringLiteral("Sorteio de Voo")},
         {TabSheet8, QStringLiteral("TabSheet8")},

@@ -15,13 +15,10 @@
 #include <span>
 #include <string>
 
-#include "app/pages/aircraft_page.h"
 #include "app/pages/draw_page.h"
 #include "app/pages/export_page.h"
-#include "app/pages/flight_number_page.h"
 #include "app/pages/maintenance_page.h"
-#include "app/pages/origin_destination_page.h"
-#include "app/pages/route_page.h"
+#include "app/pages/search_page.h"
 #include "app/pages/search_page_host.h"
 #include "app/pages/timetable_page.h"
 #include "app/pages/totals_page.h"
@@ -118,11 +115,11 @@ class TForm1 : public QWidget,
     QCheckBox* CheckBox3;
     QDateEdit* DateTimePicker1;
 
-    FlightNumberPage* TabSheet1;
-    OriginDestinationPage* TabSheet2;
+    SearchPage* TabSheet1;  // "por Voo"
+    SearchPage* TabSheet2;  // "por Origem - Destino"
     TimetablePage* TabSheet4;
-    AircraftPage* TabSheet5;
-    RoutePage* TabSheet6;
+    SearchPage* TabSheet5;  // "por Aeronave"
+    SearchPage* TabSheet6;  // "por Rota"
     MaintenancePage* TabSheet3;
     DrawPage* TabSheet7;
     ExportPage* TabSheet8;
