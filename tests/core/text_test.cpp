@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/store/store.h"
+#include "core/text/ascii.h"
 #include "core/text/cp1252.h"
 #include "core/text/edit_text.h"
 #include "core/text/tsv.h"
@@ -16,6 +20,57 @@ TEST(Cp1252, EveryByteRoundTrips) {
     EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
     EXPECT_EQ(Cp1252ToUtf8("Condi\xE7\xE3o \x80 \x93x\x94"), "Condição € “x”");
     EXPECT_EQ(Utf8ToCp1252("漢"), "?");
+}
+
+// The merge of a search's parts orders flight numbers by this comparison, the engine's parts by
+// NOCASE: both must agree, on bytes of the upper half too.
+TEST(Ascii, CompareNoCaseOrdersAsTheEnginesNocase) {
+    const std::string texts[] = {"",      "a",        "A",        "ab",   "aB",    "b",
+                                 "_",     "[",        "`",        "Z",    "z1",    "GLO1",
+                                 "glo10", "\xC3\xA7", "\xC3\x87", "\x7F", "a\x80", "a\xFF"};
+    Store scratch = Store::InMemory();
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const auto engine = scratch.QueryInt(
+                "SELECT CASE WHEN ?1 < ?2 COLLATE NOCASE THEN -1 WHEN ?1 = ?2 COLLATE NOCASE "
+                "THEN 0 ELSE 1 END",
+                {a, b});
+            EXPECT_EQ(CompareNoCase(a, b), engine) << a << " | " << b;
+            EXPECT_EQ(EqualsNoCase(a, b), engine == 0) << a << " | " << b;
+        }
+}
+
+TEST(Ascii, TrimReadDigitsAndFloorDiv) {
+    EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
+    EXPECT_EQ(Trim(" \t a\t ", kSpace), "\t a\t");
+    EXPECT_EQ(Trim(std::string_view("\0\x1F a \x7F\x01", 7), kBlankOrControl), "a \x7F");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim(""), "");
+    struct Digits {
+        const char* text;
+        std::optional<int> value;
+    };
+    for (const Digits& c : std::initializer_list<Digits>{{"0", 0},
+                                                         {"007", 7},
+                                                         {"123456789", 123456789},
+                                                         {"", std::nullopt},
+                                                         {" 1", std::nullopt},
+                                                         {"1 ", std::nullopt},
+                                                         {"-1", std::nullopt},
+                                                         {"+1", std::nullopt},
+                                                         {"1a", std::nullopt},
+                                                         {"1234567890", std::nullopt}})
+        EXPECT_EQ(ReadDigits(c.text), c.value) << c.text;
+    struct Division {
+        long long a, b, floor;
+    };
+    for (const Division& c : std::initializer_list<Division>{
+             {7, 2, 3}, {-7, 2, -4}, {-8, 2, -4}, {0, 5, 0}, {-1, 86400, -1}, {86399, 86400, 0}})
+        EXPECT_EQ(FloorDiv(c.a, c.b), c.floor) << c.a << " / " << c.b;
+    EXPECT_EQ(UpperCase("glo\xC3\xA7z9"), "GLO\xC3\xA7Z9");
+    EXPECT_EQ(LowerCase("GLO\xC3\x87Z9"), "glo\xC3\x87z9");
+    EXPECT_TRUE(StartsWithNoCase("HTTPS://x", "https://"));
+    EXPECT_FALSE(StartsWithNoCase("http", "https://"));
 }
 
 TEST(EditText, UpperCaseAndLengthLimit) {

@@ -11,6 +11,7 @@
 #include "core/store/result_set.h"
 #include "core/store/route_terms.h"
 #include "core/store/store.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 
@@ -145,10 +146,7 @@ std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& f
             folder.string()));
     const auto key = [](const std::filesystem::path& p) {
         std::string name = p.filename().string();
-        std::string lower = name;
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return std::pair(lower, name);
+        return std::pair(LowerCase(name), name);
     };
     std::sort(files.begin(), files.end(),
               [&](const auto& a, const auto& b) { return key(a) < key(b); });

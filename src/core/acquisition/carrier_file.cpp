@@ -14,8 +14,10 @@
 
 #include "core/error.h"
 #include "core/files/safe_file.h"
+#include "core/store/columns.h"
 #include "core/store/route_terms.h"
 #include "core/store/store.h"
+#include "core/text/ascii.h"
 #include "core/text/cp1252.h"
 
 namespace rpl {
@@ -75,23 +77,19 @@ void AssignText(std::string& out, std::string_view bytes) {
 
 // One number of a time: blanks around it allowed, at least one digit, nothing else.
 bool TimeNumber(std::string_view chars, int& value) {
-    while (!chars.empty() && chars.front() == ' ') chars.remove_prefix(1);
-    while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
-    if (chars.empty()) return false;
-    value = 0;
-    for (char c : chars) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
+    const auto number = ReadDigits(Trim(chars, kSpace));
+    if (number) value = *number;
+    return number.has_value();
 }
 
-// Writes "1899-12-30 HH:MM:00" into out; false when the characters are no time.
+// Writes the stored time "YYYY-MM-DD HH:MM:00" of the stored day into out; false when the
+// characters are no time.
 bool TimeInto(std::string_view hours, std::string_view minutes, std::string& out) {
     int h = 0;
     int m = 0;
     if (!TimeNumber(hours, h) || !TimeNumber(minutes, m) || h > 23 || m > 59) return false;
-    char text[] = "1899-12-30 00:00:00";
+    char text[] = "YYYY-MM-DD 00:00:00";
+    kStoredDay.copy(text, kStoredDay.size());
     text[11] = static_cast<char>('0' + h / 10);
     text[12] = static_cast<char>('0' + h % 10);
     text[14] = static_cast<char>('0' + m / 10);
@@ -132,8 +130,6 @@ enum class Parsed { kNoFlight, kFlight, kBadEobt, kBadEet };
 // column to the left.
 constexpr std::size_t kAfterFlightNumber = 32;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool IsAerodrome(std::string_view code) {
     return code.size() == 4 && std::all_of(code.begin(), code.end(), IsLetter);
 }
@@ -157,15 +153,9 @@ std::string_view Unshifted(std::string_view line, std::string& fixed) {
     return fixed;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Adds a piece to a whole text: trimmed, after one blank when the text has something.
 void Join(std::string& whole, std::string_view piece) {
-    piece = TrimBlanks(piece);
+    piece = Trim(piece, kSpaceAndTab);
     if (piece.empty()) return;
     if (!whole.empty()) whole.push_back(' ');
     if (IsAscii(piece))
@@ -336,8 +326,7 @@ bool IsFlightLine(std::string_view line) {
     const char c = line[3];
     if (c == '0' || c == '1' || c == '2') return true;
     if (line.size() < 9) return false;
-    return std::all_of(line.begin() + 3, line.begin() + 9,
-                       [](char d) { return d >= '0' && d <= '9'; });
+    return std::all_of(line.begin() + 3, line.begin() + 9, IsDigit);
 }
 
 std::string ConvertTime(std::string_view hours, std::string_view minutes) {
@@ -507,14 +496,7 @@ std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::
     std::error_code ec;
     if (std::filesystem::exists(exact, ec) || !std::filesystem::is_directory(folder, ec))
         return exact;
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    const auto same = [&](const std::string& other) {
-        return other.size() == name.size() &&
-               std::equal(other.begin(), other.end(), name.begin(),
-                          [&](char a, char b) { return lower(a) == lower(b); });
-    };
+    const auto same = [&](const std::string& other) { return EqualsNoCase(other, name); };
     std::vector<std::filesystem::path> matches;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec))

@@ -72,9 +72,6 @@ bool IsFlightLine(std::string_view line);
 // A flight line is read as a layout of this many characters.
 inline constexpr std::size_t kFlightLineLength = 139;
 
-// The day zero of stored times.
-inline constexpr std::string_view kDayZero = "1899-12-30";
-
 // Converts the two hour and two minute characters of a time field; throws rpl::Error
 // "'hh:mm' is not a valid time" (the characters as given, with the colon between them).
 std::string ConvertTime(std::string_view hours, std::string_view minutes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/ascii.h"
+
 namespace rpl {
 namespace {
 
@@ -41,19 +43,9 @@ constexpr std::array<const Carrier*, kCarrierCount> MakeDownloadList() {
 
 constexpr std::array<const Carrier*, kCarrierCount> kDownloadList = MakeDownloadList();
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 bool IsDesignator(std::string_view code) {
     return code.size() >= 2 && code.size() <= 4 &&
-           std::all_of(code.begin(), code.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-           });
+           std::all_of(code.begin(), code.end(), IsLetterOrDigit);
 }
 
 }  // namespace
@@ -66,11 +58,11 @@ std::optional<std::string> CarrierOfFileName(std::string_view name) {
     constexpr std::string_view kPublishedEnd = "_CS.txt";
     std::string_view code;
     if (name.size() > kListedEnd.size() &&
-        SameLetters(name.substr(name.size() - kListedEnd.size()), kListedEnd))
+        EqualsNoCase(name.substr(name.size() - kListedEnd.size()), kListedEnd))
         code = name.substr(0, name.size() - kListedEnd.size());
     else if (name.size() > kPublishedStart.size() + kPublishedEnd.size() &&
-             SameLetters(name.substr(0, kPublishedStart.size()), kPublishedStart) &&
-             SameLetters(name.substr(name.size() - kPublishedEnd.size()), kPublishedEnd))
+             EqualsNoCase(name.substr(0, kPublishedStart.size()), kPublishedStart) &&
+             EqualsNoCase(name.substr(name.size() - kPublishedEnd.size()), kPublishedEnd))
         code = name.substr(kPublishedStart.size(),
                            name.size() - kPublishedStart.size() - kPublishedEnd.size());
     if (!IsDesignator(code)) return std::nullopt;

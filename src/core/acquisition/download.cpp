@@ -2,6 +2,7 @@
 
 #include "core/acquisition/carrier_file.h"
 #include "core/files/safe_file.h"
+#include "core/text/ascii.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -19,13 +20,6 @@
 
 namespace rpl {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-           });
-}
 
 void GlobalInit() {
     static std::once_flag once;
@@ -393,15 +387,10 @@ std::vector<std::string> ParseCarrierList(std::string_view list) {
         const auto comma = list.find(',');
         std::string_view item = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
-            item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        item = Trim(item, kSpaceAndTab);
         if (item.empty()) continue;
         CheckCarrier(item);
-        std::string code(item);
-        for (char& c : code)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        carriers.push_back(std::move(code));
+        carriers.push_back(UpperCase(item));
     }
     return carriers;
 }

@@ -14,8 +14,8 @@ constexpr const char* kListed = "SELECT DISTINCT dest AS x FROM cs WHERE length(
 
 // "hh:mm" back to a stored time of day.
 std::string TimeValue(const std::string& hhmm) {
-    return fmt::format("CASE WHEN {0} IS NULL THEN NULL ELSE '1899-12-30 ' || {0} || ':00' END",
-                       hhmm);
+    return fmt::format("CASE WHEN {0} IS NULL THEN NULL ELSE '{1} ' || {0} || ':00' END", hhmm,
+                       kStoredDay);
 }
 
 }  // namespace

@@ -8,27 +8,19 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/text/ascii.h"
 #include "core/text/cp1252.h"
 
 namespace rpl {
 namespace {
 
-// Blanks and control characters off both ends, as the receiving side expects of rota and obs.
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The long time format "HH:MM:SS" of a stored date-time text ("1899-12-30 07:05:00"), or of
+// The long time format "HH:MM:SS" of a stored date-time text ("YYYY-MM-DD 07:05:00"), or of
 // "hh:mm[:ss]"; a missing or unreadable time is midnight.
 std::string LongTime(std::string_view stored) {
     const std::size_t blank = stored.find(' ');
     std::string_view t = blank == std::string_view::npos ? stored : stored.substr(blank + 1);
     auto digits = [&](std::size_t at) {
-        return at + 2 <= t.size() && std::isdigit(static_cast<unsigned char>(t[at])) &&
-               std::isdigit(static_cast<unsigned char>(t[at + 1]));
+        return at + 2 <= t.size() && IsDigit(t[at]) && IsDigit(t[at + 1]);
     };
     if (!digits(0) || t.size() < 5 || t[2] != ':' || !digits(3)) return "00:00:00";
     std::string out(t.substr(0, 5));
@@ -57,7 +49,8 @@ std::string InsertStatement(std::span<const std::string_view> values) {
                 AppendQuoted(line, LongTime(value));
                 break;
             case ExportValue::kTrimmed:
-                AppendQuoted(line, Trim(value));
+                // Blanks and control characters off both ends, as the receiving side expects.
+                AppendQuoted(line, Trim(value, kBlankOrControl));
                 break;
             case ExportValue::kAsStored:
                 AppendQuoted(line, value);

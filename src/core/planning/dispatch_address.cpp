@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "core/text/ascii.h"
+
 namespace rpl {
 
 std::string UrlEncode(std::string_view text) {
@@ -11,9 +13,7 @@ std::string UrlEncode(std::string_view text) {
     out.reserve(text.size() * 3);
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                                c == '~';
+        const bool unreserved = IsLetterOrDigit(ch) || c == '-' || c == '_' || c == '.' || c == '~';
         if (unreserved)
             out += ch;
         else

@@ -8,6 +8,7 @@
 #include "core/planning/great_circle.h"
 #include "core/queries/operating_date.h"
 #include "core/store/columns.h"
+#include "core/text/ascii.h"
 #include "core/text/tsv.h"
 
 namespace rpl {
@@ -18,8 +19,6 @@ using std::chrono::sys_days;
 
 // How far ahead the next date of a flight is looked for: a year covers every validity.
 constexpr int kLookAheadDays = 370;
-
-int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 std::string ValidityText(std::string_view desde, std::string_view ate) {
     const auto from = ReadRplDate(desde);

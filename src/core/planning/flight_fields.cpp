@@ -5,14 +5,11 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "core/text/ascii.h"
+
 namespace rpl {
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(Trim(text)); }
 
 std::string AirlineDesignator(std::string_view voo) { return Trimmed(voo.substr(0, 3)); }
 
@@ -53,8 +50,8 @@ std::optional<int> StoredMinutes(std::string_view stored) {
     const auto space = stored.rfind(' ');
     const std::string_view hm = space == std::string_view::npos ? stored : stored.substr(space + 1);
     if (hm.size() < 5 || hm[2] != ':') return std::nullopt;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!digit(hm[0]) || !digit(hm[1]) || !digit(hm[3]) || !digit(hm[4])) return std::nullopt;
+    if (!IsDigit(hm[0]) || !IsDigit(hm[1]) || !IsDigit(hm[3]) || !IsDigit(hm[4]))
+        return std::nullopt;
     const int hours = (hm[0] - '0') * 10 + (hm[1] - '0');
     const int minutes = (hm[3] - '0') * 10 + (hm[4] - '0');
     if (hours > 23 || minutes > 59) return std::nullopt;
@@ -68,7 +65,7 @@ std::optional<int> ParseHoursMinutes(std::string_view text) {
     int hours = 0, minutes = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == colon) continue;
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        if (!IsDigit(text[i])) return std::nullopt;
         (i < colon ? hours : minutes) = (i < colon ? hours : minutes) * 10 + (text[i] - '0');
     }
     if (minutes > 59) return std::nullopt;

@@ -21,7 +21,8 @@ std::string WakeCategory(std::string_view tipo);
 std::string DaysAsNames(std::string_view dias);
 // "0004500" -> "45".
 std::string DaysAsDigits(std::string_view dias);
-// A stored time or duration "1899-12-30 HH:MM:SS" (or "HH:MM") as minutes; nothing when unreadable.
+// A stored time or duration "YYYY-MM-DD HH:MM:SS" (or "HH:MM") as minutes; nothing when
+// unreadable.
 std::optional<int> StoredMinutes(std::string_view stored);
 // "HH:MM" (hours 0-99, minutes 0-59) as minutes; nothing when the text is not so.
 std::optional<int> ParseHoursMinutes(std::string_view text);

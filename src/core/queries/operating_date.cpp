@@ -1,32 +1,19 @@
 #include "core/queries/operating_date.h"
 
+#include "core/text/ascii.h"
+
 namespace rpl {
 namespace {
 
 using namespace std::chrono;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::optional<int> Digits(std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 }  // namespace
 
 std::optional<sys_days> ReadRplDate(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kSpace);
     if (text.size() != 6) return std::nullopt;
-    const auto d = Digits(text.substr(0, 2)), m = Digits(text.substr(2, 2)),
-               y = Digits(text.substr(4, 2));
+    const auto d = ReadDigits(text.substr(0, 2)), m = ReadDigits(text.substr(2, 2)),
+               y = ReadDigits(text.substr(4, 2));
     if (!d || !m || !y) return std::nullopt;
     const year_month_day ymd{year(2000 + *y), month(static_cast<unsigned>(*m)),
                              day(static_cast<unsigned>(*d))};
@@ -34,7 +21,7 @@ std::optional<sys_days> ReadRplDate(std::string_view text) {
     return sys_days(ymd);
 }
 
-bool IsOpenEnd(std::string_view text) { return Trim(text) == "UFN"; }
+bool IsOpenEnd(std::string_view text) { return Trim(text, kSpace) == "UFN"; }
 
 bool DatesReadable(std::string_view desde, std::string_view ate) {
     return ReadRplDate(desde) && (IsOpenEnd(ate) || ReadRplDate(ate));
@@ -55,8 +42,8 @@ std::optional<sys_days> ParseDateOption(std::string_view text, sys_days today) {
     if (text == "hoje") return today;
     if (text == "amanha" || text == "amanhã") return today + days(1);
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = Digits(text.substr(0, 4)), m = Digits(text.substr(5, 2)),
-               d = Digits(text.substr(8, 2));
+    const auto y = ReadDigits(text.substr(0, 4)), m = ReadDigits(text.substr(5, 2)),
+               d = ReadDigits(text.substr(8, 2));
     if (!y || !m || !d) return std::nullopt;
     const year_month_day ymd{year(*y), month(static_cast<unsigned>(*m)),
                              day(static_cast<unsigned>(*d))};

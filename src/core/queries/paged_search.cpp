@@ -14,6 +14,7 @@
 #include "core/queries/projection.h"
 #include "core/queries/timetable.h"
 #include "core/store/derived.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -112,8 +113,7 @@ class SearchSource : public RowSource {
 // A read transaction held for as long as a result lives keeps writers out of a store without a
 // write-ahead log; a store read as it stands has no writers to keep out.
 bool HoldsSnapshotBesideWriters(const Store& reader) {
-    std::string mode = reader.QueryText("PRAGMA journal_mode");
-    for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string mode = LowerCase(reader.QueryText("PRAGMA journal_mode"));
     return mode == "wal" || sqlite3_db_readonly(reader.Handle(), "main") == 1;
 }
 

@@ -11,24 +11,30 @@
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/queries/operating_date.h"
+#include "core/store/columns.h"
+#include "core/store/derived.h"
 #include "core/store/store.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
 
 using namespace std::chrono;
 
-// Seconds of the day-zero date (1899-12-30 00:00:00) in Unix time: the stored times are
-// date-times on that day, so unixepoch(t) - this is the time of day in seconds.
-constexpr long long kDayZero = -2209161600LL;
+// The stored times are date-times on the stored day, so unixepoch(t) - this is the time of day
+// in seconds.
+constexpr long long kDayZero = kStoredDayUnix;
 constexpr long long kDay = 86400;
+constexpr int kStoredYear = static_cast<int>(kStoredDate.year());
+constexpr unsigned kStoredMonth = static_cast<unsigned>(kStoredDate.month());
+constexpr unsigned kStoredDayOfMonth = static_cast<unsigned>(kStoredDate.day());
+static_assert(year_month_day(sys_days(kStoredDate) + days(1)).month() == kStoredDate.month());
 
 std::string HoursModifier(int fuso) { return fmt::format("'{:+d} hours'", -fuso); }
 
 // --- the registered functions -------------------------------------------------------------
 
 int Digit(const unsigned char* p, int i) { return p[i] - '0'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Seconds since the stored day zero of "YYYY-MM-DD HH:MM[:SS]"; false for any other text.
 // strict: also false where strftime might read the text otherwise (hour 24 or more, minute or
@@ -53,8 +59,9 @@ bool StoredSeconds(sqlite3_value* v, long long& out, bool strict = false) {
     const int hh = Digit(p, 11) * 10 + Digit(p, 12), mm = Digit(p, 14) * 10 + Digit(p, 15);
     if (strict && (hh > 23 || mm > 59 || seconds > 59)) return false;
     long long dayNumber = 0;
-    if (y == 1899 && m == 12 && (d == 30 || d == 31)) {
-        dayNumber = d - 30;  // the stored days, without the calendar
+    if (y == kStoredYear && m == kStoredMonth &&
+        (d == kStoredDayOfMonth || d == kStoredDayOfMonth + 1)) {
+        dayNumber = d - kStoredDayOfMonth;  // the stored day and the next, without the calendar
     } else {
         const year_month_day ymd{year(y), month(m), day(d)};
         if (!ymd.ok()) return false;
@@ -74,10 +81,6 @@ bool SumArguments(int argc, sqlite3_value** argv, long long& sum, bool strict = 
         sum += s;
     }
     return true;
-}
-
-long long FloorDiv(long long a, long long b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
 void HhMm(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -177,11 +180,9 @@ std::string LocalArrivalSql(int fuso) {
 }
 
 // Written as in the schema's index definitions, so that the engine matches them.
-std::string DepartureKeySql() { return "strftime('%H:%M', cs.eobt, '+0 hours')"; }
+std::string DepartureKeySql() { return DepartureKeyOf("cs."); }
 
-std::string ArrivalKeySql() {
-    return "strftime('%H:%M', unixepoch(cs.eobt) + unixepoch(cs.eet) + 2209161600, 'unixepoch')";
-}
+std::string ArrivalKeySql() { return ArrivalKeyOf("cs."); }
 
 std::string LikePattern(std::string_view text) {
     std::string out;

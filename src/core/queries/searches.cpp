@@ -13,6 +13,7 @@
 #include "core/store/columns.h"
 #include "core/store/derived.h"
 #include "core/store/route_terms.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -274,18 +275,6 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
                                           kVooTrigrams),
                               {s.params.front(), kFewRows / 5}) < kFewRows / 5;
     return false;
-}
-
-// NOCASE's order: ASCII letters folded, then byte by byte, then the shorter first.
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? u + 32 : u;
-    };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::int64_t ToInt(std::string_view text) {

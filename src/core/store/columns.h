@@ -3,6 +3,7 @@
 // these lists, so a new column is a line here and its line in data/schema.sql.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,30 @@
 
 namespace rpl {
 
+// The stored day zero: every stored time and duration (eobt, eet, hora and the timetable's times)
+// is a date-time "YYYY-MM-DD HH:MM:SS" on this day, and a sum of two may reach the next one.
+inline constexpr std::string_view kStoredDay = "1899-12-30";
+// The same day as a date.
+inline constexpr std::chrono::year_month_day kStoredDate = [] {
+    const auto number = [](std::size_t at, std::size_t n) {
+        unsigned v = 0;
+        for (std::size_t i = at; i < at + n; ++i)
+            v = v * 10 + static_cast<unsigned>(kStoredDay[i] - '0');
+        return v;
+    };
+    return std::chrono::year_month_day{std::chrono::year(static_cast<int>(number(0, 4))),
+                                       std::chrono::month(number(5, 2)),
+                                       std::chrono::day(number(8, 2))};
+}();
+// Its midnight in Unix time, in seconds: unixepoch(t) - kStoredDayUnix is t's seconds after it.
+inline constexpr long long kStoredDayUnix =
+    static_cast<long long>(std::chrono::sys_days(kStoredDate).time_since_epoch().count()) * 86400;
+static_assert(kStoredDate.ok() && kStoredDayUnix == -2209161600LL);
+
 // The flight of one flight line, one member per column of kFlightColumns. Texts are untrimmed;
-// eobt and eet are "1899-12-30 HH:MM:00". rota_completa and obs_completa are the whole route and
-// remarks: the trimmed pieces of the flight line and of its continuation lines, joined by one
-// blank.
+// eobt and eet are times on the stored day, "HH:MM:00". rota_completa and obs_completa are the
+// whole route and remarks: the trimmed pieces of the flight line and of its continuation lines,
+// joined by one blank.
 struct RplFlight {
     std::string desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs;
     std::string rota_completa, obs_completa;

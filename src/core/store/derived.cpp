@@ -1,13 +1,18 @@
 #include "core/store/derived.h"
 
+#include <fmt/format.h>
+
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "core/error.h"
+#include "core/store/columns.h"
 #include "core/store/route_terms.h"
 #include "core/store/schema.h"
 #include "core/store/store.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -76,10 +81,7 @@ void UpgradeSchema(Store& store, bool fill) {
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
     bool created = false;
     for (const SchemaObject& o : schema) {
-        std::string lower = o.name;
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (have.contains(lower)) continue;
+        if (have.contains(LowerCase(o.name))) continue;
         // A virtual table makes its own shadow tables, which follow it in the list.
         store.ExecuteScript(o.sql);
         const ResultSet now = store.Query("SELECT lower(name) FROM sqlite_master");
@@ -133,21 +135,24 @@ std::optional<std::int64_t> KeptFlightCount(const Store& store) {
 
 namespace {
 
-// The expressions are the ones the ordered statements write (DepartureKeySql, ArrivalKeySql), so
-// that the engine sees the index in them.
+// The expressions are the ones the ordered statements write (DepartureKeyOf, ArrivalKeyOf), so
+// that the engine sees the index in them. A store keeps the text: it must stay as it is.
 struct TimeOrderIndex {
     const char* name;
-    const char* sql;
+    std::string sql;
 };
-constexpr TimeOrderIndex kTimeOrderIndexes[] = {
-    {kDepartureOrderIndex,
-     "CREATE INDEX cs_dep_partida ON cs (dep, strftime('%H:%M', eobt, '+0 hours'))"},
-    {kArrivalOrderIndex,
-     "CREATE INDEX cs_dest_chegada ON cs (dest, strftime('%H:%M', unixepoch(eobt) + "
-     "unixepoch(eet) + 2209161600, 'unixepoch'), dep)"},
-    {kTypeOrderIndex,
-     "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'), tipo)"},
-};
+
+const std::array<TimeOrderIndex, 3>& TimeOrderIndexes() {
+    static const std::array<TimeOrderIndex, 3> indexes = {{
+        {kDepartureOrderIndex,
+         fmt::format("CREATE INDEX cs_dep_partida ON cs (dep, {})", DepartureKeyOf(""))},
+        {kArrivalOrderIndex,
+         fmt::format("CREATE INDEX cs_dest_chegada ON cs (dest, {}, dep)", ArrivalKeyOf(""))},
+        {kTypeOrderIndex,
+         fmt::format("CREATE INDEX cs_partida_tipo ON cs ({}, tipo)", DepartureKeyOf(""))},
+    }};
+    return indexes;
+}
 
 std::string StoredIndexSql(const Store& store, std::string_view name) {
     return store.QueryText("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
@@ -156,14 +161,24 @@ std::string StoredIndexSql(const Store& store, std::string_view name) {
 
 }  // namespace
 
+std::string DepartureKeyOf(std::string_view prefix) {
+    return fmt::format("strftime('%H:%M', {}eobt, '+0 hours')", prefix);
+}
+
+std::string ArrivalKeyOf(std::string_view prefix) {
+    return fmt::format(
+        "strftime('%H:%M', unixepoch({0}eobt) + unixepoch({0}eet) + {1}, 'unixepoch')", prefix,
+        -kStoredDayUnix);
+}
+
 bool HasTimeOrderIndex(const Store& store, std::string_view name) {
-    for (const TimeOrderIndex& i : kTimeOrderIndexes)
+    for (const TimeOrderIndex& i : TimeOrderIndexes())
         if (name == i.name) return StoredIndexSql(store, name) == i.sql;
     return false;
 }
 
 void AddTimeOrderIndexes(Store& store) {
-    for (const TimeOrderIndex& i : kTimeOrderIndexes) {
+    for (const TimeOrderIndex& i : TimeOrderIndexes()) {
         const std::string stored = StoredIndexSql(store, i.name);
         if (stored == i.sql) continue;
         if (!stored.empty()) store.ExecuteScript(std::string("DROP INDEX \"") + i.name + "\"");
@@ -172,7 +187,7 @@ void AddTimeOrderIndexes(Store& store) {
 }
 
 void DropTimeOrderIndexes(Store& store) {
-    for (const TimeOrderIndex& i : kTimeOrderIndexes)
+    for (const TimeOrderIndex& i : TimeOrderIndexes())
         store.ExecuteScript(std::string("DROP INDEX IF EXISTS \"") + i.name + "\"");
 }
 

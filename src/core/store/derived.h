@@ -54,6 +54,10 @@ inline constexpr const char* kArrivalOrderIndex = "cs_dest_chegada";
 // Whether the store has that one of them, as defined here (an index of the name defined
 // otherwise may not give the order, and is not used).
 bool HasTimeOrderIndex(const Store& store, std::string_view name);
+// The UTC time of day, "HH:MM", of a flight's departure and of its arrival over the columns after
+// `prefix` ("cs." or none), as the time order indexes hold them.
+std::string DepartureKeyOf(std::string_view prefix);
+std::string ArrivalKeyOf(std::string_view prefix);
 // Inside the caller's write transaction: makes those the store lacks (an index of one of the
 // names defined otherwise is made again), or drops all three.
 void AddTimeOrderIndexes(Store& store);

@@ -15,6 +15,7 @@
 #include "core/progress.h"
 #include "core/store/columns.h"
 #include "core/store/store.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -68,7 +69,7 @@ std::optional<std::string_view> FoldedInto(std::string_view text, char* buffer, 
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         if (u != 0 && u < 0x80) {  // ASCII, the usual case
-            out[i++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            out[i++] = ToLower(c);
             continue;
         }
         const std::size_t n = u == 0 ? 0 : SequenceAt(text, i);

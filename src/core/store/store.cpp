@@ -18,6 +18,7 @@
 #include "core/queries/projection.h"
 #include "core/store/derived.h"
 #include "core/store/schema.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -195,7 +196,8 @@ namespace {
 std::string ImmutableUri(const std::filesystem::path& path) {
     std::string uri = "file:";
     for (unsigned char c : std::filesystem::absolute(path).string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+        if (IsLetterOrDigit(static_cast<char>(c)) || c == '/' || c == '-' || c == '_' || c == '.' ||
+            c == '~')
             uri.push_back(static_cast<char>(c));
         else
             uri += fmt::format("%{:02X}", c);

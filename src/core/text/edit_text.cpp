@@ -1,5 +1,7 @@
 #include "core/text/edit_text.h"
 
+#include "core/text/ascii.h"
+
 namespace rpl {
 
 std::string EditText(std::string_view s, std::size_t maxChars) {
@@ -14,7 +16,7 @@ std::string EditText(std::string_view s, std::size_t maxChars) {
                                              : 1;
         if (i + len > s.size()) len = s.size() - i;
         if (len == 1) {
-            out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : static_cast<char>(b));
+            out.push_back(ToUpper(s[i]));
         } else if (len == 2 && b == 0xC3) {
             // U+00E0..U+00FE (but U+00F7, the division sign) have their capital 0x20 below.
             auto c2 = static_cast<unsigned char>(s[i + 1]);
