@@ -134,3 +134,20 @@ END;
 CREATE TRIGGER cs_rotas_update AFTER UPDATE OF linha, rota, rota_completa ON cs BEGIN
     DELETE FROM rotas_termos_valido;
 END;
+
+-- The aerodromes whose flights all hold their time there in hora, while no flight has changed
+-- since: a timetable of one of them again writes nothing. Any change of a flight's times, ends
+-- or hora, or any flight added or removed, empties it (also a change made by hand); the import
+-- and the load empty it too.
+CREATE TABLE hora_escrita (
+    localidade TEXT COLLATE NOCASE PRIMARY KEY
+) WITHOUT ROWID;
+CREATE TRIGGER cs_hora_insert AFTER INSERT ON cs BEGIN
+    DELETE FROM hora_escrita;
+END;
+CREATE TRIGGER cs_hora_delete AFTER DELETE ON cs BEGIN
+    DELETE FROM hora_escrita;
+END;
+CREATE TRIGGER cs_hora_update AFTER UPDATE OF dep, dest, eobt, eet, hora ON cs BEGIN
+    DELETE FROM hora_escrita;
+END;

@@ -223,6 +223,8 @@ TEST_F(Timetable, FillAndQueryReadTheDepAndDestIndexes) {
             t.Commit();
         }
         if (analyzed) store.ExecuteScript("ANALYZE");
+        // Cleared, so that the fill has its rows to write again in every round.
+        store.ExecuteScript("UPDATE cs SET hora = NULL");
         std::vector<std::string> seen;
         sqlite3_trace_v2(store.Handle(), SQLITE_TRACE_STMT, CaptureStatement, &seen);
         FillHora(store, "SBCT");

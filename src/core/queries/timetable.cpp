@@ -57,6 +57,15 @@ std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_v
 }
 
 void FillHora(Store& store, std::string_view code) {
+    const Params params = {std::string(code)};
+    // A timetable of the same aerodrome again, on the same flights, finds every hora written:
+    // it reads and takes no write lock.
+    const bool kept =
+        store.QueryInt("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'hora_escrita')") !=
+        0;
+    if (kept && store.QueryInt("SELECT EXISTS (SELECT 1 FROM hora_escrita WHERE localidade = ?1)",
+                               params) != 0)
+        return;
     // Through the map every page of a busy aerodrome's flights would stay in memory (about the
     // whole table for the busiest, 280 MB at 1M flights) for a tenth less time; a few flights
     // are written sooner mapped (the map's change costs about a millisecond).
@@ -66,12 +75,20 @@ void FillHora(Store& store, std::string_view code) {
                        "LIMIT ?2)",
                        {std::string(code), kManyFlights}) >= kManyFlights)
         unmapped.emplace(store);
+    Store::Transaction transaction(store);
+    // A store made before the list gets it (and whatever else it lacks) with this write.
+    if (!kept) UpgradeSchema(store);
     // One statement: the departure rule is tested first, so a flight that leaves and returns
-    // to the code keeps its departure time.
-    store.Execute(fmt::format("UPDATE cs SET hora = CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END "
-                              "WHERE cs.dep = ?1 OR cs.dest = ?1",
-                              ArrivalValueSql()),
-                  {std::string(code)});
+    // to the code keeps its departure time. Only the rows whose hora differs are written, so a
+    // timetable after another one that shared a few flights writes those few.
+    const std::string hora =
+        fmt::format("CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END", ArrivalValueSql());
+    store.Execute(fmt::format("UPDATE cs SET hora = {0} WHERE (cs.dep = ?1 OR cs.dest = ?1) AND "
+                              "cs.hora IS NOT {0}",
+                              hora),
+                  params);
+    store.Execute("INSERT OR IGNORE INTO hora_escrita (localidade) VALUES (?1)", params);
+    transaction.Commit();
 }
 
 namespace {

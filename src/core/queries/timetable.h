@@ -42,7 +42,9 @@ std::optional<Refusal> CheckTimetable(const TimetableInput& input);
 std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_view code);
 
 // Writes into hora, for every flight from or to `code`, its time there: eobt when it departs
-// from the code (also when it returns there), else eobt + eet. No other row is touched.
+// from the code (also when it returns there), else eobt + eet. No other row is touched, and only
+// rows whose hora differs are written; a fill of the same code on flights unchanged since its
+// last one writes nothing and takes no write lock.
 void FillHora(Store& store, std::string_view code);
 
 // The timetable of the aerodrome: Horario (the local time there: the departure for a flight

@@ -101,7 +101,8 @@ void RebuildDerived(Store& store, RouteTermsBuilder* words) {
         kVooTrigrams + " (" + kVooTrigrams +
         ") VALUES ('rebuild');"
         "DELETE FROM contagem;"
-        "INSERT INTO contagem (voos) SELECT count(*) FROM cs;");
+        "INSERT INTO contagem (voos) SELECT count(*) FROM cs;"
+        "DELETE FROM hora_escrita;");
     if (words)
         words->Write(store);
     else
