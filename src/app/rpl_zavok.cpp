@@ -8,14 +8,21 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/dialogs.h"
+#include "app/program_icon.h"
 #include "core/acquisition/carrier_set.h"
+#include "core/settings/data_folder.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rpl_zavok"));
+    // The desktop entry's name, so that a desktop ties the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rpl_zavok"));
+    app.setWindowIcon(rpl::app::ProgramIcon());
     rpl::app::ProgramDialogs dialogs;
-    // The store and the settings live beside the executable, whatever the current folder.
-    const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
+    // The store and the settings live beside the executable, whatever the current folder, unless
+    // the environment names a data folder (the package's launcher does).
+    const std::filesystem::path programDir =
+        rpl::DataFolder(QCoreApplication::applicationDirPath().toStdString());
     rpl::app::TForm1 Form1(programDir, std::string(rpl::kDefaultServer), dialogs);
     dialogs.SetParent(&Form1);
     Form1.show();

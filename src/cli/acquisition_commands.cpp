@@ -112,7 +112,7 @@ int Baixar(Context& ctx, DownloadOptions options) {
 void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
     // The options' values live as long as the callbacks that read them.
     struct Options {
-        std::string folder = std::string(kRplFolder);
+        std::string folder = RplFolder();
         std::string server;  // empty: the setting, else the authority's server
         bool all = false;
         // Empty: the settings' Modelo and Companhias.

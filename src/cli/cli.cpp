@@ -10,6 +10,7 @@
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/queries/operating_date.h"
+#include "core/settings/data_folder.h"
 #include "core/settings/settings.h"
 
 namespace rpl::cli {
@@ -130,7 +131,8 @@ int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridCo
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         const std::filesystem::path& programDir) {
-    Context ctx{out, err, programDir, {}, std::nullopt, std::nullopt, std::nullopt, kDone};
+    Context ctx{out,         err,  DataFolder(programDir), {}, std::nullopt, std::nullopt,
+                std::nullopt, kDone, programDir};
     CLI::App app{"rpl_zavok-cli: consulta e manutenção dos voos da AVORIN sem a janela",
                  "rpl_zavok-cli"};
     app.option_defaults()->always_capture_default();

@@ -30,12 +30,15 @@ class Refused : public std::runtime_error {
 struct Context {
     std::ostream& out;
     std::ostream& err;
-    std::filesystem::path programDir;  // where cs.sss and rpl_zavok.ini are looked for
+    // Where cs.sss and rpl_zavok.ini are looked for: beside the program, or the data folder the
+    // environment names (settings/data_folder.h).
+    std::filesystem::path programDir;
     std::string base;                  // --base, empty: cs.sss beside the program
     std::optional<int> fuso;           // --fuso
     std::optional<std::string> hora;   // --hora
     std::optional<std::string> data;   // --data
     int status = kDone;
+    std::filesystem::path moduleDir;  // the program's own folder, which holds the report module
 
     std::filesystem::path StorePath() const;
     Store OpenStore() const;

@@ -123,7 +123,7 @@ void MaintenancePage::BitBtn6Click() {
             // The old result goes first: its rows are about to be replaced.
             host_.CloseResult();
             result = NamingFile([&] {
-                return rpl::BulkImport(host_.store(), std::string(rpl::kRplFolder), progress);
+                return rpl::BulkImport(host_.store(), rpl::RplFolder(), progress);
             });
         },
         Cancel::kOffered);
@@ -141,7 +141,7 @@ void MaintenancePage::BitBtn7Click() {
         [&](const rpl::ProgressCallback& progress) {
             rpl::DownloadOptions options;
             options.server = host_.server();
-            options.folder = std::string(rpl::kRplFolder);
+            options.folder = rpl::RplFolder();
             try {
                 result = rpl::DownloadCarrierFiles(options, progress);
             } catch (const rpl::DownloadInterrupted& e) {
@@ -170,14 +170,14 @@ void MaintenancePage::BitBtn8Click() {
         BitBtn8,
         [&](const rpl::ProgressCallback& progress) {
             NamingFile([&] {
-                return rpl::SingleLoad(host_.store(), std::string(rpl::kRplFolder), progress);
+                return rpl::SingleLoad(host_.store(), rpl::RplFolder(), progress);
             });
         },
         Cancel::kOffered);
 }
 
 void MaintenancePage::UpdateFlightsClick() {
-    const std::string folder(rpl::kRplFolder);
+    const std::string folder = rpl::RplFolder();
     const auto download = rpl::EditionDownload(host_.programDir() / rpl::kSettingsFileName, folder);
     std::optional<rpl::DownloadResult> downloaded;
     if (download)

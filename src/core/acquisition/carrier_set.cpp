@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings/data_folder.h"
 #include "core/text/ascii.h"
 
 namespace rpl {
@@ -72,5 +73,10 @@ std::optional<std::string> CarrierOfFileName(std::string_view name) {
 std::span<const Carrier, kCarrierCount> ImportList() { return kCarriers; }
 
 std::span<const Carrier* const, kCarrierCount> DownloadList() { return kDownloadList; }
+
+std::string RplFolder() {
+    const auto named = NamedDataFolder();
+    return named ? (*named / kRplFolder).string() : std::string(kRplFolder);
+}
 
 }  // namespace rpl

@@ -24,6 +24,9 @@ inline constexpr int kCarrierCount = 33;
 
 // The folder beside the working folder that holds the carrier files.
 inline constexpr std::string_view kRplFolder = "rpl";
+// The default folder of the carrier files: kRplFolder under the current folder, or under the
+// data folder the environment names (see settings/data_folder.h).
+std::string RplFolder();
 // The file whose header gives the validity start of the published set.
 inline constexpr std::string_view kValiditySource = "VRG-CS.TXT";
 // The file the single-file load reads; matched in the folder without regard to letter case.

@@ -46,7 +46,7 @@ inline constexpr std::string_view kEditionMark = "Planos de Voo Repetitivos";
 
 struct DownloadOptions {
     std::string server = std::string(kDefaultServer);  // http:// or https://, no path needed
-    std::filesystem::path folder = std::string(kRplFolder);
+    std::filesystem::path folder = RplFolder();
     // With a template (see kDateField), the carriers of `carriers` are fetched from one edition
     // and stored as folder/Cia_<ICAO>_CS.txt, in place of the 33 files from the server.
     std::string modelo;
