@@ -1,6 +1,7 @@
 // montar, exportar, estatisticas: the timetable build, the timetable file, the figures.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli.h"
@@ -14,22 +15,47 @@
 namespace rpl::cli {
 namespace {
 
-// The schedule for a virtual airline's website, in UTF-8 as phpVMS reads it.
-int ExportSchedule(Context& ctx, const Store& store, const std::string& file,
-                   const std::string& airline) {
-    const std::string code = EditText(airline, kAirlineMax);
-    std::size_t count = 0;
-    if (!file.empty()) {
-        TimetableFileWriter writer(file);
-        count = ExportPhpVms(store, code,
-                             [&](const std::string& record) { writer.WriteBytes(record); });
-        writer.Commit();
-    } else {
-        count = ExportPhpVms(store, code, [&](const std::string& record) { ctx.out << record; });
-        ctx.out.flush();
+// Where an export goes, whatever its format: the file, replaced only when whole, or standard
+// output. Every write is checked, so the first that fails ends the export, before any count.
+class ExportOutput {
+  public:
+    ExportOutput(Context& ctx, const std::string& file) : ctx_(ctx) {
+        if (!file.empty()) file_.emplace(file);
     }
-    ctx.err << ExportedText(count) << '\n';
-    return count == 0 ? kNothingFound : kDone;
+    void Write(std::string_view bytes) {
+        if (file_) {
+            file_->WriteBytes(bytes);
+            return;
+        }
+        ctx_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!ctx_.out.good()) CheckOutput(ctx_.out);
+    }
+    void Finish() {
+        if (file_)
+            file_->Commit();
+        else
+            CheckOutput(ctx_.out);
+    }
+
+  private:
+    Context& ctx_;
+    std::optional<TimetableFileWriter> file_;
+};
+
+// The schedule for a virtual airline's website, in UTF-8 as phpVMS reads it.
+std::size_t ExportSchedule(const Store& store, ExportOutput& out, const std::string& airline) {
+    const std::string code = EditText(airline, kAirlineMax);
+    return ExportPhpVms(store, code, [&](const std::string& record) { out.Write(record); });
+}
+
+// The timetable file's bytes: a redirect makes the same file as --saida.
+std::size_t ExportTimetableFile(const Store& store, ExportOutput& out) {
+    std::size_t count = 0;
+    ExportTimetable(store, [&](const std::string& line) {
+        out.Write(Utf8ToCp1252(line) + "\r\n");
+        ++count;
+    });
+    return count;
 }
 
 }  // namespace
@@ -68,28 +94,16 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
         std::error_code ec;
         if (!o->file.empty() && std::filesystem::equivalent(o->file, ctx.StorePath(), ec))
             throw Refused("--saida: é o próprio banco de dados");
-        if (o->format == "phpvms") return ExportSchedule(ctx, store, o->file, o->airline);
-        if (!o->airline.empty()) throw Refused("--empresa: só com --formato phpvms");
-        std::size_t count = 0;
-        if (!o->file.empty()) {
-            TimetableFileWriter file(o->file);
-            ExportTimetable(store, [&](const std::string& line) {
-                file.WriteLine(line);
-                ++count;
-            });
-            file.Commit();
-        } else {
-            // The same bytes as the saved file, so a redirect makes the same file; row by row,
-            // so memory stays flat however large the table.
-            ExportTimetable(store, [&](const std::string& line) {
-                ctx.out << Utf8ToCp1252(line) << "\r\n";
-                if (!ctx.out.good()) CheckOutput(ctx.out);  // a full disk ends the export
-                ++count;
-            });
-            CheckOutput(ctx.out);
-        }
+        if (o->format != "phpvms" && !o->airline.empty())
+            throw Refused("--empresa: só com --formato phpvms");
+        // Row by row, so memory stays flat however large the table.
+        ExportOutput out(ctx, o->file);
+        const std::size_t count = o->format == "phpvms" ? ExportSchedule(store, out, o->airline)
+                                                        : ExportTimetableFile(store, out);
+        out.Finish();
         ctx.err << ExportedText(count) << '\n';
-        return static_cast<int>(kDone);
+        return o->format == "phpvms" && count == 0 ? static_cast<int>(kNothingFound)
+                                                   : static_cast<int>(kDone);
     });
 
     auto* estatisticas =

@@ -81,8 +81,9 @@ class ProcessFaults : public ::testing::Test {
 TEST_F(ProcessFaults, AResultThatCannotBeWrittenIsAFailure) {
     Fill(400);
     const std::vector<std::vector<std::string>> commands = {
-        {"voo", "GLO"},        {"od", "SBRJ", "SBSP"}, {"tipo", "B738"}, {"rota"},
-        {"timetable", "SBSP"}, {"estatisticas"},       {"info"},         {"exportar"},
+        {"voo", "GLO"}, {"od", "SBRJ", "SBSP"}, {"tipo", "B738"},
+        {"rota"},       {"timetable", "SBSP"},  {"estatisticas"},
+        {"info"},       {"exportar"},           {"exportar", "--formato", "phpvms"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.front());
@@ -97,20 +98,25 @@ TEST_F(ProcessFaults, AResultThatCannotBeWrittenIsAFailure) {
 }
 
 TEST_F(ProcessFaults, AnExportCutByAFullDiskIsAFailure) {
-    Fill(1000);  // about 170 KB of statements
-    ChildOptions small;
-    small.stdoutPath = dir / "timetable.txt";
-    small.fileSizeLimit = 65536;  // room for the store's shared-memory file, not for the export
-    const auto o = Cli({"exportar"}, small);
-    EXPECT_EQ(o.status, kFailed) << o.err;
-    EXPECT_EQ(o.err, "Erro ao gravar a saída: File too large\n");
-    // The same export to a file without a limit is whole and says so.
-    ChildOptions free;
-    free.stdoutPath = dir / "whole.txt";
-    const auto whole = Cli({"exportar"}, free);
-    EXPECT_EQ(whole.status, kDone) << whole.err;
-    EXPECT_EQ(whole.err, "exportados 1000\n");
-    EXPECT_GT(std::filesystem::file_size(dir / "whole.txt"), 65536u);
+    Fill(1000);  // about 170 KB of statements, 150 KB of schedule
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"exportar"},
+          std::vector<std::string>{"exportar", "--formato", "phpvms"}}) {
+        SCOPED_TRACE(command.back());
+        ChildOptions small;
+        small.stdoutPath = dir / "cut.txt";
+        small.fileSizeLimit = 65536;  // room for the store's shared-memory file, not the export
+        const auto o = Cli(command, small);
+        EXPECT_EQ(o.status, kFailed) << o.err;
+        EXPECT_EQ(o.err, "Erro ao gravar a saída: File too large\n");
+        // The same export to a file without a limit is whole and says so.
+        ChildOptions free;
+        free.stdoutPath = dir / "whole.txt";
+        const auto whole = Cli(command, free);
+        EXPECT_EQ(whole.status, kDone) << whole.err;
+        EXPECT_EQ(whole.err, "exportados 1000\n");
+        EXPECT_GT(std::filesystem::file_size(dir / "whole.txt"), 65536u);
+    }
 }
 
 // A display platform that cannot start (xcb, wayland without a display) used to abort the

@@ -80,6 +80,30 @@ TEST(DispatchAddress, EveryFieldEncodedInItsPlace) {
               "&steh=00&stem=43");
 }
 
+// A spreadsheet opening the file must not run a field as a formula: one that begins with a
+// formula's sign gets an apostrophe in front; the sign anywhere else, or a field that only
+// looks like one, stays as it is.
+TEST(PhpVmsCsv, AFieldThatWouldBeAFormulaGetsAnApostrophe) {
+    struct Case {
+        const char* value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"=1+2", "'=1+2"},
+        {"+55 11", "'+55 11"},
+        {"-DCT", "'-DCT"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"@x,y", "\"'@x,y\""},
+        {"NIBRU UZ171 =KEVUN", "NIBRU UZ171 =KEVUN"},
+        {"EET/SBCW0003 -5", "EET/SBCW0003 -5"},
+        {" =1", " =1"},
+        {"'=1", "'=1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.written) << c.value;
+}
+
 TEST(PhpVmsCsv, QuotingAndTheImportersColumns) {
     EXPECT_EQ(CsvField("plain"), "plain");
     EXPECT_EQ(CsvField("a,b"), "\"a,b\"");

@@ -73,6 +73,37 @@ TEST(Ascii, TrimReadDigitsAndFloorDiv) {
     EXPECT_FALSE(StartsWithNoCase("http", "https://"));
 }
 
+// A sequence that is not UTF-8 is taken byte for byte, like any other invalid byte: an overlong
+// form must not turn into the character it spells ("/" or a NUL).
+TEST(Cp1252, InvalidUtf8IsTakenByteForByte) {
+    struct Case {
+        const char* what;
+        std::string_view utf8;
+        std::string_view cp1252;
+        bool valid;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"overlong slash", "a\xC0\xAF"sv, "a\xC0\xAF"sv, false},
+        {"overlong NUL", "\xC0\x80"sv, "\xC0\x80"sv, false},
+        {"overlong in three bytes", "\xE0\x80\xAF"sv, "\xE0\x80\xAF"sv, false},
+        {"overlong in four bytes", "\xF0\x80\x80\xAF"sv, "\xF0\x80\x80\xAF"sv, false},
+        {"surrogate", "\xED\xA0\x80"sv, "\xED\xA0\x80"sv, false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"sv, "\xF4\x90\x80\x80"sv, false},
+        {"truncated at the end", "x\xC3"sv, "x\xC3"sv, false},
+        {"truncated before a letter", "\xE2\x82x"sv, "\xE2\x82x"sv, false},
+        {"lone continuation", "\x80z"sv, "\x80z"sv, false},
+        {"shortest two bytes", "\xC2\xA0"sv, "\xA0"sv, true},
+        {"euro sign", "\xE2\x82\xAC"sv, "\x80"sv, true},
+        {"last before surrogates", "\xED\x9F\xBF"sv, "?"sv, true},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF"sv, "?"sv, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.what;
+        EXPECT_EQ(IsValidUtf8(c.utf8), c.valid) << c.what;
+    }
+}
+
 TEST(EditText, UpperCaseAndLengthLimit) {
     struct Case {
         const char* in;

@@ -54,6 +54,10 @@ def faults(row):
         yield f"subfleets {r['subfleets']!r}"
     if not r["route"]:
         yield "no route"
+    # Published texts never begin with a formula's sign, so none gets the apostrophe.
+    for k, v in r.items():
+        if v.startswith("'"):
+            yield f"{k} {v!r} begins with an apostrophe"
 
 
 def main():

@@ -19,9 +19,15 @@ void WriteRecord(std::ostream& out, const std::vector<std::string>& fields) {
 }  // namespace
 
 std::string CsvField(std::string_view value) {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+    // Site admins open the file in a spreadsheet before the import, and the texts come from
+    // files fetched over plain http: a leading formula sign must not make a formula of them.
+    std::string text;
+    if (!value.empty() && std::string_view("=+-@").find(value.front()) != std::string_view::npos)
+        text = "'";
+    text.append(value);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";
-    for (const char c : value) {
+    for (const char c : text) {
         if (c == '"') out += '"';
         out += c;
     }

@@ -48,7 +48,8 @@ struct PhpVmsFlight {
     std::string route, notes, startDate, endDate, subfleet;
 };
 
-// A field quoted when it holds a comma, a quote, CR or LF; quotes doubled.
+// A field quoted when it holds a comma, a quote, CR or LF; quotes doubled. One that begins with
+// "=", "+", "-" or "@" gets a leading apostrophe, so that a spreadsheet shows it as text.
 std::string CsvField(std::string_view value);
 void WritePhpVmsHeader(std::ostream& out);
 void WritePhpVmsRow(std::ostream& out, const PhpVmsFlight& flight);

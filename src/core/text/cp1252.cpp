@@ -55,33 +55,47 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::size_t DecodeUtf8(std::string_view s, char32_t& c) {
+    if (s.empty()) return 0;
+    const auto b = static_cast<unsigned char>(s[0]);
+    const std::size_t len = b < 0x80           ? 1
+                            : (b >> 5) == 0x6  ? 2
+                            : (b >> 4) == 0xE  ? 3
+                            : (b >> 3) == 0x1E ? 4
+                                               : 0;
+    if (len == 0 || len > s.size()) return 0;
+    c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cb = static_cast<unsigned char>(s[k]);
+        if ((cb & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    // The shortest form only: C0 AF is no other way to write "/".
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+    return len;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    char32_t c = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = DecodeUtf8(s.substr(i), c);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 std::string Utf8ToCp1252(std::string_view s) {
     if (IsAscii(s)) return std::string(s);
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80           ? 1
-                          : (b >> 5) == 0x6  ? 2
-                          : (b >> 4) == 0xE  ? 3
-                          : (b >> 3) == 0x1E ? 4
-                                             : 0;
-        bool valid = len != 0 && i + len <= s.size();
         char32_t c = 0;
-        if (valid) {
-            c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-            for (std::size_t k = 1; k < len; ++k) {
-                const auto cb = static_cast<unsigned char>(s[i + k]);
-                if ((cb & 0xC0) != 0x80) {
-                    valid = false;
-                    break;
-                }
-                c = (c << 6) | (cb & 0x3F);
-            }
-        }
-        if (!valid) {
-            out.push_back(static_cast<char>(b));
+        const std::size_t len = DecodeUtf8(s.substr(i), c);
+        if (len == 0) {
+            out.push_back(s[i]);
             ++i;
             continue;
         }
