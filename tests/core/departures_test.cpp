@@ -75,5 +75,32 @@ TEST(Departures, AcrossMidnightInOrderOfDepartureOnlyWhenTheyFly) {
               sys_days(year(2026) / June / 26) + hours(3));
 }
 
+TEST(Departures, TheWindowHoldsItsStartAndNotItsEnd) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    AddFlight(store, {.voo = "GLO1",
+                      .dep = "SBGR",
+                      .eobt = "00:00",
+                      .dias = "1234567",
+                      .desde = "010626",
+                      .ate = "300626"});
+    const sys_seconds midnight = sys_days(year(2026) / June / 10);
+    struct Case {
+        sys_seconds from;
+        int hours;
+        const char* rows;
+    } cases[] = {
+        // A daily flight at the start of a day-long window flies once in it, not twice.
+        {midnight, 24, "GLO1@10/06/2026 00:00;"},
+        {midnight, 48, "GLO1@10/06/2026 00:00;GLO1@11/06/2026 00:00;"},
+        // A window that ends on the departure leaves it to the next window.
+        {midnight - hours(1), 1, ""},
+        {midnight - hours(1), 2, "GLO1@10/06/2026 00:00;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Rows(NextDepartures(store, "SBGR", c.from, c.hours, TimeView(0))), c.rows)
+            << c.hours;
+}
+
 }  // namespace
 }  // namespace rpl

@@ -61,7 +61,7 @@ ResultSet NextDepartures(const Store& store, const std::string& icao, sys_second
             // Every UTC day whose departure could fall inside the window.
             for (sys_days day = floor<days>(from); sys_seconds(day) <= to; day += days(1)) {
                 const sys_seconds at = sys_seconds(day) + minutes(*eobt);
-                if (at < from || at > to || !OperatesOn(c[1], c[2], c[3], day)) continue;
+                if (at < from || at >= to || !OperatesOn(c[1], c[2], c[3], day)) continue;
                 const std::string dep(c[6]), dest(Trimmed(c[11]));
                 const sys_seconds localDep = at + seconds(ShownOffset(dep, day, view));
                 const sys_seconds arrival = at + minutes(eet);

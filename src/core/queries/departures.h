@@ -13,7 +13,7 @@
 
 namespace rpl {
 
-// The flights leaving `icao` from `from` (UTC) up to `hours` later, ordered by departure; times
+// The flights leaving `icao` in [from, from + hours) (UTC), ordered by departure; times
 // shown in the view's mode (the date of each row is its own local date of departure). Columns:
 // data, then those of FlightLayout().
 ResultSet NextDepartures(const Store& store, const std::string& icao, std::chrono::sys_seconds from,
