@@ -12,6 +12,7 @@
 #include "core/queries/operating_date.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings.h"
+#include "core/text/edit_text.h"
 
 namespace rpl::cli {
 
@@ -53,6 +54,13 @@ void Context::ReportView(const TimeView& view, const ResultSet& rows) const {
     if (view.date)
         if (const std::size_t n = CountUnreadableDates(rows))
             err << "Voos com datas de validade ilegíveis, mantidos: " << n << '\n';
+}
+
+std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name) {
+    if (EditLength(text) > maxChars)
+        throw Refused(fmt::format("{}: no máximo {} caracteres, como o campo da janela", name,
+                                  maxChars));
+    return EditText(text, maxChars);
 }
 
 void SetAction(CLI::App* command, Context& ctx, Action action) {

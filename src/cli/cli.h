@@ -51,6 +51,10 @@ struct Context {
     void ReportView(const TimeView& view, const ResultSet& rows) const;
 };
 
+// An entry as the window's edit takes it (capitals), refused when it holds more than the edit's
+// maxChars characters: a longer value is never cut to another one. `name` names it in the message.
+std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name);
+
 // A command's work; its return value is the exit status. rpl::Error thrown inside gives 3,
 // Refused gives 2, each with its text on stderr.
 using Action = std::function<int()>;

@@ -96,9 +96,10 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
             throw Refused("--saida: é o próprio banco de dados");
         if (o->format != "phpvms" && !o->airline.empty())
             throw Refused("--empresa: só com --formato phpvms");
+        const std::string airline = Entry(o->airline, kAirlineMax, "--empresa");
         // Row by row, so memory stays flat however large the table.
         ExportOutput out(ctx, o->file);
-        const std::size_t count = o->format == "phpvms" ? ExportSchedule(store, out, o->airline)
+        const std::size_t count = o->format == "phpvms" ? ExportSchedule(store, out, airline)
                                                         : ExportTimetableFile(store, out);
         out.Finish();
         ctx.err << ExportedText(count) << '\n';

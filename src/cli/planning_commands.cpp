@@ -20,11 +20,12 @@ struct PlanOptions {
 };
 
 int Plano(Context& ctx, const PlanOptions& o) {
-    const std::string voo = EditText(o.voo, kFlightNumberMax);
+    const std::string voo = Entry(o.voo, kFlightNumberMax, "VOO");
     if (voo.empty()) throw Refused("Digite o número do voo");
+    const std::string dep = Entry(o.dep, kIcaoMax, "--dep");
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
-    const auto flights = FlightsNumbered(store, voo, EditText(o.dep, kIcaoMax));
+    const auto flights = FlightsNumbered(store, voo, dep);
     bool first = true;
     for (const std::int64_t linha : flights) {
         const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);
@@ -51,7 +52,7 @@ struct DeparturesOptions {
 };
 
 int Partidas(Context& ctx, const DeparturesOptions& o) {
-    const std::string icao = EditText(o.icao, kIcaoMax);
+    const std::string icao = Entry(o.icao, kIcaoMax, "ICAO");
     if (icao.empty()) throw Refused(kNoAerodromeText);
     if (o.hours < 1 || o.hours > 48) throw Refused("--horas: de 1 a 48");
     const TimeView view = ctx.View();

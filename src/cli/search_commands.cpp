@@ -39,7 +39,7 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
         ->check(CLI::IsMember({"horario", "voo"}));
     SetAction(voo, ctx, [&ctx, o] {
         return Search(ctx,
-                      {SearchKind::Number, EditText(o->text, kFlightNumberMax), std::string(),
+                      {SearchKind::Number, Entry(o->text, kFlightNumberMax, "TEXT"), std::string(),
                        o->order == "voo" ? NumberOrder::FlightNumber : NumberOrder::LocalDeparture,
                        o->whole});
     });
@@ -49,8 +49,8 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     od->add_option("ORIGIN", o->text, "ICAO de origem")->required();
     od->add_option("DEST", o->text2, "ICAO de destino")->required();
     SetAction(od, ctx, [&ctx, o] {
-        return Search(ctx, {SearchKind::OriginDestination, EditText(o->text, kIcaoMax),
-                            EditText(o->text2, kIcaoMax), NumberOrder::LocalDeparture, o->whole});
+        return Search(ctx, {SearchKind::OriginDestination, Entry(o->text, kIcaoMax, "ORIGIN"),
+                            Entry(o->text2, kIcaoMax, "DEST"), NumberOrder::LocalDeparture, o->whole});
     });
     whole(od, kWholeTexts);
 
@@ -58,7 +58,7 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     tipo->add_option("TEXT", o->text, "parte do tipo da aeronave")->required();
     SetAction(tipo, ctx, [&ctx, o] {
         return Search(ctx, {SearchKind::Type,
-                            EditText(o->text, kAircraftTypeMax),
+                            Entry(o->text, kAircraftTypeMax, "TEXT"),
                             {},
                             NumberOrder::LocalDeparture,
                             o->whole});
@@ -69,7 +69,7 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     rota->add_option("TEXT", o->text, "parte da rota");
     SetAction(rota, ctx, [&ctx, o] {
         return Search(ctx, {SearchKind::Route,
-                            EditText(o->text, kRouteMax),
+                            Entry(o->text, kRouteMax, "TEXT"),
                             {},
                             NumberOrder::LocalDeparture,
                             o->whole});

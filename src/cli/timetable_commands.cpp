@@ -30,8 +30,9 @@ struct TimetableOptions {
 int Timetable(Context& ctx, const TimetableOptions& o) {
     const auto day = TimetableDayFromText(EditText(o.day, o.day.size()));
     if (!day) throw Refused("--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL");
-    const TimetableInput input{EditText(o.code, kIcaoMax), EditText(o.airline, kAirlineMax),
-                               EditText(o.type, kAircraftTypeMax), *day, o.whole};
+    const TimetableInput input{Entry(o.code, kIcaoMax, "ICAO"),
+                               Entry(o.airline, kAirlineMax, "--empresa"),
+                               Entry(o.type, kAircraftTypeMax, "--tipo"), *day, o.whole};
     // Refused before the store is even looked for, as in the window.
     if (auto refusal = CheckTimetable(input)) throw Refused(refusal->message);
     const TimeView view = ctx.View();
@@ -69,14 +70,15 @@ std::optional<int> Duration(const std::string& text, const char* option) {
 int Sorteio(Context& ctx, const DrawOptions& o) {
     const auto settings = ctx.programDir / kSettingsFileName;
     DrawFilter filter;
-    filter.airline = EditText(o.airline, kAirlineMax);
-    filter.from = EditText(o.from, kIcaoMax);
+    filter.airline = Entry(o.airline, kAirlineMax, "--empresa");
     if (EditText(o.from, o.from.size()) == "ULTIMO") {
         filter.from = LoadLastDestination(settings);
         if (filter.from.empty()) throw Refused("--de ultimo: nenhum voo sorteado ainda");
+    } else {
+        filter.from = Entry(o.from, kIcaoMax, "--de");
     }
-    filter.to = EditText(o.to, kIcaoMax);
-    filter.type = EditText(o.type, kAircraftTypeMax);
+    filter.to = Entry(o.to, kIcaoMax, "--para");
+    filter.type = Entry(o.type, kAircraftTypeMax, "--tipo");
     filter.minEetMinutes = Duration(o.minEet, "--min-eet");
     filter.maxEetMinutes = Duration(o.maxEet, "--max-eet");
     if (o.maxNm && *o.maxNm < 0) throw Refused("--max-nm: uma distância em milhas náuticas");

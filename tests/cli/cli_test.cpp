@@ -69,8 +69,8 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
         {{"tipo", "738"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
         {{"rota"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
         {{"rota", "UZ99"}, kNothingFound, kHeader, "Não foram encontrados resultados\n"},
-        // the edit keeps 7 characters: "GLO10019" is searched as "GLO1001"
-        {{"voo", "GLO10019"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
+        // the edit holds 7 characters: "GLO10019" is refused, not searched as "GLO1001"
+        {{"voo", "GLO10019"}, kRefused, "", "TEXT: no máximo 7 caracteres, como o campo da janela\n"},
         {{"od", "", "SBSP"},
          kRefused,
          "",
@@ -95,6 +95,45 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
 }
 
 // --fuso and the stored key are read by the same rule: "0x10" is no offset, nor 70,000,000.
+TEST_F(Cli, AValueLongerThanItsWindowFieldIsRefusedNotCut) {
+    Store s = Created();
+    AddFlight(s, {.voo = "GLO1000", .dep = "SBGR", .dest = "SBRJ", .dias = "1234567"});
+    AddFlight(s, {.voo = "GLO10001", .dep = "SBGR", .dest = "SBRJ", .dias = "1234567"});
+    struct Case {
+        std::vector<std::string> args;
+        const char* limit;  // the message names the value and its limit
+    } cases[] = {
+        {{"plano", "GLO10001"}, "VOO: no máximo 7 caracteres"},
+        {{"plano", "GLO1000", "--dep", "SBGRX"}, "--dep: no máximo 4 caracteres"},
+        {{"voo", "GLO10001"}, "TEXT: no máximo 7 caracteres"},
+        {{"od", "SBGRX", "SBRJ"}, "ORIGIN: no máximo 4 caracteres"},
+        {{"od", "SBGR", "SBRJX"}, "DEST: no máximo 4 caracteres"},
+        {{"tipo", "B738/M"}, "TEXT: no máximo 5 caracteres"},
+        {{"rota", "ASETA UZ152"}, "TEXT: no máximo 10 caracteres"},
+        {{"timetable", "SBRJX"}, "ICAO: no máximo 4 caracteres"},
+        {{"timetable", "SBRJ", "--empresa", "GLOX"}, "--empresa: no máximo 3 caracteres"},
+        {{"timetable", "SBRJ", "--tipo", "B738/M"}, "--tipo: no máximo 5 caracteres"},
+        {{"sorteio", "--empresa", "GLOX"}, "--empresa: no máximo 3 caracteres"},
+        {{"sorteio", "--de", "SBGRX"}, "--de: no máximo 4 caracteres"},
+        {{"sorteio", "--para", "SBRJX"}, "--para: no máximo 4 caracteres"},
+        {{"sorteio", "--tipo", "B738/M"}, "--tipo: no máximo 5 caracteres"},
+        {{"partidas", "SBGRX"}, "ICAO: no máximo 4 caracteres"},
+        {{"exportar", "--formato", "phpvms", "--empresa", "GLOX"},
+         "--empresa: no máximo 3 caracteres"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, kRefused);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.limit), std::string::npos) << o.err;
+    }
+    // At the limit the value is taken, and a letter with an accent is one character.
+    EXPECT_EQ(Run({"plano", "GLO1000"}).status, kDone);
+    EXPECT_EQ(Run({"od", "SBGR", "SBRJ"}).status, kDone);
+    EXPECT_EQ(Run({"od", "SBGR", "ÁÉÍÓ"}).status, kNothingFound);
+}
+
 TEST_F(Cli, AnOffsetOutOfRangeOrNotDecimalIsRefused) {
     Store s = Created();
     AddFlight(s, {});

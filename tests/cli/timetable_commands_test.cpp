@@ -209,7 +209,7 @@ TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
     EXPECT_EQ(unknown.status, kNothingFound) << "no flight of another airline in its place";
     EXPECT_EQ(unknown.err, "Codigo de empresa não encontrado\n");
     EXPECT_EQ(unknown.out, "");
-    for (const char* code : {"ZZZ", "ZZZ%", "G_O"}) {
+    for (const char* code : {"ZZZ", "ZZ%", "G_O"}) {
         const Outcome none = Run({"sorteio", "--empresa", code});
         EXPECT_EQ(none.status, kNothingFound) << code;
         EXPECT_EQ(none.out, "") << code;

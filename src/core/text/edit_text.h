@@ -17,5 +17,7 @@ inline constexpr std::size_t kFusoMax = 1;          // Edit5
 
 // Upper case (ASCII and Latin-1 letters) and cut to at most maxChars characters of UTF-8 text.
 std::string EditText(std::string_view utf8, std::size_t maxChars);
+// The characters of UTF-8 text as EditText counts them.
+std::size_t EditLength(std::string_view utf8);
 
 }  // namespace rpl
