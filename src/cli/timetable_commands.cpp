@@ -96,7 +96,10 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     }
     const int status = WriteResult(ctx.out, drawn.rows, FlightLayout());
     ctx.ReportView(view, drawn.rows);
-    if (!drawn.rows.empty()) SaveLastDestination(settings, Trimmed(drawn.rows.value(0, "dest")));
+    if (!drawn.rows.empty())
+        if (const auto warning =
+                KeepLastDestination(settings, Trimmed(drawn.rows.value(0, "dest"))))
+            ctx.err << *warning << '\n';
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "app/pages/draw_page.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
+#include "support/read_only_folder.h"
 #include "core/queries/draw.h"
 #include "core/queries/searches.h"
 
@@ -47,6 +48,21 @@ TEST_F(Draw, TheOnlyFlightIsDrawnAndShownInTheSearchLayout) {
     for (std::size_t i = 0; i < layout.size(); ++i)
         EXPECT_EQ(Titles(form())[int(i)], layout[i].field);
     EXPECT_TRUE(program.dialogs.messages.isEmpty());
+}
+
+TEST_F(Draw, AFolderThatCannotBeWrittenKeepsTheFlightAndSaysSoInTheStatusBar) {
+    program.CreateStore({Voo("GLO1757")});
+    program.OpenStore().ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    const rpl::testing::ReadOnlyFolder frozen(program.dir());
+    if (!frozen.ok()) GTEST_SKIP() << "no way to stop writes to a folder here";
+    program.Open();
+    form().PageControl1->setCurrentWidget(form().TabSheet7);
+    Sorteio().click();
+    EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1757"});
+    EXPECT_TRUE(form().panelText(2).startsWith("O último destino não foi guardado em rpl_zavok.ini"))
+        << form().panelText(2).toStdString();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty()) << program.dialogs.errors.join("; ").toStdString();
+    EXPECT_TRUE(Sorteio().isEnabled());
 }
 
 TEST_F(Draw, AnAirlineTypedInLowerCaseIsUsedInCapitals) {

@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "support/cli_run.h"
+#include "support/read_only_folder.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -246,6 +247,22 @@ TEST_F(TimetableCli, SorteioUnderConstraintsAndTheNextLegFromTheLastDestination)
         const Outcome refused = Run({"sorteio", "--max-eet", bad});
         EXPECT_EQ(refused.status, kRefused) << bad;
     }
+}
+
+TEST_F(TimetableCli, SorteioInAFolderThatCannotBeWrittenKeepsItsFlightAndWarns) {
+    {
+        Store s = Created();
+        Add(s, "GLO1001", "SBCT", "SBSP", "10:00");
+        s.ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const rpl::testing::ReadOnlyFolder frozen(dir.path());
+    if (!frozen.ok()) GTEST_SKIP() << "no way to stop writes to a folder here";
+    const Outcome o = Run({"--fuso", "0", "sorteio"});
+    EXPECT_EQ(o.status, kDone) << o.err;
+    EXPECT_NE(o.out.find("\tGLO1001\t"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("O último destino não foi guardado em rpl_zavok.ini"), std::string::npos)
+        << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "rpl_zavok.ini"));
 }
 
 TEST_F(TimetableCli, SorteioUltimoBeforeAnyDrawIsRefused) {

@@ -18,6 +18,7 @@
 #include "core/output/timetable_build.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
+#include "support/read_only_folder.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -25,6 +26,7 @@ namespace {
 
 using testing::AddFlight;
 using testing::NewStore;
+using testing::ReadOnlyFolder;
 using testing::TempDir;
 
 // A flight line of the carrier layout.
@@ -194,38 +196,6 @@ TEST_F(FaultStore, ReadOnlyStoreRefusesTheImportWithAClearMessageAndKeepsItsFlig
     }
     EXPECT_EQ(CountFlights(s), 10);
 }
-
-// A folder the program cannot write to, for the life of the object: its mode bits for a user;
-// for root (whom mode bits do not stop), the immutable flag, else a read-only bind mount.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
-        const std::string quoted = "'" + folder_.string() + "'";
-        if (::geteuid() != 0) {
-            how_ = ::chmod(folder_.c_str(), 0555) == 0 ? kMode : kNone;
-        } else if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) == 0) {
-            how_ = kImmutable;
-        } else if (std::system(("mount --bind " + quoted + " " + quoted +
-                                " 2>/dev/null && mount -o "
-                                "remount,ro,bind " +
-                                quoted + " " + quoted + " 2>/dev/null")
-                                   .c_str()) == 0) {
-            how_ = kMount;
-        }
-    }
-    ~ReadOnlyFolder() {
-        const std::string quoted = "'" + folder_.string() + "'";
-        if (how_ == kMode) ::chmod(folder_.c_str(), 0755);
-        if (how_ == kImmutable) std::system(("chattr -i " + quoted).c_str());
-        if (how_ == kMount) std::system(("umount " + quoted).c_str());
-    }
-    bool ok() const { return how_ != kNone; }
-
-  private:
-    enum How { kNone, kMode, kImmutable, kMount };
-    std::filesystem::path folder_;
-    How how_ = kNone;
-};
 
 // A store on read-only media, or in a folder the user cannot write, still serves searches; only
 // writes are refused.

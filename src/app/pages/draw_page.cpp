@@ -120,7 +120,10 @@ void DrawPage::Draw(const QString& from) {
     if (drawn.message) Refuse(host_, *drawn.message, Edit10);
     host_.ShowGrid(true);
     host_.BindColumns(rpl::FlightLayout());
-    if (!dest.empty()) rpl::SaveLastDestination(host_.programDir() / rpl::kSettingsFileName, dest);
+    if (dest.empty()) return;
+    if (const auto warning =
+            rpl::KeepLastDestination(host_.programDir() / rpl::kSettingsFileName, dest))
+        host_.SetPanel(2, QString::fromStdString(*warning));
 }
 
 void DrawPage::ShowFilterCount() {

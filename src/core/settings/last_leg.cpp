@@ -14,4 +14,15 @@ void SaveLastDestination(const std::filesystem::path& file, std::string_view ica
     ini.Save();
 }
 
+std::optional<std::string> KeepLastDestination(const std::filesystem::path& file,
+                                               std::string_view icao) {
+    try {
+        SaveLastDestination(file, icao);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return "O último destino não foi guardado em " + file.filename().string() + ": " +
+               e.what();
+    }
+}
+
 }  // namespace rpl
