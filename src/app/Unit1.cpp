@@ -31,6 +31,7 @@
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/flight_card_dialog.h"
+#include "app/keyboard.h"
 #include "app/result_grid.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
@@ -324,7 +325,11 @@ void TForm1::BuildPages() {
         {TabSheet8, QStringLiteral("TabSheet8")},
         {TabSheet9, QStringLiteral("TabSheet9")},
     };
-    for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
+    for (const auto& [page, caption] : pages) {
+        PageControl1->addTab(page, caption);
+        GiveMnemonics(page);
+    }
+    AddPageKeys(this, PageControl1);
     // A hidden tab is still walked into by Ctrl+Tab and its kin, which skip only disabled
     // tabs: the hidden pages' tabs are disabled too (the pages themselves stay enabled, their
     // handlers connected), so that no key, click or wheel reaches them.

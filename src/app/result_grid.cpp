@@ -261,7 +261,9 @@ ResultGrid::ResultGrid(std::shared_ptr<rpl::ResultSet> rows, int columns, QWidge
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(true);
+    // Tab and Shift+Tab go on to the next control, so the keyboard can leave the grid; Enter
+    // and the arrows move between the cells.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setAlternatingRowColors(false);
@@ -305,7 +307,15 @@ void ResultGrid::Change(const std::function<void()>& change) {
             grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->minimum());
         }
     } toStart{*this};
+    ClearMarks();
     model_->Change(change);
+}
+
+void ResultGrid::ClearMarks() {
+    // A new result comes in its statement's order: no title may claim another.
+    if (lastTitleColumn_ != -1) model_->setTitleBold(lastTitleColumn_, false);
+    lastTitleColumn_ = -1;
+    model_->setMarker(0, SortMarker::None);
 }
 
 void ResultGrid::TitleClick(int column) {
@@ -345,6 +355,7 @@ void ResultGrid::Fill(const std::function<void(const ResultModel::Appended& appe
             grid.pendingSort_.reset();
         }
     } taking{*this};
+    ClearMarks();
     model_->Fill(fill);
     // A click during a sort asks for the next one, taken after it.
     while (pendingSort_) {
@@ -360,7 +371,7 @@ void ResultGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Enter moves on to the next cell, as Tab does.
+    // Enter moves on to the next cell.
     if (enter) {
         const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, event->modifiers());
         if (next.isValid()) setCurrentIndex(next);

@@ -140,6 +140,8 @@ class ResultGrid : public QTableView {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void ClearMarks();
+
     std::shared_ptr<rpl::ResultSet> rows_;
     std::function<void(const QModelIndex&)> openRow_;
     ResultModel* model_;

@@ -116,7 +116,7 @@ TEST_F(Draw, PilotFiltersAndTheNextLegFromTheLastDestination) {
 
     from.setText("sbgr");
     to.setText("SBRJ");
-    EXPECT_EQ(filters.text(), "Filtros (2)") << "the button says filters are set";
+    EXPECT_EQ(Shown(filters.text()), "Filtros (2)") << "the button says filters are set";
     Sorteio().click();
     EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1001"});
 

@@ -74,15 +74,50 @@ TEST_F(Grid, SettingsOfTheGrid) {
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
 }
 
-TEST_F(Grid, EnterAndTabMoveToTheNextCell) {
+TEST_F(Grid, EnterMovesToTheNextCellAndTabLeavesTheGrid) {
     SearchNumber();
     grid->setFocus();
     grid->setCurrentIndex(model->index(0, 0));
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->currentIndex(), model->index(0, 1));
-    QTest::keyClick(grid, Qt::Key_Tab);
-    EXPECT_EQ(grid->currentIndex(), model->index(0, 2));
     EXPECT_EQ(form().ADOQuery1().rowCount(), 5u) << "no row added or removed";
+    // Tab and Shift+Tab go on to the controls around the grid, whichever cell is current.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(2, 3));
+        QTest::keyClick(grid, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), grid) << "key " << key;
+        EXPECT_EQ(grid->currentIndex(), model->index(2, 3));
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the page from the grid, an edit or a button, going round
+// and past the hidden tabs.
+TEST_F(Grid, CtrlTabChangesThePageFromAnywhere) {
+    SearchNumber();
+    QTabWidget* pages = form().PageControl1;
+    struct Case {
+        const char* from;  // the control with the focus
+        int page;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"SMDBGrid1", 0, Qt::ControlModifier, Qt::Key_Tab, 1},
+        {"SMDBGrid1", 1, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 0},
+        {"SMDBGrid1", 6, Qt::ControlModifier, Qt::Key_Tab, 0},
+        {"SMDBGrid1", 0, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 6},
+        {"Edit6", 3, Qt::ControlModifier, Qt::Key_Tab, 4},
+        {"BitBtn11", 4, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        pages->setCurrentIndex(c.page);
+        QWidget& from = Find<QWidget>(form(), c.from);
+        from.setFocus();
+        QTest::keyClick(&from, c.key, c.modifiers);
+        EXPECT_EQ(pages->currentIndex(), c.expected);
+    }
 }
 
 TEST_F(Grid, EvenRowsAreShadedAlsoAfterASort) {
@@ -140,16 +175,21 @@ TEST_F(Grid, AnotherTitleTakesTheBoldFaceAndTheMarker) {
     EXPECT_EQ(bold, 1);
 }
 
-TEST_F(Grid, ANewSearchComesInItsOwnOrderAndKeepsTheMarks) {
+// The marks always tell the order of the rows on screen: a new result, in its statement's
+// order, shows none.
+TEST_F(Grid, ANewSearchComesInItsOwnOrderWithoutMarks) {
     SearchNumber();
     ClickTitle("chegada");
     ClickTitle("chegada");
     ASSERT_EQ(form().ADOQuery1().sortText(), "chegada DESC");
+    ASSERT_TRUE(model->titleBold(4)) << "chegada is the fifth column";
     SearchNumber();
     EXPECT_EQ(form().ADOQuery1().sortText(), "");
     EXPECT_EQ(Column(form(), "voo"), (QStringList{"GLO4", "GLO5", "GLO3", "GLO2", "GLO1"}));
-    EXPECT_TRUE(model->titleBold(4)) << "chegada is the fifth column";
-    EXPECT_EQ(model->marker(4), SortMarker::Descending);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        EXPECT_FALSE(model->titleBold(column)) << column;
+        EXPECT_EQ(model->marker(column), SortMarker::None) << column;
+    }
     // The next click on it starts ascending, since the new rows are not sorted.
     ClickTitle("chegada");
     EXPECT_EQ(form().ADOQuery1().sortText(), "chegada ASC");

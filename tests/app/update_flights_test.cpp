@@ -59,7 +59,7 @@ TEST_F(UpdateFlights, ImportsEveryCarrierFileOfRplAndSumsUpEachDroppedLine) {
     Open();
     QPushButton& update = Button("UpdateFlights");
     EXPECT_TRUE(update.isVisible());
-    EXPECT_EQ(update.text(), "Atualizar voos");
+    EXPECT_EQ(Shown(update.text()), "Atualizar voos");
     for (const char* hidden : {"BitBtn6", "BitBtn7", "BitBtn8", "BitBtn12", "BitBtn17"})
         EXPECT_FALSE(Button(hidden).isVisible()) << hidden;
 
@@ -191,7 +191,7 @@ class WholeRoute : public ::testing::Test {
 
 TEST_F(WholeRoute, TheCheckBoxSearchesTheWholeRouteAndShowsTheWholeTexts) {
     ASSERT_EQ(rpl::CountFlights(program.OpenStore()), 2);
-    EXPECT_EQ(Box().text(), "rota completa");
+    EXPECT_EQ(Shown(Box().text()), "rota completa");
     EXPECT_TRUE(Box().isVisible());
     EXPECT_FALSE(Box().isChecked());
 

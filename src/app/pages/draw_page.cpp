@@ -36,7 +36,7 @@ DrawPage::DrawPage(DrawHost& host) : PageOf(host, "TabSheet7") {
     FiltersButton = new QToolButton(this);
     FiltersButton->setObjectName("FiltersButton");
     FiltersButton->setGeometry(350, 2, 72, 23);
-    FiltersButton->setText(QStringLiteral("Filtros…"));
+    FiltersButton->setText(QStringLiteral("&Filtros…"));
     FiltersButton->setToolTip(QStringLiteral("Origem, destino, tipo e duração do voo sorteado"));
     NextLeg = MakeButton(this, "NextLeg", {506, 2, 92, 25}, QStringLiteral("Próxima perna"));
     NextLeg->setToolTip(QStringLiteral("Sorteia um voo que parte do destino do último sorteado"));
@@ -129,8 +129,8 @@ void DrawPage::Draw(const QString& from) {
 void DrawPage::ShowFilterCount() {
     int set = 0;
     for (QLineEdit* edit : {EditFrom, EditTo, EditType, EditMaxEet}) set += !edit->text().isEmpty();
-    FiltersButton->setText(set == 0 ? QStringLiteral("Filtros…")
-                                    : QStringLiteral("Filtros (%1)").arg(set));
+    FiltersButton->setText(set == 0 ? QStringLiteral("&Filtros…")
+                                    : QStringLiteral("&Filtros (%1)").arg(set));
 }
 
 void DrawPage::Edit10Enter() { SetLabelText(Label10, QString::fromUtf8(rpl::kDrawFilterNote)); }

@@ -67,6 +67,7 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     // "Atualizar voos" stands between the time mode and "Sobre".
     BitBtn20 = MakeButton(this, "BitBtn20", {568, 8, 46, 25}, QStringLiteral("Sobre"));
     for (QPushButton* hidden : {BitBtn6, BitBtn7, BitBtn8, BitBtn12, BitBtn17}) hidden->hide();
+    Label2->setBuddy(Edit5);
     setTabOrder(BitBtn6, BitBtn7);
     setTabOrder(BitBtn7, BitBtn8);
     setTabOrder(BitBtn8, Edit5);

@@ -25,6 +25,8 @@ SearchPage::SearchPage(SearchPageHost& host, const SearchPageSpec& spec)
         if (control.hidden) made->hide();
         controls_.emplace(control.name, made);
     }
+    for (const ControlSpec& control : spec.controls)
+        if (control.buddy != nullptr) Label(control.name)->setBuddy(Control(control.buddy));
     for (std::size_t i = 1; i < spec.tabOrder.size(); ++i)
         setTabOrder(Control(spec.tabOrder[i - 1]), Control(spec.tabOrder[i]));
 }

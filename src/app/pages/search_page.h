@@ -43,10 +43,11 @@ struct ControlSpec {
     // The label's text, the button's or check box's caption, the option group's title.
     QString text{};
     QString tip{};
-    EditSettings edit{};  // a line edit's length, capitals and hint
-    QStringList items{};  // an option group's items,
-    int columns = 1;      // in so many columns,
-    int index = 0;        // this one chosen at first
+    const char* buddy = nullptr;  // a label's field, which its Alt letter reaches
+    EditSettings edit{};          // a line edit's length, capitals and hint
+    QStringList items{};          // an option group's items,
+    int columns = 1;              // in so many columns,
+    int index = 0;                // this one chosen at first
     bool hidden = false;
     bool enterRuns = true;        // Enter in a line edit runs the page's search
     PageAction action = nullptr;  // a button's own action instead of the page's run

@@ -53,6 +53,7 @@ TimetablePage::TimetablePage(TimetableHost& host) : PageOf(host, "TabSheet4") {
     Partidas->setToolTip(
         QStringLiteral("Próximas partidas: os voos que partem do aeródromo "
                        "nas próximas 3 horas"));
+    Label9->setBuddy(Edit4);
     setTabOrder(BitBtn1, Edit4);
     setTabOrder(Edit4, BitBtn2);
     setTabOrder(BitBtn2, radiogroup1->item(0));

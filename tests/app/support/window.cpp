@@ -46,6 +46,8 @@ TForm1& Program::Open(const std::string& server) {
     return *form_;
 }
 
+QString Shown(QString caption) { return caption.remove(QLatin1Char('&')); }
+
 void Type(QLineEdit& edit, const QString& text) {
     edit.setFocus();
     // QTest's key table knows ASCII only; other letters go as the text of an unknown key.

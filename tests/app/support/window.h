@@ -62,6 +62,9 @@ T& Find(QWidget& root, const char* name) {
     return *found;
 }
 
+// A caption as the user reads it: without the marker of its Alt letter.
+QString Shown(QString caption);
+
 // The edit gets the focus and the text typed into it, key by key.
 void Type(QLineEdit& edit, const QString& text);
 
