@@ -36,12 +36,14 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/aerodromes/local_time.h"
 #include "core/output/timetable_build.h"
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
+#include "core/queries/flight_store.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 #include "core/store/columns.h"
+#include "core/store/like_pattern.h"
 #include "core/store/store.h"
 #include "sql_capture.h"
 
@@ -85,7 +87,7 @@ Args Parse(int argc, char** argv) {
 }
 
 Store OpenStore(const Args& a) {
-    Store store = Store::Open(a.words.at(1));
+    Store store = rpl::OpenFlightStore(a.words.at(1));
     for (const std::string& pragma : a.pragmas) store.ExecuteScript("PRAGMA " + pragma);
     return store;
 }

@@ -37,6 +37,7 @@
 #include "core/error.h"
 #include "core/output/report_title.h"
 #include "core/planning/flight_card.h"
+#include "core/queries/flight_store.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
@@ -315,14 +316,10 @@ void TForm1::BuildPages() {
     TabSheet8 = new ExportPage(*this);
     TabSheet9 = new TotalsPage(*this);
     const std::pair<Page*, QString> pages[] = {
-        {TabSheet1, TabSheet1->spec().caption},
-        {TabSheet2, TabSheet2->spec().caption},
-        {TabSheet4, QStringLiteral("Time Table ")},
-        {TabSheet5, TabSheet5->spec().caption},
-        {TabSheet6, TabSheet6->spec().caption},
-        {TabSheet3, QStringLiteral("Manutenção")},
-        {TabSheet7, QStringLiteral("Sorteio de Voo")},
-        {TabSheet8, QStringLiteral("TabSheet8")},
+        {TabSheet1, TabSheet1->spec().caption},        {TabSheet2, TabSheet2->spec().caption},
+        {TabSheet4, QStringLiteral("Time Table ")},    {TabSheet5, TabSheet5->spec().caption},
+        {TabSheet6, TabSheet6->spec().caption},        {TabSheet3, QStringLiteral("Manutenção")},
+        {TabSheet7, QStringLiteral("Sorteio de Voo")}, {TabSheet8, QStringLiteral("TabSheet8")},
         {TabSheet9, QStringLiteral("TabSheet9")},
     };
     for (const auto& [page, caption] : pages) {
@@ -359,7 +356,7 @@ void TForm1::FormCreate() {
     }
     RunGuarded([&] {
         // The very file that was looked for; opening never creates one.
-        store_ = rpl::Store::Open(file);
+        store_ = rpl::OpenFlightStore(file);
         SetPanel(0, Text(rpl::FlightCountText(rpl::CountFlights(*store_))));
         SetPanel(1, Text(rpl::ValidityText(rpl::StoredValidity(*store_))));
         const rpl::Settings settings = rpl::LoadSettings(programDir_ / rpl::kSettingsFileName);

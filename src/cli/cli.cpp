@@ -9,7 +9,8 @@
 
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
+#include "core/queries/flight_store.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings.h"
 #include "core/text/edit_text.h"
@@ -20,7 +21,7 @@ std::filesystem::path Context::StorePath() const {
     return base.empty() ? programDir / Store::kFileName : std::filesystem::path(base);
 }
 
-Store Context::OpenStore() const { return Store::Open(StorePath()); }
+Store Context::OpenStore() const { return OpenFlightStore(StorePath()); }
 
 int Context::Fuso() const {
     if (fuso) return *fuso;

@@ -24,7 +24,7 @@ constexpr const char* kHeader =
 
 TEST_F(Cli, CriarMakesTheStoreBesideTheProgramAndRefusesAnExistingOne) {
     EXPECT_EQ(Run({"criar"}).status, kDone);
-    EXPECT_NO_THROW(Store::Open(dir / "cs.sss"));
+    EXPECT_NO_THROW(OpenFlightStore(dir / "cs.sss"));
     const Outcome again = Run({"criar"});
     EXPECT_EQ(again.status, kFailed);
     EXPECT_NE(again.err.find("já existe"), std::string::npos) << again.err;

@@ -19,12 +19,12 @@ TEST(HostileInput, NoArgumentChangesTheStore) {
     TempDir dir;
     Store::Create(dir / "cs.sss");
     {
-        Store s = Store::Open(dir / "cs.sss");
+        Store s = OpenFlightStore(dir / "cs.sss");
         AddFlight(s, {});
         AddFlight(s, {.voo = "TAM3000", .dest = "SBRJ"});
         s.Execute("INSERT INTO efetivacao VALUES ('01/01/26')");
     }
-    const std::string before = rpl::testing::DumpStore(Store::Open(dir / "cs.sss"));
+    const std::string before = rpl::testing::DumpStore(OpenFlightStore(dir / "cs.sss"));
 
     const std::string texts[] = {
         "'",
@@ -73,7 +73,7 @@ TEST(HostileInput, NoArgumentChangesTheStore) {
     }
     EXPECT_EQ(runs, 12 * static_cast<int>(std::size(texts)));
     // The timetable of SBSP writes its flights' hora; everything else must be as it was.
-    EXPECT_EQ(rpl::testing::DumpStore(Store::Open(dir / "cs.sss")), before);
+    EXPECT_EQ(rpl::testing::DumpStore(OpenFlightStore(dir / "cs.sss")), before);
 }
 
 }  // namespace

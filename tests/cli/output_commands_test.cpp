@@ -30,7 +30,7 @@ class OutputCommands : public rpl::testing::CliTest {
 TEST_F(OutputCommands, MontarThenExportarWriteTheTimetableFile) {
     Store::Create(dir / "cs.sss");
     {
-        Store s = Store::Open(dir / "cs.sss");
+        Store s = OpenFlightStore(dir / "cs.sss");
         AddFlight(s, {.obs = "OPERAÇÃO D'ÁGUA "});
     }
     std::string out, err;
@@ -70,7 +70,7 @@ TEST_F(OutputCommands, EmptyStore) {
 TEST_F(OutputCommands, EstatisticasCountsFlightsPerArrivalAerodrome) {
     Store::Create(dir / "cs.sss");
     {
-        Store s = Store::Open(dir / "cs.sss");
+        Store s = OpenFlightStore(dir / "cs.sss");
         for (const char* dest : {"SBSP", "SBGR", "SBSP"}) {
             AddFlight(s, {.dest = dest});
         }
@@ -84,7 +84,7 @@ TEST_F(OutputCommands, EstatisticasCountsFlightsPerArrivalAerodrome) {
 TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
     Store::Create(dir / "cs.sss");
     {
-        Store s = Store::Open(dir / "cs.sss");
+        Store s = OpenFlightStore(dir / "cs.sss");
         s.ExecuteScript(
             "CREATE TABLE IF NOT EXISTS aerodromo (icao TEXT PRIMARY KEY, latitude REAL, "
             "longitude REAL);"
@@ -148,7 +148,7 @@ TEST_F(OutputCommands, ExportarNeverWritesOverTheStore) {
         EXPECT_EQ(Run({"exportar", "--formato", format, "--saida", (dir / "cs.sss").string()}),
                   kRefused)
             << format;
-        EXPECT_EQ(Store::Open(dir / "cs.sss").QueryInt("SELECT count(*) FROM cs"), 1) << format;
+        EXPECT_EQ(OpenFlightStore(dir / "cs.sss").QueryInt("SELECT count(*) FROM cs"), 1) << format;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "core/aerodromes/image_vfs.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
+#include "core/queries/flight_store.h"
 #include "core/store/store.h"
 #include "support/test_store.h"
 
@@ -195,7 +196,7 @@ TEST(AerodromeTable, EveryStoreSeesItAndNoStatementChangesIt) {
     EXPECT_EQ(store.QueryText("SELECT fuso FROM aerodromo WHERE icao = 'SBGR'"),
               "America/Sao_Paulo");
     // Nothing of it lands in the file.
-    Store again = Store::Open(dir / "cs.sss");
+    Store again = OpenFlightStore(dir / "cs.sss");
     EXPECT_EQ(again.QueryInt("SELECT count(*) FROM main.sqlite_master WHERE name = 'aerodromo'"),
               0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/queries/flight_store.h"
 #include "core/store/columns.h"
 #include "core/store/store.h"
 #include "support/test_store.h"
@@ -67,7 +68,7 @@ TEST(Columns, AStoreWithoutAColumnOfTheFlightGetsItInTheWritingTransaction) {
         AddFlight(old, {.voo = "GLO1"});
         old.ExecuteScript("ALTER TABLE cs DROP COLUMN obs");
     }
-    Store store = Store::Open(path);
+    Store store = OpenFlightStore(path);
     EXPECT_EQ(store.QueryInt("SELECT count(*) FROM pragma_table_info('cs') WHERE name = 'obs'"), 0);
     {
         // Left without a commit: the store stays as it was.

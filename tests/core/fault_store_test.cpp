@@ -16,6 +16,7 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/error.h"
 #include "core/output/timetable_build.h"
+#include "core/queries/flight_store.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 #include "support/read_only_folder.h"
@@ -66,14 +67,14 @@ TEST_F(FaultStore, ShortLockWaitsAndLongLockFailsWithAClearMessage) {
         SCOPED_TRACE(longLock ? "long lock" : "short lock");
         const pid_t holder = fork();
         if (holder == 0) {
-            Store other = Store::Open(store);
+            Store other = OpenFlightStore(store);
             other.ExecuteScript("BEGIN IMMEDIATE");
             std::this_thread::sleep_for(std::chrono::milliseconds(longLock ? 3000 : 300));
             other.ExecuteScript("COMMIT");
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the lock is taken
-        Store s = Store::Open(store);
+        Store s = OpenFlightStore(store);
         const std::int64_t before = CountFlights(s);
         s.SetBusyTimeout(1500);
         if (longLock) {
@@ -94,7 +95,7 @@ TEST_F(FaultStore, ShortLockWaitsAndLongLockFailsWithAClearMessage) {
 
 TEST_F(FaultStore, FullDiskFailsTheImportAndKeepsTheEarlierFlights) {
     WriteCarrierSet(dir / "rpl", 20000, "SBSP");
-    Store s = Store::Open(store);
+    Store s = OpenFlightStore(store);
     const std::int64_t pages = s.QueryInt("PRAGMA page_count");
     s.SetMaxPageCount(pages + 50);
     try {
@@ -115,7 +116,7 @@ TEST_F(FaultStore, KilledImportLeavesAllOldOrAllNewFlights) {
         const pid_t importer = fork();
         if (importer == 0) {
             try {
-                Store s = Store::Open(store);
+                Store s = OpenFlightStore(store);
                 BulkImport(s, dir / "rpl");
             } catch (...) {
                 _exit(1);
@@ -125,7 +126,7 @@ TEST_F(FaultStore, KilledImportLeavesAllOldOrAllNewFlights) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(importer, SIGKILL);
         waitpid(importer, nullptr, 0);
-        Store s = Store::Open(store);
+        Store s = OpenFlightStore(store);
         EXPECT_EQ(s.QueryText("PRAGMA integrity_check"), "ok");
         const std::int64_t n = CountFlights(s);
         EXPECT_TRUE(n == 10 || n == kNew) << n << " flights";
@@ -142,14 +143,14 @@ TEST_F(FaultStore, SearchesInAnotherProcessSeeOldOrNewSetNeverAMix) {
     const pid_t importer = fork();
     if (importer == 0) {
         try {
-            Store s = Store::Open(store);
+            Store s = OpenFlightStore(store);
             for (int i = 0; i < 3; ++i) BulkImport(s, dir / "rpl");
         } catch (...) {
             _exit(1);
         }
         _exit(0);
     }
-    Store reader = Store::Open(store);
+    Store reader = OpenFlightStore(store);
     int searches = 0, sawNew = 0;
     int status = 0;
     while (waitpid(importer, &status, WNOHANG) == 0 && searches < 5000) {
@@ -183,10 +184,10 @@ class Immutable {
 
 TEST_F(FaultStore, ReadOnlyStoreRefusesTheImportWithAClearMessageAndKeepsItsFlights) {
     WriteCarrierSet(dir / "rpl", 100, "SBSP");
-    Store::Open(store).ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    OpenFlightStore(store).ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE)");
     const Immutable frozen(store);
     if (!frozen.ok()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
-    Store s = Store::Open(store);
+    Store s = OpenFlightStore(store);
     EXPECT_EQ(CountFlights(s), 10);
     try {
         BulkImport(s, dir / "rpl");
@@ -215,7 +216,7 @@ TEST(FaultStoreFile, AStoreInAFolderThatCannotBeWrittenIsReadAsItStands) {
         if (!frozen.ok())
             GTEST_SKIP() << "neither mode bits, the immutable flag nor a read-only bind mount can "
                             "stop writes to a folder here";
-        Store s = Store::Open(path);
+        Store s = OpenFlightStore(path);
         EXPECT_EQ(CountFlights(s), 10);
         EXPECT_EQ(s.QueryInt("SELECT count(*) FROM cs WHERE dest = 'SBSP' AND voo LIKE 'GLO%'"),
                   10);
@@ -243,7 +244,7 @@ TEST(FaultStoreFile, AStoreThatCannotBeReadSaysWhy) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
         try {
-            Store::Open(path);
+            OpenFlightStore(path);
         } catch (const Error& e) {
             _exit(std::string(e.what()) == expected ? 0 : 1);
         }
@@ -262,14 +263,14 @@ TEST(FaultStoreFile, AStoreThatCannotBeReadSaysWhy) {
 TEST_F(FaultStore, AStoreHeldByAnotherWriterSaysSo) {
     const pid_t holder = fork();
     if (holder == 0) {
-        Store other = Store::Open(store);
+        Store other = OpenFlightStore(store);
         other.ExecuteScript("BEGIN IMMEDIATE");
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         other.ExecuteScript("COMMIT");
         _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the lock is taken
-    Store s = Store::Open(store);
+    Store s = OpenFlightStore(store);
     s.SetBusyTimeout(300);
     WriteCarrierSet(dir / "rpl", 100, "SBSP");
     const auto import = [&] {
@@ -307,7 +308,7 @@ TEST(FaultStoreFile, TruncatedStoreFailsWithTheEnginesTextAndIsLeftAlone) {
     std::filesystem::resize_file(path, size / 2);
     std::string message;
     try {
-        Store s = Store::Open(path);
+        Store s = OpenFlightStore(path);
         CountFlights(s);
         RunSearch(s, {SearchKind::Route, "", {}}, 0);
     } catch (const Error& e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/queries/flight_store.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/searches.h"
 #include "core/store/columns.h"
@@ -45,7 +46,7 @@ class PagedSearch : public ::testing::Test {
   protected:
     void SetUp() override {
         Store::Create(path);
-        Store store = Store::Open(path);
+        Store store = OpenFlightStore(path);
         const char* voos[] = {"GLO1", "glo1", "GLO2", "TAM7", "tam7", "AZU3", "GLO1"};
         const char* deps[] = {"SBSP", "SBRJ", "SBGR", "sbsp", "SBCT"};
         const char* rotas[] = {"DCT UZ45", "DCT ÃBC", "dct uz45", "", "UZ45 DCT ZZZ"};
@@ -87,7 +88,7 @@ const SearchInput kSearches[] = {
 };
 
 TEST_F(PagedSearch, HoldsTheRowsOfTheSearchHeldWhole) {
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     for (const SearchInput& input : kSearches) {
         SCOPED_TRACE(input.text);
         const ResultSet held = RunSearch(store, input, 3);
@@ -103,7 +104,7 @@ TEST_F(PagedSearch, HoldsTheRowsOfTheSearchHeldWhole) {
 // A title sort of the paged result re-reads the keys in the clicked order: the rows must be those
 // of the stable in-memory sort of the whole result, ties in the statement's order.
 TEST_F(PagedSearch, SortsExactlyAsTheWholeResultSortsInMemory) {
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     for (const SearchInput& input : {kSearches[0], kSearches[3], kSearches[6], kSearches[2]}) {
         ResultSet held = RunSearch(store, input, 3);
         ResultSet paged = Paged(store, input);
@@ -127,13 +128,13 @@ TEST_F(PagedSearch, SortsExactlyAsTheWholeResultSortsInMemory) {
 }
 
 TEST_F(PagedSearch, ShowsTheStoreAsItWasWhenTheSearchRan) {
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     const SearchInput all{SearchKind::Route, "", {}};
     const std::vector<std::string> before = Rows(RunSearch(store, all, 3));
     ResultSet paged = Paged(store, all);
     ASSERT_EQ(paged.value(0, "voo"), "AZU3");  // one page read before the change
     {
-        Store writer = Store::Open(path);
+        Store writer = OpenFlightStore(path);
         Store::Transaction t(writer);
         writer.Execute("DELETE FROM cs WHERE linha % 2 = 0");
         writer.Execute("UPDATE cs SET voo = 'XXX9', rota = 'MUDOU'");
@@ -148,7 +149,7 @@ TEST_F(PagedSearch, ShowsTheStoreAsItWasWhenTheSearchRan) {
 }
 
 TEST_F(PagedSearch, KnowsTheCountOfEveryFlightBeforeItsRows) {
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     const struct {
         SearchInput input;
         TimeView view;
@@ -180,7 +181,7 @@ TEST_F(PagedSearch, KnowsTheCountOfEveryFlightBeforeItsRows) {
 }
 
 TEST_F(PagedSearch, AStopEndsTheReadingWithTheRowsReadSoFar) {
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     const SearchInput all{SearchKind::Route, "", {}};
     const std::vector<std::string> whole = Rows(RunSearch(store, all, 3));
     int batches = 0;
@@ -197,7 +198,7 @@ TEST_F(PagedSearch, AStopEndsTheReadingWithTheRowsReadSoFar) {
 // A paint inside the engine's long step (the tick) must not run a statement on that connection:
 // the cells it asks for read empty, and are there once the step is over.
 TEST_F(PagedSearch, CellsAskedForInsideTheTickReadEmptyAndComeAfter) {
-    Store store = Store::Open(path);
+    Store store = OpenFlightStore(path);
     // Enough rows that the sort takes the engine many steps.
     store.Execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
@@ -222,10 +223,10 @@ TEST_F(PagedSearch, CellsAskedForInsideTheTickReadEmptyAndComeAfter) {
 
 TEST_F(PagedSearch, AStoreWithoutAWriteAheadLogHoldsTheRowsWhole) {
     {
-        Store store = Store::Open(path);
+        Store store = OpenFlightStore(path);
         store.ExecuteScript("PRAGMA journal_mode = DELETE");
     }
-    const Store store = Store::Open(path);
+    const Store store = OpenFlightStore(path);
     const SearchInput input{SearchKind::Number, "GLO", {}};
     const ResultSet rs = Paged(store, input);
     EXPECT_FALSE(rs.paged());
@@ -237,7 +238,7 @@ TEST_F(PagedSearch, AStoreWithoutAWriteAheadLogHoldsTheRowsWhole) {
 TEST_F(PagedSearch, AStoreNoLongerAtItsPathHoldsTheRowsWhole) {
     for (const char* inItsPlace : {"", "not a database"}) {
         SCOPED_TRACE(inItsPlace);
-        const Store store = Store::Open(path);
+        const Store store = OpenFlightStore(path);
         const SearchInput input{SearchKind::Number, "GLO", {}};
         const std::vector<std::string> expected = Rows(RunSearch(store, input, 3));
         const std::filesystem::path elsewhere = dir / "elsewhere.sss";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/queries/flight_store.h"
 #include "core/store/store.h"
 #include "support/test_store.h"
 
@@ -39,7 +40,7 @@ TEST(Store, OpenRefusesWhatIsNoFlightStoreAndLeavesItAlone) {
         const auto path = dir / "cs.sss";
         if (!c.bytes.empty()) WriteFile(path, c.bytes);
         try {
-            Store::Open(path);
+            OpenFlightStore(path);
             FAIL() << "opened";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
@@ -56,10 +57,34 @@ TEST(Store, OpenRefusesSqliteFileWithoutFlightTables) {
     const auto path = dir / "cs.sss";
     Store::Create(path);
     {
-        Store s = Store::Open(path);
+        Store s = OpenFlightStore(path);
         s.ExecuteScript("DROP TABLE efetivacao");
     }
-    EXPECT_THROW(Store::Open(path), Error);
+    EXPECT_THROW(OpenFlightStore(path), Error);
+}
+
+// What a connection gets at open is what its layers above give it, and a second connection of
+// the same store (a search's parts read on one each) gets the very same.
+TEST(Store, AConnectionHasWhatItsInitsGaveItAndSoHasItsSecond) {
+    TempDir dir;
+    const auto path = dir / "cs.sss";
+    NewStore(path);
+    const std::string probes[] = {
+        "SELECT rpl_hhmm(0, '1899-12-30 10:05:00')",
+        "SELECT rpl_nm(0, 0, 0, 1) > 0",
+        "SELECT count(*) > 0 FROM aerodromo",
+    };
+    const Store bare = Store::Open(path, {});
+    const Store full = OpenFlightStore(path);
+    const Store again = full.OpenAgain();
+    const Store bareAgain = bare.OpenAgain();
+    for (const std::string& sql : probes) {
+        EXPECT_THROW(bare.QueryText(sql), Error) << sql;
+        EXPECT_THROW(bareAgain.QueryText(sql), Error) << sql;
+        EXPECT_NE(full.QueryText(sql), "0") << sql;
+        EXPECT_EQ(again.QueryText(sql), full.QueryText(sql)) << sql;
+    }
+    EXPECT_EQ(again.QueryText(probes[0]), "10:05");
 }
 
 TEST(Store, CreateRefusesExistingFile) {
@@ -85,10 +110,10 @@ TEST(Store, APathThatBeginsWithFileIsThatFile) {
         Store::Create(name);
         ASSERT_TRUE(std::filesystem::is_regular_file(dir / name));
         {
-            Store s = Store::Open(name);
+            Store s = OpenFlightStore(name);
             s.Execute("INSERT INTO efetivacao (efetivacao) VALUES ('01/03/26')");
         }
-        EXPECT_EQ(StoredValidity(Store::Open(dir / name)), "01/03/26");
+        EXPECT_EQ(StoredValidity(OpenFlightStore(dir / name)), "01/03/26");
     }
     std::set<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
+#include "core/planning/operating_date.h"
 #include "core/queries/draw.h"
-#include "core/queries/operating_date.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"

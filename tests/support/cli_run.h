@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/queries/flight_store.h"
 #include "core/store/store.h"
 #include "support/test_store.h"
 
@@ -39,7 +40,7 @@ class CliTest : public ::testing::Test {
     // A new store beside the program, made by `criar`.
     Store Created() {
         EXPECT_EQ(Run({"criar"}).status, cli::kDone);
-        return Store::Open(dir / Store::kFileName);
+        return OpenFlightStore(dir / Store::kFileName);
     }
 };
 

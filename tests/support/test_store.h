@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/queries/flight_store.h"
 #include "core/store/columns.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
@@ -113,7 +114,7 @@ inline std::string DumpStore(const Store& s) {
 
 inline Store NewStore(const std::filesystem::path& path) {
     Store::Create(path);
-    return Store::Open(path);
+    return OpenFlightStore(path);
 }
 
 // The linhas of a result in its order, each followed by a blank: "3 1 2 ".

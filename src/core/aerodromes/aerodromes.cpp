@@ -18,8 +18,8 @@
 #include "core/aerodromes/image_vfs.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
-#include "core/queries/projection.h"
 #include "core/store/columns.h"
+#include "core/store/like_pattern.h"
 #include "core/store/store.h"
 
 namespace rpl {

@@ -7,10 +7,10 @@
 
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
+#include "core/planning/operating_date.h"
 #include "core/planning/phpvms_csv.h"
-#include "core/queries/operating_date.h"
-#include "core/queries/projection.h"
 #include "core/store/columns.h"
+#include "core/store/like_pattern.h"
 
 namespace rpl {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/aerodromes/local_time.h"
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
 #include "core/store/columns.h"
 #include "core/text/ascii.h"
 #include "core/text/tsv.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct sqlite3;
+
 namespace rpl {
 
 struct GeoPoint {
@@ -13,8 +15,11 @@ struct GeoPoint {
 
 double GreatCircleNm(GeoPoint from, GeoPoint to);
 
-// The same distance as an SQL expression over the latitude and longitude columns of two
-// aliases of the aerodrome table (the engine's math functions).
+// Registers GreatCircleNm on a connection as rpl_nm(lat1, lon1, lat2, lon2) (NULL when a
+// coordinate is), so that statements and the flight card compute the one same distance.
+void RegisterDistanceFunction(sqlite3* db);
+// The distance as an SQL expression over the latitude and longitude columns of two aliases of
+// the aerodrome table (rpl_nm).
 std::string GreatCircleNmSql(std::string_view from, std::string_view to);
 
 }  // namespace rpl

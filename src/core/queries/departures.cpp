@@ -7,7 +7,7 @@
 
 #include "core/aerodromes/local_time.h"
 #include "core/planning/flight_fields.h"
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
 
 namespace rpl {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/queries/projection.h"
+#include "core/store/like_pattern.h"
 
 namespace rpl {
 namespace {

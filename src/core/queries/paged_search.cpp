@@ -126,7 +126,7 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     // A file no longer there (moved away while the window holds it open) is read whole through
     // the window's connection, as before.
     try {
-        if (std::filesystem::is_regular_file(store.path(), ec)) reader = Store::Open(store.path());
+        if (std::filesystem::is_regular_file(store.path(), ec)) reader = store.OpenAgain();
     } catch (const Error&) {
         reader.reset();
     }

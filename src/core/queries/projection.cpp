@@ -10,7 +10,7 @@
 #include "core/aerodromes/aerodromes.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
 #include "core/store/store.h"
@@ -183,18 +183,6 @@ std::string LocalArrivalSql(int fuso) {
 std::string DepartureKeySql() { return DepartureKeyOf("cs."); }
 
 std::string ArrivalKeySql() { return ArrivalKeyOf("cs."); }
-
-std::string LikePattern(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 4);
-    for (char c : text) {
-        if (c == '\\' || c == '_') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out;
-}
-
-std::string ContainsPattern(std::string_view text) { return "%" + LikePattern(text) + "%"; }
 
 std::optional<TimeMode> TimeModeFromText(std::string_view text) {
     if (text == "fuso") return TimeMode::Fuso;

@@ -1,5 +1,5 @@
 // The local-time projection: SQL expressions that turn the stored UTC times into local "hh:mm"
-// texts, and the pattern rule of user text. Fuso (whole hours behind UTC) is an integer and is
+// texts. Fuso (whole hours behind UTC) is an integer and is
 // written into the statement; user text never is.
 //
 // Beside the single offset, a second time mode shows each time in its aerodrome's zone (the
@@ -36,14 +36,6 @@ std::string ArrivalValueSql();
 // statement that orders by one of these reads the index without a sort.
 std::string DepartureKeySql();
 std::string ArrivalKeySql();
-
-// The search pattern: "%" is the only wildcard; every other character stands for itself.
-// Yields the operand of `LIKE ? ESCAPE '\'`.
-std::string LikePattern(std::string_view text);
-// "%" + text + "%": the text anywhere.
-std::string ContainsPattern(std::string_view text);
-// The escape clause that goes with both.
-inline constexpr const char* kLikeEscape = " ESCAPE '\\'";
 
 // fuso: every time shifted by Fuso. aerodromo: each time local where it happens.
 enum class TimeMode { Fuso, Aerodromo };

@@ -12,6 +12,7 @@
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
+#include "core/store/like_pattern.h"
 #include "core/store/route_terms.h"
 #include "core/text/ascii.h"
 
@@ -332,7 +333,7 @@ bool FetchInParts(const Store& store, const SearchStatement& s, std::int64_t ver
         try {
             // Through the memory map: a part still reads thousands of rows (rota UR48 at 1M as a
             // whole process, 8 parts: 155 ms read page by page, 142 ms mapped).
-            Store reader = Store::Open(store.path());
+            Store reader = store.OpenAgain();
             // Its own time functions: the statement calls them on this connection.
             const Projection mine(reader, view);
             const std::size_t from = linhas.size() * p / results.size();

@@ -7,6 +7,7 @@
 
 #include "core/queries/projection.h"
 #include "core/store/derived.h"
+#include "core/store/like_pattern.h"
 
 namespace rpl {
 namespace {

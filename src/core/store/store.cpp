@@ -12,10 +12,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/aerodromes/aerodromes.h"
 #include "core/error.h"
 #include "core/progress.h"
-#include "core/queries/projection.h"
 #include "core/store/derived.h"
 #include "core/store/schema.h"
 #include "core/text/ascii.h"
@@ -220,7 +218,7 @@ bool FolderRefusesSharedMemory(const std::filesystem::path& path) {
 
 }  // namespace
 
-Store Store::Open(const std::filesystem::path& path) {
+Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionInit> inits) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
@@ -258,13 +256,16 @@ Store Store::Open(const std::filesystem::path& path) {
     if (tables != 2)
         throw Error(fmt::format("Arquivo de dados inválido ({}): faltam as tabelas cs e efetivacao",
                                 path.string()));
-    AttachAerodromes(db.get());
-    RegisterTimeFunctions(db.get());
+    for (const ConnectionInit init : inits) init(db.get());
     // A result in the order of an index reads the table at scattered places: through a map of
     // the file that costs no read call per page (a third more time without it at 1M flights).
     Exec(db.get(), "PRAGMA mmap_size = 1073741824");
-    return Store(path, std::move(db));
+    Store store(path, std::move(db));
+    store.inits_.assign(inits.begin(), inits.end());
+    return store;
 }
+
+Store Store::OpenAgain() const { return Open(path_, inits_); }
 
 Store Store::InMemory() {
     return Store(":memory:", Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));

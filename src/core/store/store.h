@@ -30,6 +30,11 @@ struct CloseConnection {
 };
 using Connection = std::unique_ptr<sqlite3, CloseConnection>;
 
+// What a connection needs besides the flight tables before its first statement: the SQL
+// functions and attached tables of the layers above the store, which give them at open (the
+// flight store's whole list is core/queries/flight_store.h's). Throws rpl::Error when it cannot.
+using ConnectionInit = void (*)(sqlite3* db);
+
 // A bound parameter: user text never enters a statement's text.
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
 using Params = std::vector<Param>;
@@ -44,9 +49,12 @@ class Store {
     // The file name the window and the CLI look for beside the executable.
     static constexpr const char* kFileName = "cs.sss";
 
-    // Opens an existing store read-write. Never creates one: a missing file, a file that is not
-    // a SQLite database or one without the flight tables is an error.
-    static Store Open(const std::filesystem::path& path);
+    // Opens an existing store read-write, then runs `inits` on the connection in their order.
+    // Never creates one: a missing file, a file that is not a SQLite database or one without the
+    // flight tables is an error.
+    static Store Open(const std::filesystem::path& path, std::span<const ConnectionInit> inits);
+    // Another connection to this store's file, opened as this one was (the same inits).
+    Store OpenAgain() const;
     // Creates a new store from the schema; refuses a path that already exists.
     static void Create(const std::filesystem::path& path);
     // An empty database in memory, gone with the object: a scratch space for statements.
@@ -175,6 +183,7 @@ class Store {
     Store(std::filesystem::path path, Connection db);
     std::filesystem::path path_;
     Connection db_;
+    std::vector<ConnectionInit> inits_;
     // On the heap, so the engine's pointer to it survives a move of the store.
     std::unique_ptr<detail::Hooks> hooks_;
     void InstallHooks();

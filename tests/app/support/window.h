@@ -17,6 +17,7 @@
 
 #include "app/Unit1.h"
 #include "app/dialogs.h"
+#include "core/queries/flight_store.h"
 #include "support/test_store.h"
 
 class QLineEdit;
@@ -36,7 +37,7 @@ class Program {
 
     // "cs.sss" beside the program, with these flights and, unless empty, a validity start.
     void CreateStore(const std::vector<Flight>& flights = {}, const std::string& validity = "");
-    rpl::Store OpenStore() const { return rpl::Store::Open(file(rpl::Store::kFileName)); }
+    rpl::Store OpenStore() const { return rpl::OpenFlightStore(file(rpl::Store::kFileName)); }
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;
 

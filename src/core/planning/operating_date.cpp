@@ -1,4 +1,4 @@
-#include "core/queries/operating_date.h"
+#include "core/planning/operating_date.h"
 
 #include "core/text/ascii.h"
 
