@@ -6,6 +6,7 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
 #include "core/error.h"
+#include "core/queries/flight_store.h"
 #include "core/queries/timetable.h"
 #include "support/carrier_lines.h"
 #include "support/test_store.h"
@@ -153,7 +154,7 @@ TEST(FillHoraAgain, OnUnchangedFlightsTakesNoWriteLock) {
     FillHora(store, "SBXX");  // no flights: SBCT stays written
     FillHora(store, "sbct");  // the codes compare as dep and dest do
     store.SetBusyTimeout(50);
-    Store other = Store::Open(dir / "cs.sss");
+    Store other = OpenFlightStore(dir / "cs.sss");
     other.ExecuteScript("BEGIN IMMEDIATE");
     for (const char* code : {"SBCT", "SBXX", "sbct"}) {
         SCOPED_TRACE(code);
