@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
@@ -12,8 +13,13 @@
 namespace rpl::cli {
 namespace {
 
-int Failed(Context& ctx, const ImportFailed& e) {
-    ctx.err << e.Labelled() << '\n';
+// The file is named with its folder, so the user knows where it was looked for.
+int Failed(Context& ctx, const std::filesystem::path& folder, const ImportFailed& e) {
+    const std::string what = InPortuguese(e.what());
+    if (e.file().empty())
+        ctx.err << what << '\n';
+    else
+        ctx.err << (folder / e.file()).string() << ": " << what << '\n';
     return kFailed;
 }
 
@@ -25,22 +31,29 @@ int Importar(Context& ctx, const std::string& folder, bool all) {
     } catch (const NoCarrierFiles& e) {
         throw Refused(e.what());
     } catch (const ImportFailed& e) {
-        return Failed(ctx, e);
+        return Failed(ctx, folder, e);
     }
-    ctx.out << "arquivo\tguarda\tvoos\tdescartadas\n";
+    ResultWriter table = ctx.Writer();
+    table.Begin({"arquivo", "guarda", "voos", "descartadas"});
     for (const CarrierFileResult& f : result.files) {
-        ctx.out << f.name << '\t' << (f.guard == GuardMode::kGuarded ? "sim" : "não") << '\t'
-                << f.rows << '\t' << f.dropped << '\n';
+        const std::string rows = std::to_string(f.rows), dropped = std::to_string(f.dropped);
+        const std::string_view cells[] = {f.name, f.guard == GuardMode::kGuarded ? "sim" : "não",
+                                          rows, dropped};
+        table.Row(cells);
         if (all)
             for (const DroppedLine& d : f.droppedLines)
-                ctx.err << f.name << ':' << d.line << ": " << d.reason << '\n';
+                ctx.err << f.name << ':' << d.line << ": " << InPortuguese(d.reason) << '\n';
         else if (f.dropped)
             ctx.err << f.name << ": " << f.dropped
-                    << " linha(s) descartada(s); a primeira: " << f.firstDropped << '\n';
+                    << " linha(s) descartada(s); a primeira: " << InPortuguese(f.firstDropped)
+                    << '\n';
     }
-    ctx.out << "total\t\t" << result.rows << '\t' << result.dropped << '\n';
-    ctx.out.flush();
-    ctx.err << FlightCountText(result.rows) << '\n' << ValidityText(result.validity) << '\n';
+    const std::string rows = std::to_string(result.rows), dropped = std::to_string(result.dropped);
+    const std::string_view total[] = {"total", "", rows, dropped};
+    table.Row(total);
+    table.End();
+    ctx.Note(FlightCountText(result.rows));
+    ctx.Note(ValidityText(result.validity));
     return kDone;
 }
 
@@ -50,35 +63,47 @@ int Carregar(Context& ctx, const std::string& folder) {
     try {
         result = SingleLoad(store, folder);
     } catch (const ImportFailed& e) {
-        return Failed(ctx, e);
+        return Failed(ctx, folder, e);
     }
-    ctx.out << "arquivo\tvoos\n"
-            << EscapeTsv(result.file.filename().string()) << '\t' << result.rows << '\n';
-    ctx.out.flush();
-    ctx.err << FlightCountText(CountFlights(store)) << '\n';
+    ResultWriter table = ctx.Writer();
+    table.Begin({"arquivo", "voos"});
+    const std::string name = result.file.filename().string(), rows = std::to_string(result.rows);
+    const std::string_view cells[] = {name, rows};
+    table.Row(cells);
+    table.End();
+    ctx.Note(FlightCountText(CountFlights(store)));
     return kDone;
 }
 
-// With a template the table ends with the edition's date. Each row is printed as its file
+// With a template the table ends with the edition's date. Each row is written as its file
 // ends, so a long run shows where it stands.
 class DownloadTable {
   public:
-    DownloadTable(std::ostream& out, bool editions) : out_(out), editions_(editions) {}
+    DownloadTable(const Context& ctx, bool editions) : writer_(ctx.Writer()), editions_(editions) {}
     void Row(const DownloadResult& sofar) {
         Header();
         const FileDownload& f = sofar.files.back();
-        out_ << f.name << '\t' << (f.stored ? "gravado" : "falhou") << '\t' << f.httpStatus << '\t'
-             << f.bytes << '\t' << EscapeTsv(f.error);
-        if (editions_) out_ << '\t' << sofar.edition;
-        out_ << std::endl;
+        const std::string status = std::to_string(f.httpStatus), bytes = std::to_string(f.bytes);
+        std::vector<std::string_view> cells = {f.name, f.stored ? "gravado" : "falhou", status,
+                                               bytes, f.error};
+        if (editions_) cells.push_back(sofar.edition);
+        writer_.Row(cells);
+        out_flush();
     }
     void Header() {
         if (std::exchange(header_, true)) return;
-        out_ << "arquivo\tsituacao\thttp\tbytes\terro" << (editions_ ? "\tedicao\n" : "\n");
+        std::vector<std::string> columns = {"arquivo", "situacao", "http", "bytes", "erro"};
+        if (editions_) columns.push_back("edicao");
+        writer_.Begin(std::move(columns));
+    }
+    void End() {
+        Header();
+        writer_.End();
     }
 
   private:
-    std::ostream& out_;
+    void out_flush() { writer_.Flush(); }
+    ResultWriter writer_;
     bool editions_;
     bool header_ = false;
 };
@@ -87,23 +112,28 @@ int Baixar(Context& ctx, DownloadOptions options) {
     const bool editions = !options.modelo.empty();
     const std::size_t count = editions ? options.carriers.size() : kCarrierCount;
     const auto progress = [&ctx](const FileProgress& p) {
-        if (p.done == 0) ctx.err << p.index << '/' << p.count << ' ' << p.name << std::endl;
+        if (p.done == 0 && !ctx.quiet)
+            ctx.err << p.index << '/' << p.count << ' ' << p.name << std::endl;
     };
-    DownloadTable table(ctx.out, editions);
+    DownloadTable table(ctx, editions);
     DownloadResult result;
     try {
         result = DownloadCarrierFiles(options, progress,
                                       [&](const DownloadResult& sofar) { table.Row(sofar); });
     } catch (const DownloadInterrupted& e) {
-        table.Header();
+        table.End();
         ctx.err << e.what() << '\n';
         return kFailed;
     }
-    table.Header();
-    ctx.err << result.Stored() << " de " << count << " arquivos gravados em "
-            << options.folder.string();
-    if (editions) ctx.err << " (edição " << result.edition << ')';
-    ctx.err << '\n';
+    table.End();
+    std::string summary = std::to_string(result.Stored()) + " de " + std::to_string(count) +
+                          " arquivos gravados em " + options.folder.string();
+    if (editions) summary += " (edição " + result.edition + ')';
+    // Files that failed make the run a failure, and that line says how many: always written.
+    if (result.Failed() == 0)
+        ctx.Note(summary);
+    else
+        ctx.err << summary << '\n';
     return result.Failed() == 0 ? kDone : kFailed;
 }
 
@@ -158,17 +188,18 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
         options.folder = o->folder;
         const PublicationSetting publication = LoadPublicationSetting(settings);
         options.modelo = o->modelo.empty() ? publication.modelo : o->modelo;
-        // A list or date typed on the command line is refused input; the settings' list fails.
+        // What is typed and what the settings give are checked alike, before any fetch.
         try {
-            options.carriers = ParseCarrierList(o->companhias);
-            if (!o->edicao.empty()) options.edition = CheckEditionDate(o->edicao);
+            options.carriers = ParseCarrierList(o->companhias.empty() && !options.modelo.empty()
+                                                    ? publication.companhias
+                                                    : o->companhias);
+            options.edition = o->edicao;
+            if (options.modelo.empty() && !(o->companhias.empty() && o->edicao.empty()))
+                throw Refused("--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)");
+            CheckDownloadOptions(options);
         } catch (const Error& e) {
             throw Refused(e.what());
         }
-        if (o->companhias.empty() && !options.modelo.empty())
-            options.carriers = ParseCarrierList(publication.companhias);
-        if (options.modelo.empty() && !(o->companhias.empty() && o->edicao.empty()))
-            throw Refused("--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)");
         return Baixar(ctx, std::move(options));
     });
 }

@@ -21,7 +21,9 @@ void AddAerodromeCommands(CLI::App& app, Context& ctx) {
         const ResultSet rows = SearchAerodromes(store, EditText(*text, text->size()));
         std::vector<GridColumn> layout;
         for (const char* column : AerodromeColumns()) layout.push_back({column, 0});
-        return WriteResult(ctx.out, rows, layout);
+        const int status = WriteResult(ctx, rows, layout);
+        if (rows.empty()) ctx.ReportFound(0);
+        return status;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "cli/messages.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/planning/operating_date.h"
@@ -25,7 +26,15 @@ Store Context::OpenStore() const { return OpenFlightStore(StorePath()); }
 
 int Context::Fuso() const {
     if (fuso) return *fuso;
-    return StoredFuso(LoadSettings(programDir / kSettingsFileName).texto);
+    const auto file = programDir / kSettingsFileName;
+    const std::string texto = LoadSettings(file).texto;
+    try {
+        return StoredFuso(texto);
+    } catch (const Error&) {
+        // A stored value is input like a typed one: refused, with where it was read.
+        throw Refused(fmt::format("{}, chave Texto: '{}' não é um fuso de {} a {}", file.string(),
+                                  texto, kFusoLowest, kFusoHighest));
+    }
 }
 
 TimeView Context::View() const {
@@ -59,24 +68,42 @@ void Context::ReportView(const TimeView& view, const ResultSet& rows) const {
 
 std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name) {
     if (EditLength(text) > maxChars)
-        throw Refused(fmt::format("{}: no máximo {} caracteres, como o campo da janela", name,
-                                  maxChars));
+        throw Refused(
+            fmt::format("{}: no máximo {} caracteres, como o campo da janela", name, maxChars));
     return EditText(text, maxChars);
 }
 
-void SetAction(CLI::App* command, Context& ctx, Action action) {
-    command->callback([&ctx, action = std::move(action)] {
-        try {
-            ctx.status = action();
-        } catch (const Refused& e) {
-            ctx.err << e.what() << '\n';
-            ctx.status = kRefused;
-        } catch (const std::exception& e) {
-            ctx.err << e.what() << '\n';
-            ctx.status = kFailed;
-        }
-    });
+void Context::Note(std::string_view text) const {
+    if (!quiet) err << text << '\n';
 }
+
+void Context::ReportFound(std::size_t rows) const {
+    if (rows == 0)
+        err << kNoResultsText << '\n';
+    else
+        Note(FoundText(rows));
+}
+
+void SetAction(CLI::App* command, Context& ctx, Action action) {
+    ctx.actions[command] = std::move(action);
+}
+
+namespace {
+
+// A command's action with its failures turned into the exit status and a message.
+int RunAction(const Context& ctx, const Action& action) {
+    try {
+        return action();
+    } catch (const Refused& e) {
+        ctx.err << InPortuguese(e.what()) << '\n';
+        return kRefused;
+    } catch (const std::exception& e) {
+        ctx.err << InPortuguese(e.what()) << '\n';
+        return kFailed;
+    }
+}
+
+}  // namespace
 
 FdOutput::FdOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
 
@@ -116,35 +143,38 @@ void CheckOutput(std::ostream& out) {
                             std::strerror(fd && fd->error() ? fd->error() : EIO)));
 }
 
-int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout) {
+int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout) {
+    std::vector<std::string> names;
     std::vector<int> index;
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        out << (i ? "\t" : "") << layout[i].field;
-        index.push_back(rows.columnIndex(layout[i].field));
+    for (const GridColumn& c : layout) {
+        names.emplace_back(c.field);
+        index.push_back(rows.columnIndex(c.field));
     }
-    out << '\n';
-    std::string line;  // one row, written at once
+    ResultWriter writer = ctx.Writer();
+    writer.Begin(std::move(names));
+    std::vector<std::string_view> cells(layout.size());
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-        line.clear();
-        for (std::size_t i = 0; i < layout.size(); ++i) {
-            if (i) line.push_back('\t');
-            if (index[i] >= 0)
-                AppendEscapedTsv(line, rows.value(r, static_cast<std::size_t>(index[i])));
-        }
-        line.push_back('\n');
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        for (std::size_t i = 0; i < layout.size(); ++i)
+            cells[i] = index[i] >= 0 ? rows.value(r, static_cast<std::size_t>(index[i]))
+                                     : std::string_view();
+        writer.Row(cells);
     }
-    out.flush();
+    writer.End();
     return rows.empty() ? kNothingFound : kDone;
 }
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-        const std::filesystem::path& programDir) {
-    Context ctx{out,         err,  DataFolder(programDir), {}, std::nullopt, std::nullopt,
-                std::nullopt, kDone, programDir};
-    CLI::App app{"rpl_zavok-cli: consulta e manutenção dos voos da AVORIN sem a janela",
-                 "rpl_zavok-cli"};
+std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
+    auto made = std::make_unique<CLI::App>(
+        "rpl_zavok-cli: consulta e manutenção dos voos da AVORIN sem a janela", "rpl_zavok-cli");
+    CLI::App& app = *made;
+    TranslateHelp(app);
+    app.footer(HelpFooter());
+    app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
+    app.set_version_flag("-V,--version", std::string("rpl_zavok-cli ") + RPL_VERSION,
+                         "mostra a versão e sai");
     app.option_defaults()->always_capture_default();
+    // The options of the tool may also follow the command: rpl_zavok-cli voo GLO --quiet.
+    app.fallthrough();
     app.add_option("--base", ctx.base, "o banco de dados (padrão: cs.sss ao lado do programa)");
     app.add_option("--fuso", ctx.fuso,
                    "o fuso, de -14 a 14 (padrão: chave Texto de rpl_zavok.ini, senão 0)")
@@ -154,8 +184,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 try {
                     text = std::to_string(ParseFuso(text));
                     return std::string();
-                } catch (const Error& e) {
-                    return std::string(e.what());
+                } catch (const Error&) {
+                    return fmt::format("'{}' não é um fuso de {} a {}", text, kFusoLowest,
+                                       kFusoHighest);
                 }
             },
             "FUSO"));
@@ -165,6 +196,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         ->check(CLI::IsMember({"fuso", "aerodromo"}));
     app.add_option("--data", ctx.data,
                    "só os voos que operam na data local de partida: AAAA-MM-DD, hoje ou amanha");
+    app.add_option_function<std::string>(
+           "--resultado", [&ctx](const std::string& name) { ctx.format = *FormatNamed(name); },
+           "o formato das tabelas de resultado: tsv (padrão), csv ou json")
+        ->check(CLI::IsMember({"tsv", "csv", "json"}));
+    app.add_flag("-q,--quiet", ctx.quiet,
+                 "sem as linhas de contagem (\"Número de vôos encontrados\") e de progresso");
     app.require_subcommand(1);
     AddStoreCommands(app, ctx);
     AddSearchCommands(app, ctx);
@@ -173,15 +210,30 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     AddOutputCommands(app, ctx);
     AddAerodromeCommands(app, ctx);
     AddPlanningCommands(app, ctx);
+    return made;
+}
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const std::filesystem::path& programDir) {
+    Context ctx{out, err, DataFolder(programDir)};
+    ctx.moduleDir = programDir;
+    const auto made = MakeApp(ctx);
+    CLI::App& app = *made;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return kDone;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << '\n';
+        return kDone;
     } catch (const CLI::ParseError& e) {
-        err << e.what() << '\n';
+        err << ParserMessage(e) << '\n';
         return kRefused;
     }
+    for (const CLI::App* command : app.get_subcommands())
+        if (auto it = ctx.actions.find(command); it != ctx.actions.end())
+            ctx.status = RunAction(ctx, it->second);
     // Every command's last word: a result cut by a full disk or a closed pipe is no success.
     // A command that failed has said why already.
     try {

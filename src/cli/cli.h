@@ -7,18 +7,23 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "cli/result_writer.h"
 #include "core/queries/searches.h"
 #include "core/store/result_set.h"
-#include "core/text/tsv.h"
 #include "core/store/store.h"
+#include "core/text/tsv.h"
 
 namespace rpl::cli {
 
-// Exit status of every command.
+// Exit status of every command: 1 only when a query found nothing ("Não foram encontrados
+// resultados" on stderr); 2 for input refused before any work, whether typed or read from
+// rpl_zavok.ini; 3 when the store, a file or the network failed.
 enum Status : int { kDone = 0, kNothingFound = 1, kRefused = 2, kFailed = 3 };
 
 // An input the command refuses (usage, or an edit's "ERRO - " message): exit status 2.
@@ -33,12 +38,16 @@ struct Context {
     // Where cs.sss and rpl_zavok.ini are looked for: beside the program, or the data folder the
     // environment names (settings/data_folder.h).
     std::filesystem::path programDir;
-    std::string base;                  // --base, empty: cs.sss beside the program
-    std::optional<int> fuso;           // --fuso
-    std::optional<std::string> hora;   // --hora
-    std::optional<std::string> data;   // --data
+    std::string base = {};                 // --base, empty: cs.sss beside the program
+    std::optional<int> fuso = {};          // --fuso
+    std::optional<std::string> hora = {};  // --hora
+    std::optional<std::string> data = {};  // --data
     int status = kDone;
-    std::filesystem::path moduleDir;  // the program's own folder, which holds the report module
+    std::filesystem::path moduleDir =
+        {};                        // the program's own folder, which holds the report module
+    Format format = Format::kTsv;  // --resultado
+    bool quiet = false;            // --quiet: no counts, no progress
+    std::map<const CLI::App*, std::function<int()>> actions = {};  // what each command runs
 
     std::filesystem::path StorePath() const;
     Store OpenStore() const;
@@ -49,20 +58,27 @@ struct Context {
     // After a query: the aerodromes shown in Fuso for want of a zone, and with --data the
     // flights kept whose validity dates cannot be read, once each on stderr.
     void ReportView(const TimeView& view, const ResultSet& rows) const;
+    // A line on stderr that only tells how things went (a count, progress): --quiet drops it.
+    void Note(std::string_view text) const;
+    // After a query: "Número de vôos encontrados: N" (a note), or "Não foram encontrados
+    // resultados", which explains the exit status 1 and is always written.
+    void ReportFound(std::size_t rows) const;
+    // The writer of this run's result table.
+    ResultWriter Writer() const { return ResultWriter(out, format); }
 };
 
 // An entry as the window's edit takes it (capitals), refused when it holds more than the edit's
 // maxChars characters: a longer value is never cut to another one. `name` names it in the message.
 std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name);
 
-// A command's work; its return value is the exit status. rpl::Error thrown inside gives 3,
-// Refused gives 2, each with its text on stderr.
+// A command's work; its return value is the exit status. It runs once the whole command line
+// is read. rpl::Error thrown inside gives 3, Refused gives 2, each with its text on stderr.
 using Action = std::function<int()>;
 void SetAction(CLI::App* command, Context& ctx, Action action);
 
-// Writes a result as tab-separated text: a header with the layout's field names, then one line
-// per row. Yields kNothingFound when there is no row.
-int WriteResult(std::ostream& out, const ResultSet& rows, std::span<const GridColumn> layout);
+// Writes a result in the format asked for (--resultado): a header with the layout's field
+// names, then one line per row. Yields kNothingFound when there is no row.
+int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout);
 using ::rpl::EscapeTsv;
 
 // Standard output as the tool writes it: buffered, straight to a file descriptor, keeping the
@@ -95,6 +111,9 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar
 void AddOutputCommands(CLI::App& app, Context& ctx);       // montar, exportar, estatisticas
 void AddAerodromeCommands(CLI::App& app, Context& ctx);    // aerodromo
 void AddPlanningCommands(CLI::App& app, Context& ctx);     // plano, partidas
+
+// The tool's command line: its options and commands, whose actions write to ctx.
+std::unique_ptr<CLI::App> MakeApp(Context& ctx);
 
 // Runs the tool; yields the exit status.
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -70,7 +70,8 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
             ctx.err << kNoResultsText << '\n';
             return kNothingFound;
         }
-        ctx.out << AerodromeCountText(b.aerodromes) << '\n'
+        // A confirmation, not a result: stdout holds only result tables.
+        ctx.err << AerodromeCountText(b.aerodromes) << '\n'
                 << b.rowsAppended << " linhas acrescentadas a timetable\n";
         return kDone;
     });
@@ -103,6 +104,7 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
                                                         : ExportTimetableFile(store, out);
         out.Finish();
         ctx.err << ExportedText(count) << '\n';
+        if (o->format == "phpvms" && count == 0) ctx.ReportFound(0);
         return o->format == "phpvms" && count == 0 ? static_cast<int>(kNothingFound)
                                                    : static_cast<int>(kDone);
     });
@@ -113,11 +115,11 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
         const Store store = ctx.OpenStore();
         static constexpr GridColumn kLayout[] = {{"dest", 40}, {"voos", 40}};
         const ResultSet rows = FlightsPerAerodrome(store);
-        const int status = WriteResult(ctx.out, rows, kLayout);
+        const int status = WriteResult(ctx, rows, kLayout);
         if (rows.empty())
             ctx.err << kNoResultsText << '\n';
         else
-            ctx.err << ArrivalAerodromes(store).rowCount() << '\n';
+            ctx.Note(std::to_string(ArrivalAerodromes(store).rowCount()));
         return status;
     });
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "core/aerodromes/local_time.h"
 #include "core/planning/flight_card.h"
 #include "core/queries/departures.h"
@@ -54,16 +55,15 @@ struct DeparturesOptions {
 int Partidas(Context& ctx, const DeparturesOptions& o) {
     const std::string icao = Entry(o.icao, kIcaoMax, "ICAO");
     if (icao.empty()) throw Refused(kNoAerodromeText);
-    if (o.hours < 1 || o.hours > 48) throw Refused("--horas: de 1 a 48");
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     const auto from =
         view.date ? LocalMidnight(*view.date, icao, view)
                   : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const ResultSet rows = NextDepartures(store, icao, from, o.hours, view);
-    const int status = WriteResult(ctx.out, rows, DeparturesLayout());
+    const int status = WriteResult(ctx, rows, DeparturesLayout());
     ctx.ReportView(view, rows);
-    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    ctx.ReportFound(rows.rowCount());
     return status;
 }
 
@@ -84,7 +84,8 @@ void AddPlanningCommands(CLI::App& app, Context& ctx) {
         "os voos que partem do aeródromo nas próximas horas (desde agora, ou desde "
         "0h de --data)");
     partidas->add_option("ICAO", d->icao, "ICAO do aeródromo")->required();
-    partidas->add_option("--horas", d->hours, "quantas horas à frente (padrão 3)");
+    partidas->add_option("--horas", d->hours, "quantas horas à frente, de 1 a 48 (padrão 3)")
+        ->check(DecimalInteger(1, 48));
     SetAction(partidas, ctx, [&ctx, d] { return Partidas(ctx, *d); });
 }
 

@@ -13,9 +13,9 @@ int Search(Context& ctx, SearchInput input) {
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     const ResultSet rows = RunSearch(store, input, view);
-    const int status = WriteResult(ctx.out, rows, FlightLayout(input.whole));
+    const int status = WriteResult(ctx, rows, FlightLayout(input.whole));
     ctx.ReportView(view, rows);
-    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    ctx.ReportFound(rows.rowCount());
     return status;
 }
 
@@ -49,8 +49,9 @@ void AddSearchCommands(CLI::App& app, Context& ctx) {
     od->add_option("ORIGIN", o->text, "ICAO de origem")->required();
     od->add_option("DEST", o->text2, "ICAO de destino")->required();
     SetAction(od, ctx, [&ctx, o] {
-        return Search(ctx, {SearchKind::OriginDestination, Entry(o->text, kIcaoMax, "ORIGIN"),
-                            Entry(o->text2, kIcaoMax, "DEST"), NumberOrder::LocalDeparture, o->whole});
+        return Search(ctx,
+                      {SearchKind::OriginDestination, Entry(o->text, kIcaoMax, "ORIGIN"),
+                       Entry(o->text2, kIcaoMax, "DEST"), NumberOrder::LocalDeparture, o->whole});
     });
     whole(od, kWholeTexts);
 

@@ -3,7 +3,10 @@
 #include <ostream>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "core/store/derived.h"
 
 namespace rpl::cli {
@@ -12,6 +15,11 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
     auto* criar = app.add_subcommand(
         "criar", "cria um banco vazio a partir do esquema (recusa um arquivo existente)");
     SetAction(criar, ctx, [&ctx] {
+        // A store already there is the user's data: refused, as any input that asks for harm.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(ctx.StorePath(), ec).type() !=
+            std::filesystem::file_type::not_found)
+            throw Refused(fmt::format("O arquivo já existe: {}", ctx.StorePath().string()));
         Store::Create(ctx.StorePath());
         return kDone;
     });
@@ -43,7 +51,7 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
         else
             DropTimeOrderIndexes(store);
         transaction.Commit();
-        ctx.out << (add ? "Índices de horário criados." : "Índices de horário removidos.") << '\n';
+        ctx.err << (add ? kIndexesAdded : kIndexesDropped) << '\n';
         return kDone;
     });
 }

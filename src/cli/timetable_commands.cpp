@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "core/error.h"
 #include "core/output/report_title.h"
 #include "core/planning/flight_fields.h"
@@ -42,7 +43,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     const ResultSet rows = RunTimetable(store, input, view);
     int status = rows.empty() ? kNothingFound : kDone;
     if (o.pdf.empty()) {
-        status = WriteResult(ctx.out, rows, TimetableLayout(o.whole));
+        status = WriteResult(ctx, rows, TimetableLayout(o.whole));
     } else {
 #ifdef RPL_CLI_PDF
         WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input));
@@ -51,7 +52,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
 #endif
     }
     ctx.ReportView(view, rows);
-    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    ctx.ReportFound(rows.rowCount());
     return status;
 }
 
@@ -81,7 +82,6 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     filter.type = Entry(o.type, kAircraftTypeMax, "--tipo");
     filter.minEetMinutes = Duration(o.minEet, "--min-eet");
     filter.maxEetMinutes = Duration(o.maxEet, "--max-eet");
-    if (o.maxNm && *o.maxNm < 0) throw Refused("--max-nm: uma distância em milhas náuticas");
     filter.maxNm = o.maxNm;
 
     const TimeView view = ctx.View();
@@ -92,10 +92,12 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     // that flight for one of the airline asked for.
     if (drawn.message) {
         ctx.err << drawn.message->message << '\n';
+        ctx.ReportFound(0);
         return kNothingFound;
     }
-    const int status = WriteResult(ctx.out, drawn.rows, FlightLayout());
+    const int status = WriteResult(ctx, drawn.rows, FlightLayout());
     ctx.ReportView(view, drawn.rows);
+    if (drawn.rows.empty()) ctx.ReportFound(0);
     if (!drawn.rows.empty())
         if (const auto warning =
                 KeepLastDestination(settings, Trimmed(drawn.rows.value(0, "dest"))))
@@ -125,7 +127,8 @@ void AddTimetableCommands(CLI::App& app, Context& ctx) {
     sorteio->add_option("--tipo", d->type, "parte do tipo da aeronave");
     sorteio->add_option("--min-eet", d->minEet, "duração mínima, HH:MM");
     sorteio->add_option("--max-eet", d->maxEet, "duração máxima, HH:MM");
-    sorteio->add_option("--max-nm", d->maxNm, "distância máxima em milhas náuticas");
+    sorteio->add_option("--max-nm", d->maxNm, "distância máxima em milhas náuticas")
+        ->check(DecimalInteger(0, 100000));
     SetAction(sorteio, ctx, [&ctx, d] { return Sorteio(ctx, *d); });
 }
 

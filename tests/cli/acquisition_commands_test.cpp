@@ -91,7 +91,7 @@ TEST_F(Acquisition, ImportarReportsTheLinesAGuardedFileDropped) {
     EXPECT_EQ(lines[34].substr(lines[34].size() - 2), "\t1");
     EXPECT_NE(
         o.err.find(
-            "GLO-CS.TXT: 1 linha(s) descartada(s); a primeira: '24:00' is not a valid time\n"),
+            "GLO-CS.TXT: 1 linha(s) descartada(s); a primeira: '24:00' não é uma hora válida\n"),
         std::string::npos)
         << o.err;
 }
@@ -107,11 +107,15 @@ TEST_F(Acquisition, ImportarFailuresNameTheFileAndKeepTheStore) {
     for (const Carrier& c : ImportList()) std::ofstream(empty / c.name);
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
+    // The file is named with its folder, in the tool's Portuguese.
     const Case cases[] = {
-        {{"importar", "--pasta", (dir / "nothing").string()}, "BET-CS.TXT: Invalid filename\n"},
-        {{"importar", "--pasta", rpl.string()}, "FLB-CS.TXT: '0 ::0' is not a valid time\n"},
+        {{"importar", "--pasta", (dir / "nothing").string()},
+         (dir / "nothing" / "BET-CS.TXT").string() +
+             ": pasta não encontrada ou nome de arquivo inválido\n"},
+        {{"importar", "--pasta", rpl.string()},
+         (rpl / "FLB-CS.TXT").string() + ": '0 ::0' não é uma hora válida\n"},
         {{"importar", "--pasta", empty.string()},
          "Nenhum voo nos arquivos das companhias: a importação foi recusada e os voos do banco "
          "foram mantidos\n"},
@@ -150,9 +154,9 @@ TEST_F(Acquisition, ImportarTodasReadsEveryCarrierFileAndNamesEachDroppedLine) {
     EXPECT_EQ(lines[2], "tam-cs.txt\tsim\t" + std::to_string(tam) + "\t0");
     EXPECT_EQ(lines[3], "total\t\t" + std::to_string(tam + glo) + "\t2");
     EXPECT_EQ(o.err, "Cia_GLO_CS.txt:" + std::to_string(gloLines - 1) +
-                         ": '24:00' is not a valid time\n"
+                         ": '24:00' não é uma hora válida\n"
                          "Cia_GLO_CS.txt:" +
-                         std::to_string(gloLines) + ": '00:61' is not a valid time\n" +
+                         std::to_string(gloLines) + ": '00:61' não é uma hora válida\n" +
                          FlightCountText(tam + glo) + "\nInicio de validade: 01/03/26\n");
 }
 
@@ -207,7 +211,7 @@ TEST_F(Acquisition, CarregarWithoutTheFileFails) {
     std::filesystem::create_directories(dir / "rpl");
     const Outcome o = Run({"carregar", "--pasta", (dir / "rpl").string()});
     EXPECT_EQ(o.status, kFailed);
-    EXPECT_EQ(o.err, "vrg-cs.txt: File not found\n");
+    EXPECT_EQ(o.err, (dir / "rpl" / "vrg-cs.txt").string() + ": arquivo não encontrado\n");
     EXPECT_EQ(CountFlights(store), 0);
 }
 
@@ -228,7 +232,7 @@ TEST_F(Acquisition, BaixarFromAnUnreachableServer) {
 TEST_F(Acquisition, BaixarRefusesAServerThatIsNotHttp) {
     const Outcome o =
         Run({"baixar", "--servidor", "ftp://127.0.0.1", "--pasta", (dir / "rpl").string()});
-    EXPECT_EQ(o.status, kFailed);
+    EXPECT_EQ(o.status, kRefused);
     EXPECT_NE(o.err.find("Endereço de servidor inválido"), std::string::npos) << o.err;
 }
 
@@ -332,7 +336,7 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     EXPECT_EQ(requests, (std::vector<std::string>{today + " GLO", today + " GLO", today + " TAM",
                                                   "2026-06-18 TAM"}));
 
-    EXPECT_EQ(refused.status, kFailed);
+    EXPECT_EQ(refused.status, kRefused);
     EXPECT_NE(refused.err.find("Modelo de endereço inválido"), std::string::npos) << refused.err;
 }
 

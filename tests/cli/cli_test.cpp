@@ -26,7 +26,7 @@ TEST_F(Cli, CriarMakesTheStoreBesideTheProgramAndRefusesAnExistingOne) {
     EXPECT_EQ(Run({"criar"}).status, kDone);
     EXPECT_NO_THROW(OpenFlightStore(dir / "cs.sss"));
     const Outcome again = Run({"criar"});
-    EXPECT_EQ(again.status, kFailed);
+    EXPECT_EQ(again.status, kRefused);
     EXPECT_NE(again.err.find("já existe"), std::string::npos) << again.err;
 }
 
@@ -70,7 +70,10 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
         {{"rota"}, kDone, kHeader + rowUtc, "Número de vôos encontrados: 1\n"},
         {{"rota", "UZ99"}, kNothingFound, kHeader, "Não foram encontrados resultados\n"},
         // the edit holds 7 characters: "GLO10019" is refused, not searched as "GLO1001"
-        {{"voo", "GLO10019"}, kRefused, "", "TEXT: no máximo 7 caracteres, como o campo da janela\n"},
+        {{"voo", "GLO10019"},
+         kRefused,
+         "",
+         "TEXT: no máximo 7 caracteres, como o campo da janela\n"},
         {{"od", "", "SBSP"},
          kRefused,
          "",
@@ -94,7 +97,6 @@ TEST_F(Cli, SearchesPrintTheGridAsTabSeparatedText) {
     }
 }
 
-// --fuso and the stored key are read by the same rule: "0x10" is no offset, nor 70,000,000.
 TEST_F(Cli, AValueLongerThanItsWindowFieldIsRefusedNotCut) {
     Store s = Created();
     AddFlight(s, {.voo = "GLO1000", .dep = "SBGR", .dest = "SBRJ", .dias = "1234567"});
@@ -134,6 +136,8 @@ TEST_F(Cli, AValueLongerThanItsWindowFieldIsRefusedNotCut) {
     EXPECT_EQ(Run({"od", "SBGR", "ÁÉÍÓ"}).status, kNothingFound);
 }
 
+// --fuso and the stored key are read by the same rule: "0x10" is no offset, nor 70,000,000;
+// either is refused before any work, the stored one with the file and key it came from.
 TEST_F(Cli, AnOffsetOutOfRangeOrNotDecimalIsRefused) {
     Store s = Created();
     AddFlight(s, {});
@@ -142,15 +146,16 @@ TEST_F(Cli, AnOffsetOutOfRangeOrNotDecimalIsRefused) {
         const Outcome option = Run({"--fuso", bad, "voo", "GLO"});
         EXPECT_EQ(option.status, kRefused);
         EXPECT_EQ(option.out, "");
-        EXPECT_EQ(option.err, "--fuso: '" + std::string(bad) + "' is not a valid integer value\n");
+        EXPECT_EQ(option.err, "--fuso: '" + std::string(bad) + "' não é um fuso de -14 a 14\n");
         rpl::testing::WriteFile(dir / "rpl_zavok.ini",
                                 "[Dados]\r\nTexto=" + std::string(bad) + "\r\n");
         for (const char* command : {"voo", "montar"}) {
             const Outcome stored =
                 command == std::string("voo") ? Run({"voo", "GLO"}) : Run({command});
-            EXPECT_EQ(stored.status, kFailed) << command;
+            EXPECT_EQ(stored.status, kRefused) << command;
             EXPECT_EQ(stored.out, "") << command;
-            EXPECT_EQ(stored.err, "'" + std::string(bad) + "' is not a valid integer value\n");
+            EXPECT_EQ(stored.err, (dir / "rpl_zavok.ini").string() + ", chave Texto: '" +
+                                      std::string(bad) + "' não é um fuso de -14 a 14\n");
         }
     }
     EXPECT_EQ(s.QueryInt("SELECT count(*) FROM timetable"), 0);
@@ -196,8 +201,9 @@ TEST_F(Cli, FusoComesFromTheSettingsBesideTheProgram) {
     EXPECT_NE(Run({"--fuso", "0", "voo", "GLO"}).out.find("\t10:00\t"), std::string::npos);
     std::ofstream(dir / "rpl_zavok.ini", std::ios::binary) << "[Dados]\r\nTexto=A\r\n";
     const Outcome bad = Run({"voo", "GLO"});
-    EXPECT_EQ(bad.status, kFailed);
-    EXPECT_EQ(bad.err, "'A' is not a valid integer value\n");
+    EXPECT_EQ(bad.status, kRefused);
+    EXPECT_EQ(bad.err,
+              (dir / "rpl_zavok.ini").string() + ", chave Texto: 'A' não é um fuso de -14 a 14\n");
 }
 
 TEST_F(Cli, TheFusoOptionTakesWhatTheWindowsOffsetEditTakes) {
@@ -208,7 +214,7 @@ TEST_F(Cli, TheFusoOptionTakesWhatTheWindowsOffsetEditTakes) {
         SCOPED_TRACE(refused);
         const Outcome o = Run({"--fuso", refused, "voo", "GLO"});
         EXPECT_EQ(o.status, kRefused);
-        EXPECT_NE(o.err.find("'" + std::string(refused) + "' is not a valid integer value"),
+        EXPECT_NE(o.err.find("'" + std::string(refused) + "' não é um fuso de -14 a 14"),
                   std::string::npos)
             << o.err;
     }

@@ -48,7 +48,7 @@ TEST_F(DataFolder, TheStoreTheSettingsAndTheCarrierFilesLiveInTheNamedFolder) {
 
     // The offset comes from the settings there.
     WriteFile(data / "rpl_zavok.ini", "[Dados]\r\nTexto=99\r\n");
-    EXPECT_EQ(RunCli(program.path(), {"voo", "GLO"}).status, cli::kFailed);
+    EXPECT_EQ(RunCli(program.path(), {"voo", "GLO"}).status, cli::kRefused);
 }
 
 TEST_F(DataFolder, WithoutOneOrWithAnEmptyOneEverythingStaysBesideTheProgram) {

@@ -34,8 +34,9 @@ TEST_F(OutputCommands, MontarThenExportarWriteTheTimetableFile) {
         AddFlight(s, {.obs = "OPERAÇÃO D'ÁGUA "});
     }
     std::string out, err;
-    EXPECT_EQ(Run({"montar"}, &out), kDone);
-    EXPECT_EQ(out, "Número de registros encontrados :1\n1 linhas acrescentadas a timetable\n");
+    EXPECT_EQ(Run({"montar"}, &out, &err), kDone);
+    EXPECT_EQ(out, "");  // a confirmation, not a result
+    EXPECT_EQ(err, "Número de registros encontrados :1\n1 linhas acrescentadas a timetable\n");
     EXPECT_EQ(Run({"--fuso", "3", "montar"}), kDone);  // appends a second set
 
     EXPECT_EQ(Run({"exportar"}, &out, &err), kDone);

@@ -192,6 +192,7 @@ TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
     const Outcome empty = Run({"sorteio"});
     EXPECT_EQ(empty.status, kNothingFound);
     EXPECT_EQ(empty.out, kFlightHeader);
+    EXPECT_EQ(empty.err, "Não foram encontrados resultados\n");  // the exit status explained
 
     Add(s, "GLO1001", "SBCT", "SBSP", "10:00");
     const Outcome one = Run({"--fuso", "3", "sorteio"});
@@ -208,7 +209,7 @@ TEST_F(TimetableCli, SorteioPrintsTheDrawnFlight) {
 
     const Outcome unknown = Run({"sorteio", "--empresa", "TAM"});
     EXPECT_EQ(unknown.status, kNothingFound) << "no flight of another airline in its place";
-    EXPECT_EQ(unknown.err, "Codigo de empresa não encontrado\n");
+    EXPECT_EQ(unknown.err, "Codigo de empresa não encontrado\nNão foram encontrados resultados\n");
     EXPECT_EQ(unknown.out, "");
     for (const char* code : {"ZZZ", "ZZ%", "G_O"}) {
         const Outcome none = Run({"sorteio", "--empresa", code});
@@ -236,7 +237,8 @@ TEST_F(TimetableCli, SorteioUnderConstraintsAndTheNextLegFromTheLastDestination)
     const Outcome none = Run({"sorteio", "--de", "SBGR", "--max-eet", "01:00"});
     EXPECT_EQ(none.status, kNothingFound);
     EXPECT_EQ(none.out, "") << "no row, not a flight of another kind";
-    EXPECT_EQ(none.err, "Nenhum voo atende aos filtros do sorteio\n");
+    EXPECT_EQ(none.err,
+              "Nenhum voo atende aos filtros do sorteio\nNão foram encontrados resultados\n");
 
     const Outcome fits =
         Run({"sorteio", "--para", "SBCT", "--min-eet", "1:30", "--max-eet", "01:30"});

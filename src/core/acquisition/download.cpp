@@ -444,13 +444,8 @@ std::string CarrierUrl(std::string_view server, std::string_view name) {
     return url;
 }
 
-DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
-                                    const ProgressCallback& progress,
-                                    const FileFinished& finished) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.runTimeoutSeconds);
-    const bool editions = !options.modelo.empty();
-    if (editions) {
+void CheckDownloadOptions(const DownloadOptions& options) {
+    if (!options.modelo.empty()) {
         RequireHttp(options.modelo, "Modelo de endereço");
         if (options.modelo.find(kIcaoField) == std::string::npos)
             throw Error(fmt::format("Modelo de endereço sem {}: '{}'", kIcaoField, options.modelo));
@@ -460,6 +455,16 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
     } else {
         RequireHttp(options.server, "Endereço de servidor");
     }
+    if (!options.edition.empty()) CheckEditionDate(options.edition);
+}
+
+DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
+                                    const ProgressCallback& progress,
+                                    const FileFinished& finished) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.runTimeoutSeconds);
+    const bool editions = !options.modelo.empty();
+    CheckDownloadOptions(options);
     const std::string edition =
         options.edition.empty() ? std::string() : CheckEditionDate(options.edition);
     std::error_code ec;

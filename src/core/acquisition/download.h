@@ -97,6 +97,11 @@ std::string CarrierUrl(std::string_view server, std::string_view name);
 // capitals. Throws rpl::Error for a designator that is not two to four letters or digits.
 std::vector<std::string> ParseCarrierList(std::string_view list);
 
+// The checks the download makes before it fetches anything: the addresses are http:// or
+// https://, a template names {icao} and has carriers to fetch, the edition is a date. Throws
+// rpl::Error with the reason.
+void CheckDownloadOptions(const DownloadOptions& options);
+
 // An edition's date as given: YYYY-MM-DD, a day of the calendar; throws rpl::Error otherwise.
 std::string CheckEditionDate(std::string_view text);
 

@@ -1,0 +1,152 @@
+#include "cli/messages.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <regex>
+#include <utility>
+
+namespace rpl::cli {
+namespace {
+
+struct Rule {
+    std::regex pattern;
+    const char* replacement;  // std::regex_replace format: $1 is the first group
+};
+
+// Whole texts only: a text that merely contains one of these words stays as it is.
+const std::vector<Rule>& CoreRules() {
+    static const std::vector<Rule> rules = [] {
+        const std::pair<const char*, const char*> table[] = {
+            {"'(.*)' is not a valid time", "'$1' não é uma hora válida"},
+            {"'(.*)' is not a valid integer value", "'$1' não é um número inteiro válido"},
+            {"File not found", "arquivo não encontrado"},
+            {"Invalid filename", "pasta não encontrada ou nome de arquivo inválido"},
+            {"File access denied", "acesso ao arquivo negado"},
+            {"Disk read error", "erro de leitura do disco"},
+            {"Unable to read (.*)", "Não foi possível ler o arquivo $1"},
+            {"Unable to write to (.*)", "Não foi possível gravar o arquivo $1"},
+        };
+        std::vector<Rule> out;
+        for (const auto& [pattern, replacement] : table)
+            out.push_back({std::regex(pattern), replacement});
+        return out;
+    }();
+    return rules;
+}
+
+// CLI11's messages, by their English shape.
+const std::vector<Rule>& ParserRules() {
+    static const std::vector<Rule> rules = [] {
+        const std::pair<const char*, const char*> table[] = {
+            {"A subcommand is required", "Falta o comando (veja rpl_zavok-cli --help)"},
+            {"Requires at least 1 subcommands", "Falta o comando (veja rpl_zavok-cli --help)"},
+            {"Requires at most 1 subcommands.*", "Um só comando por vez"},
+            {"(.*) is required", "Falta $1"},
+            {"The following arguments? (?:was|were) not expected: (.*)",
+             "Argumento inesperado: $1 (veja rpl_zavok-cli --help)"},
+            {"(.*): 1 required .* missing", "$1: falta o valor"},
+            {"(.*): \\d+ required .* missing", "$1: faltam valores"},
+            {"Expected .* arguments to (.*), got .*", "$1: número de valores errado"},
+            {"(.*): too many inputs for a flag", "$1: não leva valor"},
+            {"(.*): Should be true/false or a number", "$1: não leva valor"},
+            {"The value (.*) is not an allowed value for (.*)", "$2: '$1' não é um valor aceito"},
+            {"Could not convert: (.*) = (.*)", "$1: '$2' não é um valor aceito"},
+            {"(.*): (.*) not in \\{(.*)\\}", "$1: '$2' não é um valor aceito (use $3)"},
+            {"(.*) requires (.*)", "$1 pede $2"},
+            {"(.*) excludes (.*)", "$1 não vai com $2"},
+        };
+        std::vector<Rule> out;
+        for (const auto& [pattern, replacement] : table)
+            out.push_back({std::regex(pattern), replacement});
+        return out;
+    }();
+    return rules;
+}
+
+std::string Rewrite(const std::vector<Rule>& rules, const std::string& text) {
+    for (const Rule& rule : rules)
+        if (std::regex_match(text, rule.pattern))
+            return std::regex_replace(text, rule.pattern, rule.replacement);
+    return text;
+}
+
+}  // namespace
+
+std::string InPortuguese(std::string_view text) { return Rewrite(CoreRules(), std::string(text)); }
+
+std::string ParserMessage(const CLI::ParseError& error) {
+    // A validator's text is ours already; only the parser's own words change.
+    return Rewrite(ParserRules(), error.what());
+}
+
+void TranslateHelp(CLI::App& app) {
+    auto formatter = app.get_formatter();
+    formatter->label("Usage", "Uso");
+    formatter->label("OPTIONS", "OPÇÕES");
+    formatter->label("SUBCOMMAND", "COMANDO");
+    formatter->label("SUBCOMMANDS", "COMANDOS");
+    formatter->label("POSITIONALS", "ARGUMENTOS");
+    formatter->label("REQUIRED", "OBRIGATÓRIO");
+    formatter->label("Positionals", "Argumentos");
+    formatter->label("Options", "Opções");
+    formatter->label("Subcommands", "Comandos");
+    formatter->label("Excludes", "Exclui");
+    formatter->label("Needs", "Pede");
+    formatter->label("TEXT", "TEXTO");
+    formatter->label("INT", "INTEIRO");
+    formatter->label("UINT", "INTEIRO");
+    formatter->label("FLOAT", "NÚMERO");
+    formatter->column_width(34);
+}
+
+std::string HelpFooter() {
+    return "Situação de saída (igual em todos os comandos):\n"
+           "  0  feito\n"
+           "  1  a consulta não encontrou nada (\"Não foram encontrados resultados\")\n"
+           "  2  entrada recusada, antes de qualquer trabalho\n"
+           "  3  falha do banco de dados, de um arquivo ou da rede\n"
+           "\n"
+           "Exemplos:\n"
+           "  rpl_zavok-cli criar\n"
+           "  rpl_zavok-cli info\n"
+           "  rpl_zavok-cli indices criar\n"
+           "  rpl_zavok-cli baixar --pasta rpl\n"
+           "  rpl_zavok-cli importar --todas --pasta rpl\n"
+           "  rpl_zavok-cli carregar --pasta rpl\n"
+           "  rpl_zavok-cli voo GLO1757\n"
+           "  rpl_zavok-cli od SBGR SBRJ\n"
+           "  rpl_zavok-cli tipo 738\n"
+           "  rpl_zavok-cli rota UZ44\n"
+           "  rpl_zavok-cli timetable SBSP --dia SEG\n"
+           "  rpl_zavok-cli sorteio --empresa GLO --de ultimo\n"
+           "  rpl_zavok-cli montar\n"
+           "  rpl_zavok-cli exportar --saida timetable.txt\n"
+           "  rpl_zavok-cli estatisticas\n"
+           "  rpl_zavok-cli aerodromo GUARULHOS\n"
+           "  rpl_zavok-cli plano GLO1757 --simbrief\n"
+           "  rpl_zavok-cli partidas SBGR --horas 6\n"
+           "  rpl_zavok-cli --resultado json od SBGR SBRJ\n";
+}
+
+CLI::Validator DecimalInteger(long long lowest, long long highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) {
+            std::string_view digits = text;
+            const bool plus = !digits.empty() && digits.front() == '+';  // "+3", as the window
+            if (plus) digits.remove_prefix(1);
+            long long value = 0;
+            const char* end = digits.data() + digits.size();
+            const bool sign = !digits.empty() && digits.front() == '-' && !plus;
+            const bool number =
+                !digits.empty() && (sign || (digits.front() >= '0' && digits.front() <= '9'));
+            const auto [at, ec] = std::from_chars(digits.data(), end, value);
+            if (!number || ec != std::errc() || at != end || value < lowest || value > highest)
+                return fmt::format("'{}' não é um número inteiro de {} a {}", text, lowest,
+                                   highest);
+            return std::string();
+        },
+        fmt::format("{}..{}", lowest, highest));
+}
+
+}  // namespace rpl::cli

@@ -1,0 +1,132 @@
+#include "cli/result_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <utility>
+
+#include "core/text/tsv.h"
+
+namespace rpl::cli {
+namespace {
+
+// The columns that hold numbers; every other column is text as the window shows it (a flight
+// level or a day list keeps its blanks and leading zeros).
+constexpr std::string_view kNumericColumns[] = {
+    "voos", "descartadas", "http", "bytes", "latitude", "longitude", "distancia_nm",
+};
+
+bool Numeric(std::string_view column) {
+    return std::find(std::begin(kNumericColumns), std::end(kNumericColumns), column) !=
+           std::end(kNumericColumns);
+}
+
+nlohmann::ordered_json NumberOrNull(std::string_view text) {
+    if (text.empty()) return nullptr;
+    const char* end = text.data() + text.size();
+    long long whole = 0;
+    if (auto [at, ec] = std::from_chars(text.data(), end, whole); ec == std::errc() && at == end)
+        return whole;
+    double real = 0;
+    if (auto [at, ec] = std::from_chars(text.data(), end, real); ec == std::errc() && at == end)
+        return real;
+    return std::string(text);  // not a number after all: kept, not lost
+}
+
+void AppendCsv(std::string& line, std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line.append(value);
+        return;
+    }
+    line.push_back('"');
+    for (char c : value) {
+        if (c == '"') line.push_back('"');
+        line.push_back(c);
+    }
+    line.push_back('"');
+}
+
+}  // namespace
+
+std::optional<Format> FormatNamed(std::string_view name) {
+    if (name == "tsv") return Format::kTsv;
+    if (name == "csv") return Format::kCsv;
+    if (name == "json") return Format::kJson;
+    return std::nullopt;
+}
+
+ResultWriter::ResultWriter(std::ostream& out, Format format) : out_(out), format_(format) {}
+
+void ResultWriter::Begin(std::vector<std::string> columns) {
+    columns_ = std::move(columns);
+    numeric_.clear();
+    for (const auto& c : columns_) numeric_.push_back(Numeric(c));
+    begun_ = true;
+    line_.clear();
+    switch (format_) {
+        case Format::kTsv:
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                line_.append(i ? "\t" : "").append(columns_[i]);
+            line_.push_back('\n');
+            break;
+        case Format::kCsv:
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (i) line_.push_back(',');
+                AppendCsv(line_, columns_[i]);
+            }
+            line_.append("\r\n");
+            break;
+        case Format::kJson:
+            line_.push_back('[');
+            break;
+    }
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void ResultWriter::Row(std::span<const std::string_view> cells) {
+    line_.clear();
+    switch (format_) {
+        case Format::kTsv:
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (i) line_.push_back('\t');
+                if (i < cells.size()) AppendEscapedTsv(line_, cells[i]);
+            }
+            line_.push_back('\n');
+            break;
+        case Format::kCsv:
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (i) line_.push_back(',');
+                if (i < cells.size()) AppendCsv(line_, cells[i]);
+            }
+            line_.append("\r\n");
+            break;
+        case Format::kJson: {
+            nlohmann::ordered_json object = nlohmann::ordered_json::object();
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
+                object[columns_[i]] =
+                    numeric_[i] ? NumberOrNull(cell) : nlohmann::ordered_json(cell);
+            }
+            line_.append(rows_ ? ",\n" : "\n");
+            // A byte that is no UTF-8 becomes U+FFFD rather than ending the result.
+            line_.append(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            break;
+        }
+    }
+    ++rows_;
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void ResultWriter::End() {
+    if (std::exchange(ended_, true)) return;
+    if (format_ == Format::kJson) {
+        if (!begun_) out_ << '[';
+        out_ << (rows_ ? "\n]\n" : "]\n");
+    }
+    out_.flush();
+}
+
+void ResultWriter::Flush() { out_.flush(); }
+
+}  // namespace rpl::cli

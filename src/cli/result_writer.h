@@ -1,0 +1,44 @@
+// The one writer of every command's result table: tab-separated text (the default), CSV
+// (RFC 4180, UTF-8) or JSON (one array of objects, the column names as keys). Rows are written
+// as they come, so a long result or a download's table streams in every format.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rpl::cli {
+
+enum class Format { kTsv, kCsv, kJson };
+
+// "tsv", "csv" or "json"; nothing for any other text.
+std::optional<Format> FormatNamed(std::string_view name);
+
+class ResultWriter {
+  public:
+    ResultWriter(std::ostream& out, Format format);
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
+
+    // The column names, once, before the rows. Writes the header line (TSV, CSV).
+    void Begin(std::vector<std::string> columns);
+    void Row(std::span<const std::string_view> cells);
+    // Ends the table (closes the JSON array; a table without Begin still becomes "[]").
+    void End();
+    void Flush();
+
+  private:
+    std::ostream& out_;
+    Format format_;
+    std::vector<std::string> columns_;
+    std::vector<bool> numeric_;  // JSON: a number, or null when empty
+    bool begun_ = false;
+    bool ended_ = false;
+    std::size_t rows_ = 0;
+    std::string line_;  // one row, written at once
+};
+
+}  // namespace rpl::cli
