@@ -22,9 +22,7 @@
 #include "support/closed_port.h"
 #include "support/today.h"
 
-#ifdef RPL_HAVE_HTTPLIB
 #include <httplib.h>
-#endif
 
 namespace rpl::app::testing {
 namespace {
@@ -99,8 +97,6 @@ TEST_F(UpdateFlights, AFolderWithoutCarrierFilesOrAFailureLeavesTheEarlierFlight
     EXPECT_TRUE(Button("UpdateFlights").isEnabled());
 }
 
-#ifdef RPL_HAVE_HTTPLIB
-
 TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
     httplib::Server server;
     std::mutex mutex;
@@ -155,8 +151,6 @@ TEST_F(UpdateFlights, AnUnreachableEditionServerImportsNothing) {
               QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
     EXPECT_EQ(Flights(), 1);
 }
-
-#endif
 
 class WholeRoute : public ::testing::Test {
   protected:

@@ -20,9 +20,7 @@
 #include "support/test_store.h"
 #include "support/today.h"
 
-#ifdef RPL_HAVE_HTTPLIB
 #include <httplib.h>
-#endif
 
 namespace rpl::cli {
 namespace {
@@ -241,8 +239,6 @@ TEST_F(Acquisition, UnknownOptionsAreUsageErrors) {
     EXPECT_EQ(Run({"baixar", "extra"}).status, kRefused);
 }
 
-#ifdef RPL_HAVE_HTTPLIB
-
 TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
     httplib::Server server;
     server.Get(R"(/rpl/Companhias/([^/]+))",
@@ -339,8 +335,6 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     EXPECT_EQ(refused.status, kRefused);
     EXPECT_NE(refused.err.find("Modelo de endereço inválido"), std::string::npos) << refused.err;
 }
-
-#endif
 
 TEST_F(Acquisition, BaixarRefusesEditionOptionsItCannotUse) {
     const std::string modelo = "http://127.0.0.1:9/{data}/{icao}";

@@ -9,9 +9,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef RPL_HAVE_HTTPLIB
 #include <httplib.h>
-#endif
 
 #include "support/child_process.h"
 #include "support/cli_run.h"
@@ -174,8 +172,6 @@ TEST_F(ProcessFaults, AnInterruptedExportLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(interrupted, 2) << "the export always ended before the signal";
 }
 
-#ifdef RPL_HAVE_HTTPLIB
-
 // A server that sends part of a carrier file and then holds the connection open.
 class StallingServer {
   public:
@@ -236,8 +232,6 @@ TEST_F(ProcessFaults, AnInterruptedDownloadLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(ReadFile(rpl / "ACA-CS.TXT"), "old");
     }
 }
-
-#endif
 
 }  // namespace
 }  // namespace rpl::cli

@@ -6,6 +6,5 @@ foreach(target core_acquisition_download_test core_acquisition_edition_test
                cli_acquisition_commands_test cli_process_faults_test app_update_flights_test)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE PkgConfig::RPL_HTTPLIB)
-    target_compile_definitions(${target} PRIVATE RPL_HAVE_HTTPLIB)
   endif()
 endforeach()

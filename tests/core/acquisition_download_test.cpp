@@ -3,8 +3,6 @@
 
 #include "core/acquisition/download.h"
 
-#ifdef RPL_HAVE_HTTPLIB
-
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -565,11 +563,3 @@ TEST(CarrierUrl, JoinsTheServerAndThePath) {
 
 }  // namespace
 }  // namespace rpl
-
-#else
-
-TEST(Download, NeedsTheLoopbackServerLibrary) {
-    GTEST_SKIP() << "cpp-httplib is not linked to this test: include tests/core/acquisition.cmake";
-}
-
-#endif

@@ -4,8 +4,6 @@
 
 #include "core/acquisition/download.h"
 
-#ifdef RPL_HAVE_HTTPLIB
-
 #include <httplib.h>
 
 #include <chrono>
@@ -235,9 +233,3 @@ TEST(CarrierList, SplitsOnCommasInCapitals) {
 
 }  // namespace
 }  // namespace rpl
-
-#else
-
-TEST(Edition, NeedsTheLoopbackServerLibrary) { GTEST_SKIP() << "cpp-httplib not found"; }
-
-#endif
