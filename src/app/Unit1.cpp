@@ -512,8 +512,14 @@ void TForm1::SMDBGrid1DblClick(int row) {
     auto card =
         rpl::BuildFlightCard(store(), std::stoll(linha), View().date, rpl::TodayUtc(), fuso_);
     if (!card) return;
-    auto* dialog = new FlightCardDialog(std::move(*card), dialogs_, this);
-    dialog->show();
+    // One card window: the next row's flight shows in it, where the user left it.
+    if (card_) {
+        card_->SetCard(std::move(*card));
+        return;
+    }
+    card_ = new FlightCardDialog(std::move(*card), dialogs_, this);
+    card_->PlaceBeside(*this);
+    card_->show();
 }
 
 void TForm1::PreviewReport() {

@@ -36,6 +36,7 @@ class QTabWidget;
 namespace rpl::app {
 
 class Dialogs;
+class FlightCardDialog;
 class ResultGrid;
 class TForm2;
 
@@ -173,6 +174,7 @@ class TForm1 : public QWidget,
     QLabel* panels_[4];
     bool aerodromeTime_ = false;
     QPointer<TForm2> form2_;
+    QPointer<FlightCardDialog> card_;
     Page* currentPage_ = nullptr;
     bool shown_ = false;
     bool busy_ = false;

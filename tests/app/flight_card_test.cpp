@@ -4,6 +4,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -85,6 +86,64 @@ TEST_F(Card, CtrlEnterOpensItAndEnterAloneStillMovesOn) {
     QTest::keyClick(form().SMDBGrid1, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_NE(OpenCard(), nullptr);
     OpenCard()->close();
+}
+
+TEST(CardPlace, BesideTheWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1400, 900);
+    const QSize card(480, 400);
+    const struct {
+        const char* what;
+        QRect window;
+        QRect screen;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", {100, 50, 630, 447}, screen, {730, 50}},
+        {"room only on the left", {700, 80, 630, 447}, screen, {220, 80}},
+        {"no room: the wider side, at the screen's edge", {300, 0, 630, 447}, screen, {920, 0}},
+        {"no room, more on the left", {450, 0, 630, 447}, {0, 0, 1100, 900}, {0, 0}},
+        {"kept on the screen when the window is low", {0, 700, 630, 447}, screen, {630, 500}},
+        {"a second screen's origin", {1500, 100, 630, 447}, {1400, 0, 1600, 900}, {2130, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect place = CardPlace(card, c.window, c.screen);
+        EXPECT_EQ(place.topLeft(), c.expected);
+        EXPECT_EQ(place.size(), card);
+        EXPECT_TRUE(c.screen.contains(place));
+    }
+}
+
+TEST(CardWindow, OpensBesideTheWindowAndASecondDoubleClickReusesIt) {
+    Program program;
+    program.CreateStore({{.voo = "GLO1", .rota = "DCT UM417"}, {.voo = "GLO2", .rota = "DCT UZ6"}});
+    TForm1& form = program.Open();
+    Type(Find<QLineEdit>(form, "Edit1"), "GLO");
+    Find<QPushButton>(form, "BitBtn4").click();
+    ASSERT_EQ(form.ADOQuery1().rowCount(), 2u);
+    const QStringList routes = Column(form, "rota");
+    form.SMDBGrid1DblClick(0);
+    QPointer<FlightCardDialog> first = form.findChild<FlightCardDialog*>("FlightCard");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pos(), CardPlace(first->frameGeometry().size(), form.frameGeometry(),
+                                      form.screen()->availableGeometry())
+                                .topLeft());
+    first->move(first->pos() + QPoint(0, 10));  // where the user puts it
+    const QPoint left = first->pos();
+    form.SMDBGrid1DblClick(1);
+    EXPECT_EQ(form.findChildren<FlightCardDialog*>().size(), 1) << "one card window";
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->findChild<QLabel*>("rota")->text(), routes[1]);
+    EXPECT_EQ(first->pos(), left);
+    EXPECT_TRUE(first->isVisible());
+    // Closed, the next double-click opens a new one.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    form.SMDBGrid1DblClick(0);
+    auto* again = form.findChild<FlightCardDialog*>("FlightCard");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->findChild<QLabel*>("rota")->text(), routes[0]);
+    delete again;
 }
 
 TEST(TimetableCard, TheRowsOwnFlightAmongThoseSharingItsNumberAndOrigin) {
