@@ -196,32 +196,75 @@ TEST_F(Offset, LeavingEdit5WritesTheSettingsAndSetsFuso) {
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
 }
 
-TEST_F(Offset, LeavingEdit5EmptyWritesNothingAndKeepsFuso) {
+TEST_F(Offset, LeavingEdit5EmptyWritesNothingRaisesNothingAndKeepsFuso) {
     const std::string ini = "[Dados]\r\nTexto=3\r\n";
     Open(ini.c_str());
     edit5->clear();
     Leave();
     EXPECT_EQ(program.ReadFile(kSettings), ini);
     EXPECT_EQ(form().Fuso(), 3);
-    EXPECT_EQ(program.dialogs.errors, QStringList{"'' is not a valid integer value"});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty()) << program.dialogs.errors.join('|').toStdString();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty()) << program.dialogs.messages.join('|').toStdString();
 }
 
-TEST_F(Offset, ALetterIsWrittenFirstThenRefusedByTheConversion) {
-    Open("[Dados]\r\nTexto=3\r\n");
-    edit5->selectAll();
-    QTest::keyClicks(edit5, "b");
-    EXPECT_EQ(edit5->text(), "b") << "Edit5 changes no case";
-    Leave();
-    EXPECT_EQ(program.ReadFile(kSettings),
-              "[Dados]\r\nTexto=b\r\nNumero=2\r\nCondi\xE7\xE3o=1\r\n");
-    EXPECT_EQ(form().Fuso(), 3);
-    EXPECT_EQ(program.dialogs.errors, QStringList{"'b' is not a valid integer value"});
-}
-
-TEST_F(Offset, Edit5TakesOneCharacter) {
+// A first start has no ini: Edit5 is empty, and a click that takes the focus from it goes
+// through to its button without a word about the offset.
+TEST_F(Offset, OnAFirstStartAClickOutOfTheEmptyEdit5GoesThrough) {
     Open();
-    QTest::keyClicks(edit5, "12");
-    EXPECT_EQ(edit5->text(), "1");
+    ASSERT_EQ(edit5->text(), "");
+    auto& about = Find<QPushButton>(form(), "BitBtn20");
+    QTest::mouseClick(&about, Qt::LeftButton);
+    EXPECT_TRUE(program.dialogs.errors.isEmpty()) << program.dialogs.errors.join('|').toStdString();
+    ASSERT_EQ(program.dialogs.messages.size(), 1);
+    EXPECT_TRUE(program.dialogs.messages[0].startsWith("Consulta de vôos da AVORIN"));
+    EXPECT_FALSE(Written());
+}
+
+// Signed offsets of the world's zones are taken ("-2" for GMT+2); anything else is refused in
+// Portuguese before it is written, and Fuso keeps its value.
+TEST_F(Offset, ASignedOffsetIsTakenAndAnythingElseRefusedUnwritten) {
+    const struct {
+        const char* typed;
+        int fuso;  // what Fuso becomes
+        bool written;
+    } cases[] = {{"-2", -2, true}, {"14", 14, true}, {"-14", -14, true},
+                 {"+3", 3, true},  {"15", 7, false}, {"-15", 7, false},
+                 {"b", 7, false},  {"-", 7, false},  {"1-", 7, false}};
+    program.CreateStore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        program.CloseWindow();
+        program.dialogs.messages.clear();
+        program.dialogs.errors.clear();
+        program.WriteFile(kSettings, "[Dados]\r\nTexto=7\r\n");
+        program.Open();
+        edit5 = &Find<QLineEdit>(form(), "Edit5");
+        form().PageControl1->setCurrentWidget(form().TabSheet3);
+        edit5->selectAll();
+        QTest::keyClicks(edit5, c.typed);
+        EXPECT_EQ(edit5->text(), c.typed) << "Edit5 changes no case";
+        Leave();
+        EXPECT_EQ(form().Fuso(), c.fuso);
+        EXPECT_TRUE(program.dialogs.errors.isEmpty());
+        if (c.written) {
+            EXPECT_TRUE(program.dialogs.messages.isEmpty());
+            EXPECT_EQ(program.ReadFile(kSettings), "[Dados]\r\nTexto=" + std::string(c.typed) +
+                                                       "\r\nNumero=2\r\nCondi\xE7\xE3o=1\r\n");
+        } else {
+            EXPECT_EQ(program.dialogs.messages,
+                      QStringList{QStringLiteral("Fuso inválido: '%1'. Digite um número inteiro "
+                                                 "de -14 a 14: para GMT -3 digite 3, para GMT +2 "
+                                                 "digite -2.")
+                                      .arg(c.typed)});
+            EXPECT_EQ(program.ReadFile(kSettings), "[Dados]\r\nTexto=7\r\n");
+        }
+    }
+}
+
+TEST_F(Offset, Edit5TakesASignAndTwoDigits) {
+    Open();
+    QTest::keyClicks(edit5, "-145");
+    EXPECT_EQ(edit5->text(), "-14");
 }
 
 TEST_F(Offset, ClosingWithoutLeavingEdit5WritesNothingAndDropsTheStore) {
@@ -261,7 +304,7 @@ TEST(Window, ControlsAtTheirPlaces) {
         {"BitBtn1", {368, 21, 59, 24}},     {"radiogroup1", {427, -5, 185, 46}},
         {"BitBtn9", {92, 32, 75, 20}},      {"Edit6", {176, 8, 57, 21}},
         {"BitBtn3", {248, 8, 57, 25}},      {"Edit7", {158, 3, 121, 21}},
-        {"BitBtn11", {287, 3, 75, 24}},     {"Edit5", {64, 8, 17, 21}},
+        {"BitBtn11", {287, 3, 75, 24}},     {"Edit5", {64, 8, 23, 21}},
         {"BitBtn6", {144, 8, 153, 25}},     {"BitBtn7", {352, 8, 97, 25}},
         {"BitBtn8", {464, 8, 97, 25}},      {"BitBtn12", {280, 8, 75, 25}},
         {"BitBtn17", {536, 0, 75, 25}},     {"GroupBox3", {248, 0, 97, 41}},

@@ -44,7 +44,8 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
         MakeButton(this, "BitBtn6", {144, 8, 153, 25}, QStringLiteral("PASSO 2 - IMPORTA TUDO"));
     BitBtn7 = MakeButton(this, "BitBtn7", {352, 8, 97, 25}, QStringLiteral("PASSO 1 - baixar"));
     BitBtn8 = MakeButton(this, "BitBtn8", {464, 8, 97, 25}, QStringLiteral("carrega 1 arquivo"));
-    Edit5 = MakeEdit(this, "Edit5", {64, 8, 17, 21},
+    // Wide enough for a signed offset ("-14"), up to Label13.
+    Edit5 = MakeEdit(this, "Edit5", {64, 8, 23, 21},
                      {.maxChars = int(rpl::kFusoMax),
                       .upperCase = false,
                       .hint = QStringLiteral(
@@ -112,7 +113,14 @@ void MaintenancePage::TabSheet3Show() { Edit5->setFocus(); }
 
 void MaintenancePage::Edit5Exit() {
     const std::string text = Edit5->text().toStdString();
-    if (!text.empty()) rpl::SaveOffset(host_.programDir() / rpl::kSettingsFileName, text);
+    // Empty (a first start has no offset yet): nothing to write, Fuso stays.
+    if (text.empty()) return;
+    // Refused before it is written, so the next start does not fail on it.
+    if (const auto refusal = rpl::FusoRefusal(text)) {
+        host_.dialogs().Message(QString::fromStdString(*refusal));
+        return;
+    }
+    rpl::SaveOffset(host_.programDir() / rpl::kSettingsFileName, text);
     host_.setFuso(rpl::ParseFuso(text));
 }
 
@@ -123,9 +131,8 @@ void MaintenancePage::BitBtn6Click() {
         [&](const rpl::ProgressCallback& progress) {
             // The old result goes first: its rows are about to be replaced.
             host_.CloseResult();
-            result = NamingFile([&] {
-                return rpl::BulkImport(host_.store(), rpl::RplFolder(), progress);
-            });
+            result = NamingFile(
+                [&] { return rpl::BulkImport(host_.store(), rpl::RplFolder(), progress); });
         },
         Cancel::kOffered);
     host_.dialogs().Message(
@@ -170,9 +177,7 @@ void MaintenancePage::BitBtn8Click() {
     host_.RunLong(
         BitBtn8,
         [&](const rpl::ProgressCallback& progress) {
-            NamingFile([&] {
-                return rpl::SingleLoad(host_.store(), rpl::RplFolder(), progress);
-            });
+            NamingFile([&] { return rpl::SingleLoad(host_.store(), rpl::RplFolder(), progress); });
         },
         Cancel::kOffered);
 }

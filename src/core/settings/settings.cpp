@@ -52,6 +52,17 @@ int ParseFuso(std::string_view text) {
     return fuso;
 }
 
+std::optional<std::string> FusoRefusal(std::string_view text) {
+    try {
+        ParseFuso(text);
+        return std::nullopt;
+    } catch (const Error&) {
+        return "Fuso inválido: '" + std::string(text) + "'. Digite um número inteiro de " +
+               std::to_string(kFusoLowest) + " a " + std::to_string(kFusoHighest) +
+               ": para GMT -3 digite 3, para GMT +2 digite -2.";
+    }
+}
+
 int StoredFuso(std::string_view texto) { return texto.empty() ? 0 : ParseFuso(texto); }
 
 void SaveOffset(const std::filesystem::path& file, std::string_view texto) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ inline constexpr int kFusoHighest = 14;
 // "'x' is not a valid integer value" ("0x10" and "70000000" alike). The one reader of the
 // offset: the window's edit, the stored key Texto and the CLI's --fuso.
 int ParseFuso(std::string_view text);
+// The window's check of a typed offset, made before anything is written: nothing when
+// ParseFuso takes it, else the message that says what to type.
+std::optional<std::string> FusoRefusal(std::string_view text);
 // Fuso from the stored offset (key Texto): 0 when it is empty or absent, else ParseFuso.
 int StoredFuso(std::string_view texto);
 // Saves the offset as the window does when the user leaves its edit, with Numero 2 and
