@@ -10,6 +10,7 @@
 #include "cli/messages.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
+#include "core/files/store_files.h"
 #include "core/planning/operating_date.h"
 #include "core/queries/flight_store.h"
 #include "core/settings/data_folder.h"
@@ -23,6 +24,12 @@ std::filesystem::path Context::StorePath() const {
 }
 
 Store Context::OpenStore() const { return OpenFlightStore(StorePath()); }
+
+void Context::RefuseStoreTarget(std::string_view option,
+                                const std::filesystem::path& target) const {
+    if (auto clash = StoreFileClash(target, StorePath()))
+        throw Refused(fmt::format("{} {}: {}", option, target.string(), *clash));
+}
 
 int Context::Fuso() const {
     if (fuso) return *fuso;

@@ -50,6 +50,9 @@ struct Context {
     std::map<const CLI::App*, std::function<int()>> actions = {};  // what each command runs
 
     std::filesystem::path StorePath() const;
+    // Refuses, before any work, a file to write (the value of `option`) that is one of the
+    // store's files: the store, its -wal, -shm or -journal, by name, through links or by inode.
+    void RefuseStoreTarget(std::string_view option, const std::filesystem::path& target) const;
     Store OpenStore() const;
     // --fuso, else key Texto of rpl_zavok.ini beside the program, else 0.
     int Fuso() const;

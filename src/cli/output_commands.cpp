@@ -91,10 +91,8 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
     exportar->add_option("--empresa", o->airline,
                          "só os voos desta empresa (com --formato phpvms)");
     SetAction(exportar, ctx, [&ctx, o] {
+        if (!o->file.empty()) ctx.RefuseStoreTarget("--saida", o->file);
         const Store store = ctx.OpenStore();
-        std::error_code ec;
-        if (!o->file.empty() && std::filesystem::equivalent(o->file, ctx.StorePath(), ec))
-            throw Refused("--saida: é o próprio banco de dados");
         if (o->format != "phpvms" && !o->airline.empty())
             throw Refused("--empresa: só com --formato phpvms");
         const std::string airline = Entry(o->airline, kAirlineMax, "--empresa");

@@ -29,6 +29,7 @@ struct TimetableOptions {
 };
 
 int Timetable(Context& ctx, const TimetableOptions& o) {
+    if (!o.pdf.empty()) ctx.RefuseStoreTarget("--pdf", o.pdf);
     const auto day = TimetableDayFromText(EditText(o.day, o.day.size()));
     if (!day) throw Refused("--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL");
     const TimetableInput input{Entry(o.code, kIcaoMax, "ICAO"),

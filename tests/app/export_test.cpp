@@ -127,5 +127,26 @@ TEST_F(Export, SaveWritesMemo1ThroughTheSaveDialog) {
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
 }
 
+// The save dialog's answer may name the store or its log: the save is refused with the error
+// box naming it, and the flights stay.
+TEST_F(Export, SaveNeverWritesOverTheStore) {
+    Open({Between("SBRJ", "SBSP")});
+    form().TabSheet8->Memo1->setPlainText("INSERT INTO x VALUES ('a');");
+    for (const char* name : {"cs.sss", "cs.sss-wal", "cs.sss-journal"}) {
+        SCOPED_TRACE(name);
+        program.dialogs.errors.clear();
+        const std::filesystem::path target = program.file(name);
+        program.dialogs.saveAnswers = {QString::fromStdString(target.string())};
+        Button("BitBtn16").click();
+        ASSERT_EQ(program.dialogs.errors.size(), 1);
+        EXPECT_TRUE(
+            program.dialogs.errors.front().contains(QString::fromStdString(target.string())))
+            << program.dialogs.errors.front().toStdString();
+        EXPECT_TRUE(program.dialogs.errors.front().contains("banco de dados"));
+        EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(*) FROM cs"), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(program.file("cs.sss-journal")));
+}
+
 }  // namespace
 }  // namespace rpl::app::testing

@@ -140,17 +140,36 @@ TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
     EXPECT_EQ(Run({"exportar", "--empresa", "GLO"}, &out, &err), kRefused);
 }
 
-TEST_F(OutputCommands, ExportarNeverWritesOverTheStore) {
-    {
-        Store s = Created();
-        AddFlight(s, {});
+// Every file a command writes is refused before any work when it is one of the store's files:
+// exit 2, the target named; the store, its log and its flights as they were.
+TEST_F(OutputCommands, NoCommandWritesOverTheStoreOrItsFiles) {
+    Store held = Created();  // held open, so its log and shared memory are there
+    AddFlight(held, {.dest = "SBSP"});
+    std::filesystem::create_symlink("cs.sss-wal", dir / "link.pdf");
+    const std::vector<std::vector<std::string>> writers = {
+        {"exportar", "--saida"},
+        {"exportar", "--formato", "phpvms", "--saida"},
+        {"timetable", "SBSP", "--pdf"},
+    };
+    for (const char* name : {"cs.sss", "cs.sss-wal", "cs.sss-shm", "cs.sss-journal", "link.pdf"}) {
+        for (std::vector<std::string> args : writers) {
+            const std::string target = (dir / name).string();
+            args.push_back(target);
+            SCOPED_TRACE(args.front() + " " + name);
+            const std::string wal = ReadFile(dir / "cs.sss-wal");
+            std::string out, err;
+            EXPECT_EQ(Run(args, &out, &err), kRefused);
+            EXPECT_NE(err.find(target + ": "), std::string::npos) << err;
+            EXPECT_NE(err.find("banco de dados"), std::string::npos) << err;
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(ReadFile(dir / "cs.sss-wal") == wal) << "the log untouched";
+            EXPECT_FALSE(std::filesystem::exists(dir / "cs.sss-journal"));
+            EXPECT_EQ(held.QueryInt("SELECT count(*) FROM cs WHERE hora IS NOT NULL"), 0)
+                << "no timetable was built";
+        }
     }
-    for (const char* format : {"timetable", "phpvms"}) {
-        EXPECT_EQ(Run({"exportar", "--formato", format, "--saida", (dir / "cs.sss").string()}),
-                  kRefused)
-            << format;
-        EXPECT_EQ(OpenFlightStore(dir / "cs.sss").QueryInt("SELECT count(*) FROM cs"), 1) << format;
-    }
+    EXPECT_EQ(held.QueryInt("SELECT count(*) FROM cs"), 1);
+    EXPECT_EQ(held.QueryText("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(OutputCommands, PhpVmsLevelIsAnIntegerOrEmptyWhateverTheStoreHolds) {

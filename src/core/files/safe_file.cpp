@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "core/error.h"
+#include "core/files/store_files.h"
 
 namespace rpl {
 namespace {
@@ -99,6 +100,8 @@ bool IsOurTemporaryName(std::string_view name) {
 }  // namespace
 
 SafeFile::SafeFile(std::filesystem::path target) : named_(std::move(target)), target_(named_) {
+    // A rename over the store, or over its log, would lose the flights.
+    if (auto clash = OpenStoreFileClash(named_)) Fail(*clash);
     // Follow symbolic links to the file they name: the link stays, its file is replaced.
     mode_ = NewFileMode();
     for (int hops = 0;; ++hops) {

@@ -6,7 +6,8 @@
 // target's folder; Commit() checks every write, gives it the old file's permission bits,
 // fsyncs it, renames it over the target and fsyncs the folder. A symbolic link is followed to
 // the file it names, which is replaced in its own folder; a target that exists and is not a
-// regular file (a FIFO, a device, a folder) is refused. The temporary file is removed when the
+// regular file (a FIFO, a device, a folder) is refused, and so is one of the files of a store
+// this process opened (see store_files.h). The temporary file is removed when the
 // SafeFile goes without Commit(), and on SIGINT, SIGTERM or SIGHUP; one whose writer died
 // otherwise (SIGKILL, a power cut) is swept by the next SafeFile in that folder.
 #pragma once

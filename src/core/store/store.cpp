@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/files/store_files.h"
 #include "core/progress.h"
 #include "core/store/derived.h"
 #include "core/store/schema.h"
@@ -222,6 +223,7 @@ Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionI
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
+    RememberStoreFiles(path);
     Connection db;
     std::int64_t tables = 0;
     const auto connect = [&](const std::string& name, int flags) {
