@@ -6,8 +6,12 @@
 
 #include <httplib.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
+#include <atomic>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,7 +47,14 @@ class EditionServer {
                         const std::string path = req.matches[1].str() + "/" + req.matches[2].str();
                         requests_.push_back(path);
                         const auto it = files_.find(path);
-                        if (it == files_.end()) {
+                        if (drips_.count(path)) {
+                            // A byte every 100 ms, until the client gives up.
+                            res.set_chunked_content_provider(
+                                "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                                    std::this_thread::sleep_for(milliseconds(100));
+                                    return !stopping_ && sink.write("x", 1);
+                                });
+                        } else if (it == files_.end()) {
                             res.status = 404;
                             res.set_content("<html>Not Found</html>", "text/html");
                         } else {
@@ -56,6 +67,7 @@ class EditionServer {
             std::this_thread::sleep_for(milliseconds(10));
     }
     ~EditionServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -66,6 +78,11 @@ class EditionServer {
     void Put(const std::string& date, const std::string& name, std::string body) {
         std::lock_guard lock(mutex_);
         files_[date + "/" + name] = std::move(body);
+    }
+    // The file answers 200 and then a trickle that never ends.
+    void Drip(const std::string& date, const std::string& name) {
+        std::lock_guard lock(mutex_);
+        drips_.insert(date + "/" + name);
     }
     std::vector<std::string> Requests() {
         std::lock_guard lock(mutex_);
@@ -78,6 +95,8 @@ class EditionServer {
     std::thread thread_;
     std::mutex mutex_;
     std::map<std::string, std::string> files_;
+    std::set<std::string> drips_;
+    std::atomic<bool> stopping_{false};
     std::vector<std::string> requests_;
 };
 
@@ -167,6 +186,40 @@ TEST_F(Edition, NoEditionWithinSevenDaysNamesTheDatesTriedAndWritesNothing) {
     EXPECT_EQ(error.find("2026-06-20"), std::string::npos) << error;
     EXPECT_EQ(server.Requests().size(), 7u);
     EXPECT_EQ(ReadFile(rpl / "Cia_GLO_CS.txt"), "old");
+}
+
+// A look for an edition is a network wait like a file: it has a bound of its own, and the run's
+// bound holds over all of them.
+TEST_F(Edition, EachLookHasItsOwnBoundAndAllCountAgainstTheRun) {
+    struct Case {
+        const char* what;
+        int drips;  // the first dates back that trickle; the rest answer 404
+        long probeSeconds, fileSeconds, runSeconds;
+        const char* error;
+        std::size_t looks;
+    } cases[] = {
+        {"a look gives up at its own bound and the next date is tried", 2, 1, 20, 60,
+         "Nenhuma edição encontrada nos últimos 7 dias: 2026-06-27 (sem resposta em 1 s), "
+         "2026-06-26 (sem resposta em 1 s), 2026-06-25 (HTTP 404)",
+         7},
+        {"the run's bound ends the search", 7, 1, 1, 2,
+         "Tempo limite do download esgotado (2 s): os arquivos seguintes não foram baixados", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditionServer trickling;
+        for (int back = 0; back < c.drips; ++back)
+            trickling.Drip(fmt::format("2026-06-{}", 27 - back), "Cia_GLO_CS.txt");
+        DownloadOptions o = Options({"GLO"});
+        o.modelo = trickling.Modelo();
+        o.lowSpeedBytes = 1;  // the trickle passes the speed limit
+        o.probeTimeoutSeconds = c.probeSeconds;
+        o.totalTimeoutSeconds = c.fileSeconds;
+        o.runTimeoutSeconds = c.runSeconds;
+        const std::string error = ErrorOf(o);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(trickling.Requests().size(), c.looks);
+    }
 }
 
 TEST_F(Edition, AGivenEditionIsFetchedWithoutLookingForIt) {

@@ -270,10 +270,17 @@ std::size_t ProbeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-// Whether the edition behind url is there: a 2xx answer whose body holds the mark. Empty when
-// it is; else why not. Sets `unreachable` when the server answered nothing at all.
-std::string ProbeEdition(CURL* curl, const DownloadOptions& options, const std::string& url,
-                         char* errors, bool& unreachable) {
+struct Probe {
+    std::string why;           // empty when the edition is there
+    bool unreachable = false;  // the server answered nothing at all
+    bool timedOut = false;
+};
+
+// Whether the edition behind url is there: a 2xx answer whose body holds the mark.
+Probe ProbeEdition(CURL* curl, const DownloadOptions& options, const std::string& url,
+                   char* errors) {
+    Probe probe;
+    std::string& why = probe.why;
     ProbeSink sink;
     sink.max = options.maxFileBytes;
     errors[0] = '\0';
@@ -288,14 +295,19 @@ std::string ProbeEdition(CURL* curl, const DownloadOptions& options, const std::
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    unreachable = rc != CURLE_OK && !sink.found && Unreachable(curl, rc);
-    if (status < 200 || status > 299) {
-        if (status != 0) return fmt::format("HTTP {}", status);
-        return TransferError(curl, rc, errors);
-    }
-    if (sink.found) return {};
-    if (rc != CURLE_OK && sink.bytes <= sink.max) return TransferError(curl, rc, errors);
-    return sink.bytes == 0 ? std::string(kEmptyResponse) : std::string(kNotCarrierFile);
+    probe.unreachable = rc != CURLE_OK && !sink.found && Unreachable(curl, rc);
+    probe.timedOut = rc == CURLE_OPERATION_TIMEDOUT && !sink.found;
+    if (probe.timedOut)
+        why = fmt::format("sem resposta em {} s", options.probeTimeoutSeconds);
+    else if (status < 200 || status > 299)
+        why = status != 0 ? fmt::format("HTTP {}", status) : TransferError(curl, rc, errors);
+    else if (sink.found)
+        why.clear();
+    else if (rc != CURLE_OK && sink.bytes <= sink.max)
+        why = TransferError(curl, rc, errors);
+    else
+        why = sink.bytes == 0 ? std::string(kEmptyResponse) : std::string(kNotCarrierFile);
+    return probe;
 }
 
 void CheckCarrier(std::string_view icao) {
@@ -339,28 +351,49 @@ std::string CheckEditionDate(std::string_view text) {
 
 namespace {
 
+// Every network wait of a run, each file and each look for an edition, is bounded by its own
+// bound or by what is left of the run's, whichever is less.
+class RunClock {
+  public:
+    explicit RunClock(const DownloadOptions& options)
+        : deadline_(std::chrono::steady_clock::now() +
+                    std::chrono::seconds(options.runTimeoutSeconds)),
+          outOfTime_(fmt::format("Tempo limite do download esgotado ({} s): os arquivos "
+                                 "seguintes não foram baixados",
+                                 options.runTimeoutSeconds)) {}
+
+    // Sets the transfer's bound; true when it is the run's rest (the run ends if it is spent).
+    // Throws DownloadInterrupted when nothing is left of the run.
+    bool Bound(CURL* curl, long ownSeconds, DownloadResult& result) const {
+        using std::chrono::milliseconds;
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(deadline_ - std::chrono::steady_clock::now());
+        if (left <= milliseconds(0)) OutOfTime(result);
+        const bool lastChance = left < std::chrono::seconds(ownSeconds);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(lastChance ? left.count() : ownSeconds * 1000));
+        return lastChance;
+    }
+    [[noreturn]] void OutOfTime(DownloadResult& result) const {
+        throw DownloadInterrupted(outOfTime_, std::move(result));
+    }
+
+  private:
+    std::chrono::steady_clock::time_point deadline_;
+    std::string outOfTime_;
+};
+
 // The sequence of one job: each file's progress, its fetch, and the end at an unreachable
 // server or an unwritable folder.
 void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
                const std::vector<std::pair<std::string, std::string>>& files,
                const ProgressCallback& progress, const FileFinished& finished,
-               DownloadResult& result, std::chrono::steady_clock::time_point deadline) {
-    using std::chrono::milliseconds;
-    const std::string outOfTime = fmt::format(
-        "Tempo limite do download esgotado ({} s): os arquivos seguintes não foram baixados",
-        options.runTimeoutSeconds);
+               DownloadResult& result, const RunClock& clock) {
     int index = 0;
     const int count = static_cast<int>(files.size());
     for (const auto& [name, url] : files) {
         ++index;
-        // Each file gets its own bound, or what is left of the run's when that is less.
-        const auto left =
-            std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= milliseconds(0)) throw DownloadInterrupted(outOfTime, std::move(result));
-        const bool lastChance = left < std::chrono::seconds(options.totalTimeoutSeconds);
-        curl_easy_setopt(
-            curl, CURLOPT_TIMEOUT_MS,
-            static_cast<long>(lastChance ? left.count() : options.totalTimeoutSeconds * 1000));
+        const bool lastChance = clock.Bound(curl, options.totalTimeoutSeconds, result);
         const FileProgress where{index, count, name, 0};
         if (progress) progress(where);
         Attempt attempt;
@@ -373,7 +406,7 @@ void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
         }
         result.files.push_back(std::move(attempt.file));
         if (finished) finished(result);
-        if (attempt.timedOut && lastChance) throw DownloadInterrupted(outOfTime, std::move(result));
+        if (attempt.timedOut && lastChance) clock.OutOfTime(result);
         if (attempt.unreachable)
             throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
     }
@@ -461,8 +494,7 @@ void CheckDownloadOptions(const DownloadOptions& options) {
 DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
                                     const ProgressCallback& progress,
                                     const FileFinished& finished) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.runTimeoutSeconds);
+    const RunClock clock(options);
     const bool editions = !options.modelo.empty();
     CheckDownloadOptions(options);
     const std::string edition =
@@ -494,16 +526,18 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
             std::string tried;
             for (int back = 0; back < kEditionDays && result.edition.empty(); ++back) {
                 const std::string date = DateText(today - std::chrono::days(back));
-                bool unreachable = false;
-                const std::string why = ProbeEdition(
-                    easy.get(), options, EditionUrl(options.modelo, date, options.carriers[0]),
-                    errors, unreachable);
-                if (unreachable)
+                const bool lastChance =
+                    clock.Bound(easy.get(), options.probeTimeoutSeconds, result);
+                const Probe probe =
+                    ProbeEdition(easy.get(), options,
+                                 EditionUrl(options.modelo, date, options.carriers[0]), errors);
+                if (probe.timedOut && lastChance) clock.OutOfTime(result);
+                if (probe.unreachable)
                     throw DownloadInterrupted(std::string(kNoConnection), std::move(result));
-                if (why.empty())
+                if (probe.why.empty())
                     result.edition = date;
                 else
-                    tried += fmt::format("{}{} ({})", tried.empty() ? "" : ", ", date, why);
+                    tried += fmt::format("{}{} ({})", tried.empty() ? "" : ", ", date, probe.why);
             }
             if (result.edition.empty())
                 throw Error(fmt::format("Nenhuma edição encontrada nos últimos {} dias: {}",
@@ -513,7 +547,7 @@ DownloadResult DownloadCarrierFiles(const DownloadOptions& options,
             files.emplace_back(PublishedName(icao),
                                EditionUrl(options.modelo, result.edition, icao));
     }
-    FetchEach(easy.get(), options, errors, files, progress, finished, result, deadline);
+    FetchEach(easy.get(), options, errors, files, progress, finished, result, clock);
     return result;
 }
 

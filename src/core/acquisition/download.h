@@ -58,7 +58,11 @@ struct DownloadOptions {
     long lowSpeedBytes = 1024;
     long lowSpeedSeconds = 30;
     long totalTimeoutSeconds = 600;  // one file, from start to end
-    // The whole run: when it is spent, the file under way is given up and the sequence ends.
+    // One look for an edition: the mark is at the start of the file, so a probe needs only the
+    // first bytes; a server that holds it longer is taken as having no edition that day.
+    long probeTimeoutSeconds = 30;
+    // The whole run, the looks for an edition included: when it is spent, the file or look
+    // under way is given up and the sequence ends.
     long runTimeoutSeconds = 1800;
     std::uint64_t maxFileBytes = std::uint64_t{64} << 20;
 };
