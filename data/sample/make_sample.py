@@ -3,14 +3,19 @@
 aerodromes, laid out as the published carrier files are (page headers, fixed columns,
 continuation lines), in Windows-1252 with CR LF line ends and no line end after the last line.
 
+Beside them it writes textos.tsv: for every flight line, the whole route and remarks as this
+script made them, which the import must give back from the wrapped pieces.
+
 The output is committed; run this again only to change the sample. Same seed, same bytes.
+--out DIR writes the same files into DIR instead (the tests compare them with the committed ones).
 """
 
+import argparse
 import math
 import random
 from pathlib import Path
 
-OUT = Path(__file__).resolve().parent / "rpl"
+HERE = Path(__file__).resolve().parent
 VALIDITY = "01/03/26"  # 8 characters after "INICIO DE VALIDADE: "
 LINES_PER_PAGE = 54
 
@@ -98,12 +103,24 @@ def route(rng, nm):
     return " ".join(parts)
 
 
-def split_words(text, width):
-    """The first piece of at most width characters, cut at a blank, and the rest."""
-    if len(text) <= width:
-        return text, ""
-    cut = text.rfind(" ", 0, width + 1)
-    return text[:cut], text[cut + 1:]
+# The widths of the published fields: route in columns 60-94, remarks in 105-134.
+ROUTE_WIDTH = 35
+REMARKS_WIDTH = 30
+MAX_CONTINUATIONS = 5
+
+
+def wrap(text, width):
+    """Pieces of at most width characters, cut at blanks: words are never split."""
+    pieces, line = [], ""
+    for word in text.split(" "):
+        assert len(word) <= width, word
+        if line and len(line) + 1 + len(word) > width:
+            pieces.append(line)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    pieces.append(line)
+    return pieces
 
 
 def days(rng):
@@ -117,14 +134,18 @@ def hhmm(minutes):
 
 
 def flight_line(desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs):
+    assert len(rota) <= ROUTE_WIDTH and len(obs) <= REMARKS_WIDTH
     line = (f"   {desde:6} {ate:6} {dias:7} {voo:7} {tipo:6} {dep:4}{eobt:4} {vel:5} {fl:3} "
             f"{rota:36}{dest:4}{eet:4} {obs:30}")
     assert len(line) == 134, line
     return line
 
 
-def continuation(rota_rest, obs_rest):
-    return f"{'':59}{rota_rest:36}{'':9}{obs_rest:30}"
+def continuation(rota_piece, obs_piece):
+    assert len(rota_piece) <= ROUTE_WIDTH and len(obs_piece) <= REMARKS_WIDTH
+    line = f"{'':59}{rota_piece:36}{'':9}{obs_piece:30}"
+    assert len(line) == 134, line
+    return line
 
 
 def legs(rng, network, pairs):
@@ -140,7 +161,7 @@ def legs(rng, network, pairs):
     return [(rng.choice(["SBGR", "SBGR", "SBGL"]), foreign[i % len(foreign)]) for i in range(pairs)]
 
 
-def carrier_lines(rng, code):
+def carrier_lines(rng, code, texts):
     first, pairs, network, types, width = CARRIERS[code]
     rows = []
     number = first
@@ -165,12 +186,21 @@ def carrier_lines(rng, code):
             if rng.random() < 0.2:
                 # A change of time from the 30th on: the day-first date begins with "3".
                 periods = [("010326", "290326"), ("300326", "UFN")]
+            # As published: the remarks go on below the flight line, the route too when it is
+            # longer than its field, each wrapped at its own field.
+            route_pieces = wrap(rota, ROUTE_WIDTH)
+            remark_pieces = wrap(obs, REMARKS_WIDTH) + wrap(extra, REMARKS_WIDTH)
+            lines = max(len(route_pieces), len(remark_pieces))
+            assert lines <= 1 + MAX_CONTINUATIONS, rota
+            route_pieces += [""] * (lines - len(route_pieces))
+            remark_pieces += [""] * (lines - len(remark_pieces))
             for k, (desde, ate) in enumerate(periods):
                 t = eobt + (10 * k if len(periods) > 1 else 0)
-                head, rest = split_words(rota, 36)
                 rows.append(flight_line(desde, ate, dias, voo, tipo, dep, hhmm(t), f"N{speed:04d}",
-                                        f"{level:03d}", head, dest, hhmm(eet), obs))
-                rows.append(continuation(rest, extra))
+                                        f"{level:03d}", route_pieces[0], dest, hhmm(eet),
+                                        remark_pieces[0]))
+                rows += [continuation(r, o) for r, o in zip(route_pieces[1:], remark_pieces[1:])]
+                texts.append((voo, desde, dep, rota, f"{obs} {extra}"))
         number += 2
     return rows
 
@@ -195,26 +225,43 @@ def page_header(code, page, marker):
     ]
 
 
-def carrier_file(rng, code):
+def pages(body):
+    """The body in pages of about LINES_PER_PAGE lines; a flight line keeps its continuations."""
+    page, out = [], []
+    for line in body:
+        if page and not line.startswith(" " * 59) and len(page) >= LINES_PER_PAGE:
+            out.append(page)
+            page = []
+        page.append(line)
+    if page:
+        out.append(page)
+    return out
+
+
+def carrier_file(rng, code, texts):
     # The validity file carries the marker without the accent; the others as published, with it.
     marker = "INICIO DE VALIDADE:" if code == "VRG" else "INÍCIO DE VALIDADE:"
-    body = carrier_lines(rng, code)
+    body = carrier_lines(rng, code, texts)
     lines = []
-    for page, start in enumerate(range(0, len(body), LINES_PER_PAGE), 1):
-        lines += page_header(code, page, marker)
-        lines += body[start:start + LINES_PER_PAGE]
+    for number, page in enumerate(pages(body), 1):
+        lines += page_header(code, number, marker)
+        lines += page
     return "\r\n".join(lines).encode("cp1252")
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", type=Path, default=HERE, help="folder to write rpl/ and textos.tsv in")
+    out = parser.parse_args().out
     rng = random.Random(2026)
-    OUT.mkdir(parents=True, exist_ok=True)
-    flights = 0
+    (out / "rpl").mkdir(parents=True, exist_ok=True)
+    texts = []
     for code in CARRIERS:
-        data = carrier_file(rng, code)
-        (OUT / f"{code}-CS.TXT").write_bytes(data)
-        flights += sum(1 for line in data.split(b"\r\n") if line[3:4] in (b"0", b"1", b"2", b"3"))
-    print(f"{len(CARRIERS)} files, {flights} flight lines in {OUT}")
+        data = carrier_file(rng, code, texts)
+        (out / "rpl" / f"{code}-CS.TXT").write_bytes(data)
+    rows = ["voo\tdesde\tdep\trota_completa\tobs_completa"] + ["\t".join(t) for t in texts]
+    (out / "textos.tsv").write_bytes(("\n".join(rows) + "\n").encode("utf-8"))
+    print(f"{len(CARRIERS)} files, {len(texts)} flight lines in {out / 'rpl'}")
 
 
 if __name__ == "__main__":
