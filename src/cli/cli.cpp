@@ -176,10 +176,12 @@ std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
     CLI::App& app = *made;
     TranslateHelp(app);
     app.footer(HelpFooter());
+    app.option_defaults()->always_capture_default()->group("Opções");
+    app.group("Comandos");
     app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
     app.set_version_flag("-V,--version", std::string("rpl_zavok-cli ") + RPL_VERSION,
                          "mostra a versão e sai");
-    app.option_defaults()->always_capture_default();
+
     // The options of the tool may also follow the command: rpl_zavok-cli voo GLO --quiet.
     app.fallthrough();
     app.add_option("--base", ctx.base, "o banco de dados (padrão: cs.sss ao lado do programa)");
@@ -217,6 +219,7 @@ std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
     AddOutputCommands(app, ctx);
     AddAerodromeCommands(app, ctx);
     AddPlanningCommands(app, ctx);
+    TranslateTypeNames(app);
     return made;
 }
 

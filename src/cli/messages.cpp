@@ -100,33 +100,61 @@ void TranslateHelp(CLI::App& app) {
     formatter->column_width(34);
 }
 
-std::string HelpFooter() {
-    return "Situação de saída (igual em todos os comandos):\n"
-           "  0  feito\n"
-           "  1  a consulta não encontrou nada (\"Não foram encontrados resultados\")\n"
-           "  2  entrada recusada, antes de qualquer trabalho\n"
-           "  3  falha do banco de dados, de um arquivo ou da rede\n"
-           "\n"
-           "Exemplos:\n"
-           "  rpl_zavok-cli criar\n"
-           "  rpl_zavok-cli info\n"
-           "  rpl_zavok-cli indices criar\n"
-           "  rpl_zavok-cli baixar --pasta rpl\n"
-           "  rpl_zavok-cli importar --todas --pasta rpl\n"
-           "  rpl_zavok-cli carregar --pasta rpl\n"
-           "  rpl_zavok-cli voo GLO1757\n"
-           "  rpl_zavok-cli od SBGR SBRJ\n"
-           "  rpl_zavok-cli tipo 738\n"
-           "  rpl_zavok-cli rota UZ44\n"
-           "  rpl_zavok-cli timetable SBSP --dia SEG\n"
-           "  rpl_zavok-cli sorteio --empresa GLO --de ultimo\n"
-           "  rpl_zavok-cli montar\n"
-           "  rpl_zavok-cli exportar --saida timetable.txt\n"
-           "  rpl_zavok-cli estatisticas\n"
-           "  rpl_zavok-cli aerodromo GUARULHOS\n"
-           "  rpl_zavok-cli plano GLO1757 --simbrief\n"
-           "  rpl_zavok-cli partidas SBGR --horas 6\n"
-           "  rpl_zavok-cli --resultado json od SBGR SBRJ\n";
+std::span<const Example> Examples() {
+    static constexpr Example kExamples[] = {
+        {"criar", "rpl_zavok-cli criar"},
+        {"info", "rpl_zavok-cli info"},
+        {"indices", "rpl_zavok-cli indices criar"},
+        {"voo", "rpl_zavok-cli voo GLO1757"},
+        {"od", "rpl_zavok-cli od SBGR SBRJ"},
+        {"tipo", "rpl_zavok-cli tipo 738"},
+        {"rota", "rpl_zavok-cli rota UZ44"},
+        {"timetable", "rpl_zavok-cli timetable SBSP --dia SEG"},
+        {"sorteio", "rpl_zavok-cli sorteio --empresa GLO --de ultimo"},
+        {"importar", "rpl_zavok-cli importar --todas --pasta rpl"},
+        {"carregar", "rpl_zavok-cli carregar --pasta rpl"},
+        {"baixar", "rpl_zavok-cli baixar --pasta rpl"},
+        {"montar", "rpl_zavok-cli montar"},
+        {"exportar", "rpl_zavok-cli exportar --saida timetable.txt"},
+        {"estatisticas", "rpl_zavok-cli estatisticas"},
+        {"aerodromo", "rpl_zavok-cli aerodromo GUARULHOS"},
+        {"plano", "rpl_zavok-cli plano GLO1757 --simbrief"},
+        {"partidas", "rpl_zavok-cli partidas SBGR --horas 6"},
+        {"planejar", "rpl_zavok-cli planejar --de SBGR --max-eet 02:00"},
+        {"", "rpl_zavok-cli --resultado json od SBGR SBRJ"},
+    };
+    return kExamples;
+}
+
+std::string HelpFooter(std::string_view command) {
+    std::string text =
+        "Situação de saída (igual em todos os comandos):\n"
+        "  0  feito\n"
+        "  1  a consulta não encontrou nada (\"Não foram encontrados resultados\")\n"
+        "  2  entrada recusada, antes de qualquer trabalho\n"
+        "  3  falha do banco de dados, de um arquivo ou da rede\n"
+        "\n";
+    text += command.empty() ? "Exemplos:\n" : "Exemplo:\n";
+    for (const Example& e : Examples())
+        if (command.empty() || e.command == command) text.append("  ").append(e.line) += '\n';
+    return text;
+}
+
+void TranslateTypeNames(CLI::App& app) {
+    // The parser adds each check's description after the base name ("TEXT:{a,b}").
+    static const std::pair<std::string_view, const char*> kNames[] = {
+        {"TEXT", "TEXTO"}, {"INT", "INTEIRO"}, {"UINT", "INTEIRO"}, {"FLOAT", "NÚMERO"}};
+    for (CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_type_name();
+        const std::string_view base = std::string_view(name).substr(0, name.find(':'));
+        for (const auto& [english, portuguese] : kNames)
+            if (base == english) option->type_name(portuguese);
+    }
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->footer(HelpFooter(command->get_name()));
+        if (CLI::Option* help = command->get_help_ptr()) help->group("Opções");
+        TranslateTypeNames(*command);
+    }
 }
 
 CLI::Validator DecimalInteger(long long lowest, long long highest) {

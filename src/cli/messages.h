@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,20 @@ std::string ParserMessage(const CLI::ParseError& error);
 // The parser's labels in the help ("Usage", "OPTIONS" …) in Portuguese.
 void TranslateHelp(CLI::App& app);
 
-// The end of --help: the exit statuses, and one example of each command.
-std::string HelpFooter();
+// One example of a command, as the help and the manual page show it.
+struct Example {
+    const char* command;
+    const char* line;  // the whole command line
+};
+std::span<const Example> Examples();
+
+// The end of --help: the exit statuses, and one example of each command (of `command` alone
+// when one is named).
+std::string HelpFooter(std::string_view command = {});
+
+// The parser's words in the help of every option and command, once they are all added:
+// "TEXTO" for "TEXT" and so on.
+void TranslateTypeNames(CLI::App& app);
 
 // A decimal integer from `lowest` to `highest` (no "0x10", no "+ 3"); the parser's refusal
 // otherwise, with the bounds.

@@ -27,21 +27,40 @@ int Plano(Context& ctx, const PlanOptions& o) {
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     const auto flights = FlightsNumbered(store, voo, dep);
+    // In TSV a card is its campo<TAB>valor lines; in CSV and JSON each card is a row, its campos
+    // the columns.
+    const bool lines = ctx.format == Format::kTsv;
+    ResultWriter table = ctx.Writer();
     bool first = true;
     for (const std::int64_t linha : flights) {
         const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);
         // With --data, the flights that fly on that date (the card's own reading of it).
         if (!card || !card->operatesOnDate) continue;
-        if (o.simbrief) {
-            ctx.out << SimbriefAddress(card->dispatch) << '\n';
+        if (lines) {
+            if (o.simbrief)
+                ctx.out << SimbriefAddress(card->dispatch) << '\n';
+            else
+                ctx.out << (first ? "" : "\n") << card->Tsv();
         } else {
-            if (!first) ctx.out << '\n';
-            ctx.out << card->Tsv();
+            std::vector<std::string> columns, values;
+            if (o.simbrief) {
+                columns.emplace_back("simbrief");
+                values.push_back(SimbriefAddress(card->dispatch));
+            } else {
+                for (const CardLine& l : card->lines) {
+                    columns.emplace_back(l.campo);
+                    values.push_back(l.valor);
+                }
+            }
+            if (first) table.Begin(std::move(columns));
+            const std::vector<std::string_view> cells(values.begin(), values.end());
+            table.Row(cells);
         }
         first = false;
     }
+    if (!lines) table.End();
     if (first) {
-        ctx.err << kNoResultsText << '\n';
+        ctx.ReportFound(0);
         return kNothingFound;
     }
     return kDone;

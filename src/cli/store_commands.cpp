@@ -28,8 +28,18 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
         app.add_subcommand("info", "total de voos e início de validade, como na barra de status");
     SetAction(info, ctx, [&ctx] {
         const Store store = ctx.OpenStore();
-        ctx.out << FlightCountText(CountFlights(store)) << '\n'
-                << ValidityText(StoredValidity(store)) << '\n';
+        const std::int64_t count = CountFlights(store);
+        const std::string validity = StoredValidity(store);
+        if (ctx.format == Format::kTsv) {
+            ctx.out << FlightCountText(count) << '\n' << ValidityText(validity) << '\n';
+        } else {
+            ResultWriter table = ctx.Writer();
+            table.Begin({"voos", "inicio_validade"});
+            const std::string voos = std::to_string(count);
+            const std::string_view cells[] = {voos, validity};
+            table.Row(cells);
+            table.End();
+        }
         return kDone;
     });
 
