@@ -8,6 +8,7 @@
 #include "core/store/store.h"
 #include "core/text/ascii.h"
 #include "core/text/cp1252.h"
+#include "core/text/date_text.h"
 #include "core/text/edit_text.h"
 #include "core/text/tsv.h"
 
@@ -102,6 +103,58 @@ TEST(Cp1252, InvalidUtf8IsTakenByteForByte) {
         EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.what;
         EXPECT_EQ(IsValidUtf8(c.utf8), c.valid) << c.what;
     }
+}
+
+TEST(DateText, ReadsOnlyWhatTheLayoutSays) {
+    using std::chrono::sys_days;
+    using namespace std::chrono_literals;
+    const sys_days jun26 = 2026y / 6 / 26;
+    struct DateCase {
+        const char* text;
+        std::optional<sys_days> day;  // nothing: the text does not read
+    };
+    const DateCase iso[] = {
+        {"2026-06-26", jun26}, {"2024-02-29", sys_days(2024y / 2 / 29)},
+        {"2026-02-30", {}},    {"2023-02-29", {}},
+        {"2026-13-01", {}},    {"2026-00-10", {}},
+        {"2026-06-00", {}},    {"2026-6-26", {}},
+        {"2026-06-26 ", {}},   {" 2026-06-26", {}},
+        {"2026/06/26", {}},    {"2026-06-2x", {}},
+        {"+026-06-26", {}},    {"", {}},
+    };
+    for (const DateCase& c : iso) EXPECT_EQ(ReadDate<"YYYY-MM-DD">(c.text), c.day) << c.text;
+    const DateCase rpl[] = {
+        {"260626", jun26}, {"290224", sys_days(2024y / 2 / 29)},
+        {"290223", {}},    {"2606 26", {}},
+        {"26062", {}},     {"UFN   ", {}},
+    };
+    for (const DateCase& c : rpl) EXPECT_EQ(ReadDate<"DDMMYY">(c.text), c.day) << c.text;
+    const auto stored = ReadDateTime<"YYYY-MM-DD hh:mm:ss">("1899-12-31 10:05:07");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->day, sys_days(1899y / 12 / 31));
+    EXPECT_EQ(stored->seconds, 10 * 3600 + 5 * 60 + 7);
+
+    struct TimeCase {
+        const char* text;
+        std::optional<int> seconds;
+    };
+    const TimeCase times[] = {
+        {"1899-12-30 10:05:07", 36307},
+        {"1899-12-30 23:59:59", 86399},
+        {"1899-12-30 23:59", 86340},
+        {"07:05:30", 25530},
+        {"07:05", 25500},
+        {"1899-12-30 24:00:00", {}},
+        {"1899-12-30 10:60:00", {}},
+        {"1899-12-30 10:00:60", {}},
+        {"1899-12-30 10:00:00.5", {}},
+        {"1899-02-30 10:00:00", {}},
+        {"7:05", {}},
+        {"07:05 ", {}},
+        {"", {}},
+        {"xx:05", {}},
+    };
+    for (const TimeCase& c : times) EXPECT_EQ(ReadTimeOfDay(c.text), c.seconds) << c.text;
 }
 
 TEST(EditText, UpperCaseAndLengthLimit) {

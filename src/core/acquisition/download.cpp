@@ -3,6 +3,7 @@
 #include "core/acquisition/carrier_file.h"
 #include "core/files/safe_file.h"
 #include "core/text/ascii.h"
+#include "core/text/date_text.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -330,21 +331,7 @@ std::string DateText(std::chrono::sys_days day) {
 }  // namespace
 
 std::string CheckEditionDate(std::string_view text) {
-    const auto digits = [&](std::size_t from, std::size_t n, int& value) {
-        value = 0;
-        for (std::size_t i = from; i < from + n; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            value = value * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    int y = 0, m = 0, d = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, y) ||
-        !digits(5, 2, m) || !digits(8, 2, d) ||
-        !std::chrono::year_month_day(std::chrono::year(y),
-                                     std::chrono::month(static_cast<unsigned>(m)),
-                                     std::chrono::day(static_cast<unsigned>(d)))
-             .ok())
+    if (!ReadDate<"YYYY-MM-DD">(text))
         throw Error(fmt::format("Data de edição inválida: '{}' (use AAAA-MM-DD)", text));
     return std::string(text);
 }

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/text/ascii.h"
 #include "core/text/cp1252.h"
+#include "core/text/date_text.h"
 
 namespace rpl {
 namespace {
@@ -17,14 +18,13 @@ namespace {
 // The long time format "HH:MM:SS" of a stored date-time text ("YYYY-MM-DD 07:05:00"), or of
 // "hh:mm[:ss]"; a missing or unreadable time is midnight.
 std::string LongTime(std::string_view stored) {
-    const std::size_t blank = stored.find(' ');
-    std::string_view t = blank == std::string_view::npos ? stored : stored.substr(blank + 1);
-    auto digits = [&](std::size_t at) {
-        return at + 2 <= t.size() && IsDigit(t[at]) && IsDigit(t[at + 1]);
-    };
-    if (!digits(0) || t.size() < 5 || t[2] != ':' || !digits(3)) return "00:00:00";
-    std::string out(t.substr(0, 5));
-    out += (t.size() >= 8 && t[5] == ':' && digits(6)) ? std::string(t.substr(5, 3)) : ":00";
+    const int s = ReadTimeOfDay(stored).value_or(0);
+    const int parts[] = {s / 3600, s / 60 % 60, s % 60};
+    std::string out = "00:00:00";
+    for (int i = 0; i < 3; ++i) {
+        out[3 * i] = static_cast<char>('0' + parts[i] / 10);
+        out[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
     return out;
 }
 

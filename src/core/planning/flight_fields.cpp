@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/text/ascii.h"
+#include "core/text/date_text.h"
 
 namespace rpl {
 
@@ -46,16 +47,9 @@ std::string DaysAsDigits(std::string_view dias) {
 }
 
 std::optional<int> StoredMinutes(std::string_view stored) {
-    // The time of day is the last "HH:MM[:SS]" of the text.
-    const auto space = stored.rfind(' ');
-    const std::string_view hm = space == std::string_view::npos ? stored : stored.substr(space + 1);
-    if (hm.size() < 5 || hm[2] != ':') return std::nullopt;
-    if (!IsDigit(hm[0]) || !IsDigit(hm[1]) || !IsDigit(hm[3]) || !IsDigit(hm[4]))
-        return std::nullopt;
-    const int hours = (hm[0] - '0') * 10 + (hm[1] - '0');
-    const int minutes = (hm[3] - '0') * 10 + (hm[4] - '0');
-    if (hours > 23 || minutes > 59) return std::nullopt;
-    return hours * 60 + minutes;
+    const auto seconds = ReadTimeOfDay(stored);
+    if (!seconds) return std::nullopt;
+    return *seconds / 60;
 }
 
 std::optional<int> ParseHoursMinutes(std::string_view text) {

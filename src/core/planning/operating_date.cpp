@@ -1,6 +1,7 @@
 #include "core/planning/operating_date.h"
 
 #include "core/text/ascii.h"
+#include "core/text/date_text.h"
 
 namespace rpl {
 namespace {
@@ -10,15 +11,7 @@ using namespace std::chrono;
 }  // namespace
 
 std::optional<sys_days> ReadRplDate(std::string_view text) {
-    text = Trim(text, kSpace);
-    if (text.size() != 6) return std::nullopt;
-    const auto d = ReadDigits(text.substr(0, 2)), m = ReadDigits(text.substr(2, 2)),
-               y = ReadDigits(text.substr(4, 2));
-    if (!d || !m || !y) return std::nullopt;
-    const year_month_day ymd{year(2000 + *y), month(static_cast<unsigned>(*m)),
-                             day(static_cast<unsigned>(*d))};
-    if (!ymd.ok()) return std::nullopt;
-    return sys_days(ymd);
+    return ReadDate<"DDMMYY">(Trim(text, kSpace));
 }
 
 bool IsOpenEnd(std::string_view text) { return Trim(text, kSpace) == "UFN"; }
@@ -41,14 +34,7 @@ bool OperatesOn(std::string_view desde, std::string_view ate, std::string_view d
 std::optional<sys_days> ParseDateOption(std::string_view text, sys_days today) {
     if (text == "hoje") return today;
     if (text == "amanha" || text == "amanhã") return today + days(1);
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = ReadDigits(text.substr(0, 4)), m = ReadDigits(text.substr(5, 2)),
-               d = ReadDigits(text.substr(8, 2));
-    if (!y || !m || !d) return std::nullopt;
-    const year_month_day ymd{year(*y), month(static_cast<unsigned>(*m)),
-                             day(static_cast<unsigned>(*d))};
-    if (!ymd.ok()) return std::nullopt;
-    return sys_days(ymd);
+    return ReadDate<"YYYY-MM-DD">(text);
 }
 
 std::size_t CountUnreadableDates(const ResultSet& rows) {

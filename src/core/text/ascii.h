@@ -68,9 +68,10 @@ inline constexpr std::string_view kBlankOrControl(kBlankOrControlChars,
 
 // `text` without the characters of `blanks` at either end.
 constexpr std::string_view Trim(std::string_view text, std::string_view blanks = kWhiteSpace) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    const auto blank = [&](char c) { return blanks.find(c) != std::string_view::npos; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 // The number that `digits` writes: one digit at least and nothing else (no sign, no blank);
