@@ -33,6 +33,7 @@
 #include "app/flight_card_dialog.h"
 #include "app/keyboard.h"
 #include "app/result_grid.h"
+#include "app/task_runner.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/output/report_title.h"
@@ -49,7 +50,14 @@ namespace {
 
 constexpr int kGridColumns = 14;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+constexpr std::string_view kTaskRunningText =
+    "ERRO - Outra tarefa está em andamento; aguarde o fim ou clique em Cancelar";
+constexpr std::string_view kCloseDuringTaskText =
+    "Uma tarefa está em andamento. Cancelar a tarefa e fechar a janela?";
 
 // What a long statement calls now and then: the window paints about every 30 ms.
 std::function<void()> PaintTick() {
@@ -95,8 +103,10 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     : QWidget(parent),
       programDir_(std::move(programDir)),
       server_(std::move(server)),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      tasks_(new TaskRunner(this)) {
     setObjectName("Form1");
+    tasks_->setObjectName("Tasks");
     setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
     setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
@@ -118,6 +128,8 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
 }
 
 TForm1::~TForm1() {
+    // A task still running stops first: its posts reach a window that is still whole.
+    tasks_->CancelAndWait();
     // The pages, and what they put on the window, go while the window they use is whole: no
     // focus, key or page-change handler may run into it meanwhile.
     RemoveHooks(this);
@@ -158,7 +170,10 @@ void TForm1::BuildStatusBar() {
     StatusBar1->addPermanentWidget(Cancelar);
     Cancelar->hide();
     // Straight to the flag: the click comes while long work runs, when no handler starts.
-    connect(Cancelar, &QPushButton::clicked, this, [this] { cancel_.Cancel(); });
+    connect(Cancelar, &QPushButton::clicked, this, [this] {
+        cancel_.Cancel();
+        tasks_->Cancel();
+    });
 }
 
 void TForm1::BuildPageControl() {
@@ -397,10 +412,17 @@ void TForm1::FormClose() {
 }
 
 rpl::Store& TForm1::store() {
-    if (!store_)
-        throw rpl::Error("O arquivo de dados não está aberto: " +
-                         (programDir_ / rpl::Store::kFileName).string());
+    if (!store_) throw rpl::Error(MissingStoreText());
     return *store_;
+}
+
+std::function<rpl::Store()> TForm1::TaskStore() const {
+    if (store_) return [path = store_->path()] { return rpl::OpenFlightStore(path); };
+    return [message = MissingStoreText()]() -> rpl::Store { throw rpl::Error(message); };
+}
+
+std::string TForm1::MissingStoreText() const {
+    return "O arquivo de dados não está aberto: " + (programDir_ / rpl::Store::kFileName).string();
 }
 
 void TForm1::CloseResult() {
@@ -546,7 +568,13 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
 }
 
+bool TForm1::busy() const { return busy_ || tasks_->running(); }
+
 void TForm1::RunIfIdle(const std::function<void()>& handler) {
+    if (tasks_->running()) {
+        dialogs_.Message(QString::fromUtf8(kTaskRunningText));
+        return;
+    }
     if (busy_) return;
     RunGuarded(handler);
 }
@@ -567,38 +595,30 @@ TForm1::BusyScope::~BusyScope() {
     }
 }
 
-void TForm1::RunLong(QPushButton* button, const LongWork& work, Cancel cancel) {
-    const Disabled off(button);
+void TForm1::RunLong(QPushButton* button, LongWork work, std::function<void()> done) {
+    if (busy()) {
+        dialogs_.Message(QString::fromUtf8(kTaskRunningText));
+        return;
+    }
+    button->setEnabled(false);
     const QString panel = panelText(2);
-    const BusyScope busy(*this);
-    const bool offered = cancel == Cancel::kOffered && hasStore();
-    if (offered) {
-        cancel_.Clear();
-        store().SetCancel(&cancel_);
-        Cancelar->show();
-    }
-    const rpl::ProgressCallback progress = [this](const rpl::FileProgress& p) {
-        SetPanel(2,
-                 QStringLiteral("%1/%2 %3")
-                     .arg(p.index)
-                     .arg(p.count)
-                     .arg(QString::fromUtf8(p.name.data(), static_cast<qsizetype>(p.name.size()))));
-        QCoreApplication::processEvents();
-    };
-    // The third panel comes back however the work ends.
-    const auto end = [&] {
-        SetPanel(2, panel);
-        if (!offered) return;
-        Cancelar->hide();
-        store().SetCancel(nullptr);
-    };
-    try {
-        work(progress);
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
+    Cancelar->show();
+    tasks_->Start(
+        TaskStore(), std::move(work),
+        [this](const TaskProgress& p) {
+            SetPanel(2, QStringLiteral("%1/%2 %3").arg(p.index).arg(p.count).arg(Text(p.name)));
+        },
+        [this, button = QPointer<QPushButton>(button), panel,
+         done = std::move(done)](std::exception_ptr failure) {
+            // The third panel and the button come back however the work ended.
+            SetPanel(2, panel);
+            Cancelar->hide();
+            if (button) button->setEnabled(true);
+            RunGuarded([&] {
+                if (failure) std::rethrow_exception(failure);
+                done();
+            });
+        });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -623,6 +643,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (tasks_->running()) {
+        if (!dialogs_.Confirm(QString::fromUtf8(kCloseDuringTaskText))) {
+            event->ignore();
+            return;
+        }
+        // The work stops at its next statement or line and rolls back; the window waits for it.
+        tasks_->CancelAndWait();
+    }
     if (busy_) {
         closePending_ = true;
         event->ignore();

@@ -39,6 +39,7 @@ class Dialogs;
 class FlightCardDialog;
 class ResultGrid;
 class TForm2;
+class TaskRunner;
 
 class TForm1 : public QWidget,
                public SearchPageHost,
@@ -61,7 +62,7 @@ class TForm1 : public QWidget,
     Dialogs& dialogs() override { return dialogs_; }
     void RunGuarded(const std::function<void()>& handler) override;
     void RunIfIdle(const std::function<void()>& handler) override;
-    void RunLong(QPushButton* button, const LongWork& work, Cancel cancel) override;
+    void RunLong(QPushButton* button, LongWork work, std::function<void()> done) override;
     rpl::Store& store() override;
     int Fuso() const override { return fuso_; }
     void setFuso(int fuso) override;
@@ -89,7 +90,8 @@ class TForm1 : public QWidget,
 
     bool hasStore() const { return store_.has_value(); }
     QString panelText(int panel) const;
-    bool busy() const { return busy_; }
+    // Long work runs, or a search fills the grid.
+    bool busy() const;
 
     // ADOQuery1 as its holders keep it: the grid and the report each own a share, so none of
     // them depends on the order in which the others go.
@@ -159,11 +161,15 @@ class TForm1 : public QWidget,
     // The route cell's tool tip: the flight's whole route and remarks when the cells hold less.
     QString WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const;
     void PageChanged(int index);
+    // How a task opens its own connection to the store (an error when the window has none).
+    std::function<rpl::Store()> TaskStore() const;
+    std::string MissingStoreText() const;
 
     rpl::CancelFlag cancel_;
     std::filesystem::path programDir_;
     std::string server_;
     Dialogs& dialogs_;
+    TaskRunner* tasks_;
     std::optional<rpl::Store> store_;
     std::shared_ptr<rpl::ResultSet> ADOQuery1_ = std::make_shared<rpl::ResultSet>();
     // Shared with the report form like the rows, so that either may go first.

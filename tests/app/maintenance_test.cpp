@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -87,29 +88,111 @@ TEST_F(Maintenance, AFailedImportNamesTheFileAndChangesNothing) {
     EXPECT_TRUE(Button("BitBtn6").isEnabled());
 }
 
-TEST_F(Maintenance, DuringTheImportTheWindowPaintsButStartsNothingAndClosesAfter) {
+const QString kTaskRunning =
+    "ERRO - Outra tarefa está em andamento; aguarde o fim ou clique em Cancelar";
+const QString kCloseDuringTask =
+    "Uma tarefa está em andamento. Cancelar a tarefa e fechar a janela?";
+const QString kCancelled = "Operação cancelada; nada foi alterado.";
+
+TEST_F(Maintenance, DuringTheImportTheWindowAnswersRefusesAnotherTaskAndAsksBeforeClosing) {
     WriteCarrierSet(program.dir());
     Open();
-    bool busy = false, disabled = false;
-    QString progress;
-    QTimer::singleShot(0, &form(), [&] {
-        busy = form().busy();
-        disabled = !Button("BitBtn6").isEnabled();
-        progress = form().panelText(2);
-        Button("BitBtn4").click();  // with an empty Edit1 it would refuse with a message
-        form().close();
-    });
+    program.waitForTasks = false;
+    WorkGate gate(program.Tasks(), 2);
     form().SetPanel(2, "antes");
-    Button("BitBtn6").click();
-    EXPECT_TRUE(busy);
-    EXPECT_TRUE(disabled);
-    EXPECT_TRUE(progress.contains(QRegularExpression("^\\d+/33 [A-Z]{3}-CS\\.TXT$")))
-        << progress.toStdString();
-    EXPECT_EQ(program.dialogs.messages.size(), 1) << "only the import's summary";
+    Button("BitBtn6").click();  // returns at once: the import runs on its own thread
+    gate.WaitHeld();
+    EXPECT_TRUE(form().busy());
+    EXPECT_FALSE(Button("BitBtn6").isEnabled());
+    EXPECT_TRUE(Button("Cancelar").isVisible());
+    EXPECT_EQ(form().panelText(2), "2/33 FLB-CS.TXT");
+    // Another task, a search or the import again: refused while this one runs.
+    for (const char* other : {"BitBtn4", "BitBtn7", "UpdateFlights"}) Button(other).click();
+    EXPECT_EQ(program.dialogs.messages, QStringList(3, kTaskRunning));
+    // A close asks first; answered no, the window and the import go on.
+    program.dialogs.confirmAnswers.push_back(false);
+    form().close();
+    EXPECT_EQ(program.dialogs.questions, QStringList{kCloseDuringTask});
+    EXPECT_TRUE(form().isVisible());
+    program.dialogs.messages.clear();
+    gate.Release();
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Importação concluída: 33 vôos, 1 linha(s) descartada(s)"});
+    EXPECT_EQ(Flights(), 33);
     EXPECT_EQ(form().panelText(2), "antes");
-    EXPECT_TRUE(form().isVisible()) << "the close waits for the end of the import";
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(Button("Cancelar").isVisible());
+    EXPECT_TRUE(Button("BitBtn6").isEnabled());
+    // With no task the window closes without asking.
+    form().close();
+    EXPECT_EQ(program.dialogs.questions.size(), 1);
     EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(Maintenance, ClosingDuringTheImportCancelsItWaitsForItAndLeavesTheStoreAsItWas) {
+    WriteCarrierSet(program.dir());
+    Open();
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    program.waitForTasks = false;
+    WorkGate gate(program.Tasks(), 20);
+    Button("BitBtn6").click();
+    gate.WaitHeld();
+    program.dialogs.confirmAnswers.push_back(true);
+    form().close();  // returns once the import's thread has ended
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(program.Tasks().running());
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+    // The window is going: no box about the cancel.
+    EXPECT_TRUE(program.dialogs.messages.isEmpty());
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+}
+
+TEST_F(Maintenance, CancelledAtAnyFileTheImportOrTheLoadLeavesTheStoreAsItWas) {
+    WriteCarrierSet(program.dir());
+    Open();
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    program.waitForTasks = false;
+    const struct {
+        const char* button;
+        int at;  // the file whose report the click comes at
+    } cases[] = {{"BitBtn6", 1},       {"BitBtn6", 9},        {"BitBtn6", 25}, {"BitBtn6", 33},
+                 {"UpdateFlights", 1}, {"UpdateFlights", 33}, {"BitBtn8", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.at));
+        program.dialogs.messages.clear();
+        WorkGate gate(program.Tasks(), c.at);
+        Button(c.button).click();
+        gate.WaitHeld();
+        Button("Cancelar").click();
+        program.Settle();
+        EXPECT_EQ(program.dialogs.messages, QStringList{kCancelled});
+        EXPECT_TRUE(program.dialogs.errors.isEmpty());
+        EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+        EXPECT_FALSE(Button("Cancelar").isVisible());
+        EXPECT_TRUE(Button(c.button).isEnabled());
+    }
+}
+
+TEST_F(Maintenance, CancelarEndsTheWaitForAnotherWritersLock) {
+    WriteCarrierSet(program.dir());
+    Open();
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    rpl::Store other = program.OpenStore();
+    other.ExecuteScript("BEGIN IMMEDIATE");
+    program.waitForTasks = false;
+    Button("BitBtn6").click();
+    // The import waits for the lock: nothing it could report has come yet.
+    QElapsedTimer waited;
+    waited.start();
+    WaitFor([&] { return waited.elapsed() > 100; }, "100 ms on");
+    EXPECT_TRUE(program.Tasks().running());
+    Button("Cancelar").click();
+    program.Settle();
+    // Cancelled, not the other writer's message at the end of the wait.
+    EXPECT_EQ(program.dialogs.messages, QStringList{kCancelled});
+    EXPECT_EQ(program.dialogs.errors, QStringList{});
+    other.ExecuteScript("ROLLBACK");
+    EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
 }
 
 TEST_F(Maintenance, CancelarStopsTheImportOrTheLoadAndLeavesTheStoreAsItWas) {
@@ -175,19 +258,50 @@ int ClosedPort() {
 
 TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
     Open({}, "http://127.0.0.1:" + std::to_string(ClosedPort()));
-    bool ran = false, cancelShown = true;
+    bool ran = false, cancelShown = false;
     QTimer::singleShot(0, &form(), [&] {
         ran = true;
-        cancelShown = Button("Cancelar").isVisible();  // a download does not stop halfway
+        cancelShown = Button("Cancelar").isVisible();  // the download can be stopped too
     });
     Button("BitBtn7").click();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(cancelShown);
+    EXPECT_TRUE(cancelShown);
     EXPECT_EQ(program.dialogs.messages,
               QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
     EXPECT_TRUE(Button("BitBtn7").isEnabled());
     EXPECT_TRUE(std::filesystem::is_directory(program.dir() / "rpl"));
+}
+
+TEST_F(Maintenance, CancelarStopsADownloadThatWaitsForTheServer) {
+    // A server that takes the connection and never answers.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(s, 4), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    std::filesystem::create_directories(program.dir() / "rpl");
+    std::ofstream(program.dir() / "rpl" / "ACA-CS.TXT", std::ios::binary) << "antes";
+    Open({}, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    program.waitForTasks = false;
+    {
+        WorkGate gate(program.Tasks(), 1);
+        Button("BitBtn7").click();
+        gate.WaitHeld();
+        EXPECT_EQ(form().panelText(2), "1/33 ACA-CS.TXT");
+    }
+    // The request is sent and nothing comes back: the click ends the wait.
+    Button("Cancelar").click();
+    program.Settle();
+    ::close(s);
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Download cancelado; os arquivos baixados antes foram mantidos."});
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_EQ(program.ReadFile("rpl/ACA-CS.TXT"), "antes");
+    EXPECT_TRUE(Button("BitBtn7").isEnabled());
 }
 
 TEST_F(Maintenance, ArrivalAerodromesAreCountedInAMessage) {

@@ -61,16 +61,23 @@ TEST_F(UpdateFlights, ImportsEveryCarrierFileOfRplAndSumsUpEachDroppedLine) {
     for (const char* hidden : {"BitBtn6", "BitBtn7", "BitBtn8", "BitBtn12", "BitBtn17"})
         EXPECT_FALSE(Button(hidden).isVisible()) << hidden;
 
+    // Held at its first file, the work shows where it stands.
+    program.waitForTasks = false;
     QString progress;
-    QTimer::singleShot(0, &form(), [&] { progress = form().panelText(2); });
-    update.click();
+    {
+        WorkGate gate(program.Tasks(), 1);
+        update.click();
+        gate.WaitHeld();
+        progress = form().panelText(2);
+    }
+    program.Settle();
     EXPECT_TRUE(program.dialogs.errors.isEmpty())
         << program.dialogs.errors.join(" | ").toStdString();
     EXPECT_EQ(program.dialogs.messages,
               QStringList{"Atualização concluída.\nArquivos importados: 2\nVôos gravados: 4\n"
                           "Linhas descartadas: 1\n  Cia_GLO_CS.txt:10: '24:00' is not a valid "
                           "time"});
-    EXPECT_TRUE(progress.contains(QRegularExpression("^[12]/2 "))) << progress.toStdString();
+    EXPECT_TRUE(progress.contains(QRegularExpression("^1/2 "))) << progress.toStdString();
     EXPECT_EQ(Flights(), 4);
     EXPECT_EQ(rpl::StoredValidity(program.OpenStore()), "25jun.2026");
     EXPECT_TRUE(update.isEnabled());

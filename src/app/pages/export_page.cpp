@@ -4,9 +4,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <memory>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/task_runner.h"
 #include "core/output/timetable_build.h"
 #include "core/output/timetable_export.h"
 #include "core/queries/timetable.h"
@@ -33,33 +35,47 @@ ExportPage::ExportPage(ExportHost& host) : PageOf(host, "TabSheet8") {
 ExportPage::~ExportPage() { delete Memo1; }
 
 void ExportPage::BitBtn14Click() {
-    std::optional<rpl::TimetableBuild> build;
+    const int fuso = host_.Fuso();
+    auto build = std::make_shared<rpl::TimetableBuild>();
     host_.RunLong(
         BitBtn14,
-        [&](const rpl::ProgressCallback&) {
-            build = rpl::BuildAllTimetables(host_.store(), host_.Fuso());
-        },
-        Cancel::kOffered);
-    if (build->aerodromes == 0) return;  // an empty store changes nothing
-    SetLabelText(Label17, QString::fromStdString(rpl::AerodromeCountText(build->aerodromes)));
-    host_.SetPanel(0, QString::number(build->aerodromes - 1));
-    if (!build->last) return;
+        [fuso, build](TaskContext& task) { *build = rpl::BuildAllTimetables(task.store(), fuso); },
+        [this, build] { ShowBuild(*build); });
+}
+
+void ExportPage::ShowBuild(rpl::TimetableBuild& build) {
+    if (build.aerodromes == 0) return;  // an empty store changes nothing
+    SetLabelText(Label17, QString::fromStdString(rpl::AerodromeCountText(build.aerodromes)));
+    host_.SetPanel(0, QString::number(build.aerodromes - 1));
+    if (!build.last) return;
     // The page shows the timetable of the last aerodrome built.
-    host_.OpenResult(std::move(build->lastTimetable));
+    host_.OpenResult(std::move(build.lastTimetable));
     host_.BindColumns(rpl::TimetableLayout());
     host_.TimetableBuilt(host_.ADOQuery1().rowCount());
 }
 
 void ExportPage::BitBtn15Click() {
     Memo1->show();
-    std::vector<std::string> lines;
+    auto text = std::make_shared<QString>();
+    auto count = std::make_shared<std::size_t>(0);
     host_.RunLong(
         BitBtn15,
-        [&](const rpl::ProgressCallback&) { lines = rpl::ExportTimetable(host_.store()); },
-        Cancel::kOffered);
-    // Lines of an earlier export stay in front of these; a cancelled export adds none.
-    for (const std::string& line : lines) Memo1->appendPlainText(QString::fromStdString(line));
-    host_.dialogs().Message(QString::fromStdString(rpl::ExportedText(lines.size())));
+        [text, count](TaskContext& task) {
+            const std::vector<std::string> lines = rpl::ExportTimetable(task.store());
+            *count = lines.size();
+            // Joined here, so the window adds one block of text instead of a call per line.
+            std::string joined;
+            for (const std::string& line : lines) {
+                if (!joined.empty()) joined += '\n';
+                joined += line;
+            }
+            *text = QString::fromStdString(joined);
+        },
+        [this, text, count] {
+            // Lines of an earlier export stay in front of these; a cancelled export adds none.
+            if (*count > 0) Memo1->appendPlainText(*text);
+            host_.dialogs().Message(QString::fromStdString(rpl::ExportedText(*count)));
+        });
 }
 
 void ExportPage::BitBtn16Click() {

@@ -11,6 +11,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace rpl {
+struct TimetableBuild;
+}
+
 namespace rpl::app {
 
 class ExportHost : public virtual StoreHost, public virtual GridHost {
@@ -38,6 +42,10 @@ class ExportPage : public PageOf<ExportHost> {
     QPushButton* BitBtn16;
     // On the window, in the grid's part, hidden until the first export; it goes with the page.
     QPlainTextEdit* Memo1;
+
+  private:
+    // The build's count in Label17 and the first panel, and its last timetable in the grid.
+    void ShowBuild(rpl::TimetableBuild& build);
 };
 
 }  // namespace rpl::app

@@ -5,10 +5,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/task_runner.h"
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
 #include "core/acquisition/single_load.h"
@@ -21,6 +23,9 @@
 
 namespace rpl::app {
 namespace {
+
+constexpr std::string_view kDownloadCancelled =
+    "Download cancelado; os arquivos baixados antes foram mantidos.";
 
 constexpr rpl::GridColumn kPerAerodromeLayout[] = {{"dest", 40}, {"voos", 45}};
 
@@ -125,38 +130,47 @@ void MaintenancePage::Edit5Exit() {
 }
 
 void MaintenancePage::BitBtn6Click() {
-    std::optional<rpl::BulkImportResult> result;
+    // The old result goes first: its rows are about to be replaced.
+    host_.CloseResult();
+    auto result = std::make_shared<rpl::BulkImportResult>();
     host_.RunLong(
         BitBtn6,
-        [&](const rpl::ProgressCallback& progress) {
-            // The old result goes first: its rows are about to be replaced.
-            host_.CloseResult();
-            result = NamingFile(
-                [&] { return rpl::BulkImport(host_.store(), rpl::RplFolder(), progress); });
+        [result, folder = rpl::RplFolder()](TaskContext& task) {
+            *result =
+                NamingFile([&] { return rpl::BulkImport(task.store(), folder, task.progress()); });
         },
-        Cancel::kOffered);
-    host_.dialogs().Message(
-        QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
-            .arg(result->rows)
-            .arg(result->dropped));
+        [this, result] {
+            host_.dialogs().Message(
+                QStringLiteral("Importação concluída: %1 vôos, %2 linha(s) descartada(s)")
+                    .arg(result->rows)
+                    .arg(result->dropped));
+        });
 }
 
 void MaintenancePage::BitBtn7Click() {
-    std::optional<rpl::DownloadResult> result;
-    QString interrupted;
+    rpl::DownloadOptions options;
+    options.server = host_.server();
+    options.folder = rpl::RplFolder();
+    auto result = std::make_shared<std::optional<rpl::DownloadResult>>();
+    auto interrupted = std::make_shared<QString>();
     host_.RunLong(
         BitBtn7,
-        [&](const rpl::ProgressCallback& progress) {
-            rpl::DownloadOptions options;
-            options.server = host_.server();
-            options.folder = rpl::RplFolder();
+        [options, result, interrupted](TaskContext& task) mutable {
+            options.cancel = &task.cancel();
             try {
-                result = rpl::DownloadCarrierFiles(options, progress);
+                *result = rpl::DownloadCarrierFiles(options, task.progress());
             } catch (const rpl::DownloadInterrupted& e) {
-                interrupted = QString::fromUtf8(e.what());
+                *interrupted = QString::fromUtf8(e.what());
+            } catch (const rpl::Cancelled&) {
+                // The files stored before the click stay; the one under way is not replaced.
+                *interrupted = QString::fromUtf8(kDownloadCancelled);
             }
         },
-        Cancel::kNotOffered);
+        [this, result, interrupted] { ShowDownload(*result, *interrupted); });
+}
+
+void MaintenancePage::ShowDownload(const std::optional<rpl::DownloadResult>& result,
+                                   const QString& interrupted) {
     if (!interrupted.isEmpty()) {
         host_.dialogs().Message(interrupted);
         return;
@@ -176,40 +190,38 @@ void MaintenancePage::BitBtn7Click() {
 void MaintenancePage::BitBtn8Click() {
     host_.RunLong(
         BitBtn8,
-        [&](const rpl::ProgressCallback& progress) {
-            NamingFile([&] { return rpl::SingleLoad(host_.store(), rpl::RplFolder(), progress); });
+        [folder = rpl::RplFolder()](TaskContext& task) {
+            NamingFile([&] { return rpl::SingleLoad(task.store(), folder, task.progress()); });
         },
-        Cancel::kOffered);
+        [] {});
 }
 
 void MaintenancePage::UpdateFlightsClick() {
     const std::string folder = rpl::RplFolder();
-    const auto download = rpl::EditionDownload(host_.programDir() / rpl::kSettingsFileName, folder);
-    std::optional<rpl::DownloadResult> downloaded;
-    if (download)
-        host_.RunLong(
-            UpdateFlights,
-            [&](const rpl::ProgressCallback& progress) {
+    auto download = rpl::EditionDownload(host_.programDir() / rpl::kSettingsFileName, folder);
+    auto downloaded = std::make_shared<std::optional<rpl::DownloadResult>>();
+    auto imported = std::make_shared<rpl::BulkImportResult>();
+    host_.RunLong(
+        UpdateFlights,
+        [this, folder, download, downloaded, imported](TaskContext& task) mutable {
+            if (download) {
+                download->cancel = &task.cancel();
                 // Ended early, it ends here: the import would only read the old files again.
                 try {
-                    downloaded = rpl::DownloadCarrierFiles(*download, progress);
+                    *downloaded = rpl::DownloadCarrierFiles(*download, task.progress());
                 } catch (const rpl::DownloadInterrupted& e) {
                     throw rpl::Error(e.what());
                 }
-            },
-            Cancel::kNotOffered);
-    std::optional<rpl::BulkImportResult> imported;
-    host_.RunLong(
-        UpdateFlights,
-        [&](const rpl::ProgressCallback& progress) {
+            }
             // The old result goes first: its rows are about to be replaced.
-            host_.CloseResult();
-            imported =
-                NamingFile([&] { return rpl::BulkImportAll(host_.store(), folder, progress); });
+            task.Post([this] { host_.CloseResult(); });
+            *imported = NamingFile(
+                [&] { return rpl::BulkImportAll(task.store(), folder, task.progress()); });
         },
-        Cancel::kOffered);
-    host_.dialogs().Message(
-        QString::fromStdString(rpl::UpdateSummary(downloaded ? &*downloaded : nullptr, *imported)));
+        [this, downloaded, imported] {
+            host_.dialogs().Message(QString::fromStdString(
+                rpl::UpdateSummary(*downloaded ? &**downloaded : nullptr, *imported)));
+        });
 }
 
 void MaintenancePage::BitBtn12Click() {

@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/pages/page.h"
@@ -14,6 +15,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace rpl {
+struct DownloadResult;
+}
 
 namespace rpl::app {
 
@@ -67,6 +72,10 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     QPushButton* BitBtn8;
     QPushButton* BitBtn12;
     QPushButton* BitBtn17;
+
+  private:
+    // What the download ended with: the message that interrupted it, or the files not stored.
+    void ShowDownload(const std::optional<rpl::DownloadResult>& result, const QString& interrupted);
 };
 
 }  // namespace rpl::app

@@ -26,12 +26,11 @@ namespace rpl::app {
 
 class Dialogs;
 
-// Long work: it reports "i/33 NAME" through progress.
-using LongWork = std::function<void(const rpl::ProgressCallback& progress)>;
+class TaskContext;
 
-// Whether long work offers the "Cancelar" button: work on the store stops and rolls back; a
-// download does not stop halfway.
-enum class Cancel { kOffered, kNotOffered };
+// Long work, on a thread of its own: it has the task's own connection to the store, reports
+// "i/33 NAME" through the task's progress and hands the window rows by posting them.
+using LongWork = std::function<void(TaskContext& task)>;
 
 // Every page: the dialogs and the runner of its handlers.
 class PageHost {
@@ -43,12 +42,15 @@ class PageHost {
     // (a focus change, a page change, a cell's edit, the report's paint).
     virtual void RunGuarded(const std::function<void()>& handler) = 0;
     // The boundary plus the busy gate, for what the user starts (a click, Enter, a title
-    // click): while long work runs it does not start, since it would run inside that work.
+    // click): while long work runs it is refused with a message, since it would change what
+    // that work reads or shows.
     virtual void RunIfIdle(const std::function<void()>& handler) = 0;
-    // Long work (import, download, build, export): button off, the window painting, progress in
-    // the third panel, then the panel as it was. Offered, "Cancelar" shows beside the progress;
-    // a click stops the work's statements, the store stays as it was and the boundary says so.
-    virtual void RunLong(QPushButton* button, const LongWork& work, Cancel cancel) = 0;
+    // Long work (import, download, build, export) off the window's thread: button off, progress
+    // in the third panel and "Cancelar" beside it; then the panel as it was and, when the work
+    // finished, `done` on the window's thread through the boundary. A click on "Cancelar" stops
+    // the work (its transaction rolls back) and the boundary says so. Refused, with its message,
+    // while another task runs.
+    virtual void RunLong(QPushButton* button, LongWork work, std::function<void()> done) = 0;
 
     // A click on the button / Enter in the edit runs handler through RunIfIdle.
     void OnClick(QAbstractButton* button, std::function<void()> handler);

@@ -10,6 +10,7 @@
 
 #include "app/controls.h"
 #include "app/result_grid.h"
+#include "app/task_runner.h"
 #include "core/output/report_title.h"
 #include "core/output/timetable_build.h"
 #include "core/queries/departures.h"
@@ -124,8 +125,12 @@ void TimetablePage::PartidasClick() {
 }
 
 void TimetablePage::BitBtn9Click() {
-    const Disabled running(BitBtn9);
-    rpl::FillHora(host_.store(), Edit4->text().toStdString());
+    host_.RunLong(
+        BitBtn9,
+        [code = Edit4->text().toStdString()](TaskContext& task) {
+            rpl::FillHora(task.store(), code);
+        },
+        [] {});
 }
 
 }  // namespace rpl::app

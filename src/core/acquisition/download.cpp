@@ -100,6 +100,7 @@ struct Sink {
     bool tooBig = false;
     int writeErrno = 0;
     const ProgressCallback* progress = nullptr;
+    const CancelFlag* cancel = nullptr;
     FileProgress where;
     std::exception_ptr thrown;  // from the progress callback, passed on after the transfer
 };
@@ -127,6 +128,10 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 int Transfer(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
     auto& sink = *static_cast<Sink*>(user);
+    if (sink.cancel && sink.cancel->raised()) {
+        sink.thrown = std::make_exception_ptr(Cancelled());
+        return 1;
+    }
     if (!sink.progress || !*sink.progress || static_cast<std::uint64_t>(now) == sink.where.done)
         return 0;
     sink.where.done = static_cast<std::uint64_t>(now);
@@ -210,6 +215,7 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
     sink.fd = file->fd();
     sink.max = options.maxFileBytes;
     sink.progress = &progress;
+    sink.cancel = options.cancel;
     sink.where = where;
 
     errors[0] = '\0';
@@ -387,6 +393,8 @@ void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
         try {
             attempt = Fetch(curl, options, url, name, errors, progress, where);
         } catch (const DownloadInterrupted&) {
+            throw;
+        } catch (const Cancelled&) {
             throw;
         } catch (const Error& e) {
             throw DownloadInterrupted(e.what(), std::move(result));

@@ -16,6 +16,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/error.h"
+#include "core/progress.h"
 
 namespace rpl {
 
@@ -65,6 +66,9 @@ struct DownloadOptions {
     // under way is given up and the sequence ends.
     long runTimeoutSeconds = 1800;
     std::uint64_t maxFileBytes = std::uint64_t{64} << 20;
+    // Once raised, the transfer under way stops and the sequence ends with Cancelled; the file
+    // being fetched is not replaced. Looked at also while nothing arrives.
+    const CancelFlag* cancel = nullptr;
 };
 
 struct FileDownload {

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "core/error.h"
 #include "core/files/store_files.h"
@@ -76,10 +79,17 @@ namespace detail {
 // What the engine's progress handler calls: the window's tick and the caller's cancel flag.
 struct Hooks {
     std::function<void()> tick;
-    const CancelFlag* cancel = nullptr;
+    // Set by the work's own thread, read also by a window's thread paging through the result.
+    std::atomic<const CancelFlag*> cancel = nullptr;
+    int busyMs = kBusyTimeoutMs;
     int stepping = 0;  // statements of the connection inside sqlite3_step now
     int quiet = 0;     // while above zero the tick is not called
 };
+
+bool Raised(const Hooks& hooks) {
+    const CancelFlag* flag = hooks.cancel.load();
+    return flag != nullptr && flag->raised();
+}
 
 // A prepared statement: text binds with or without a copy, rows read in place.
 class Stmt {
@@ -118,7 +128,7 @@ class Stmt {
     // True while a row is there; throws the engine's text on an error.
     bool Step() {
         // Short statements never reach the progress handler: the flag is looked at here too.
-        const bool cancelled = hooks_ && hooks_->cancel && hooks_->cancel->raised();
+        const bool cancelled = hooks_ && Raised(*hooks_);
         if (hooks_) ++hooks_->stepping;
         const int rc = cancelled ? SQLITE_INTERRUPT : sqlite3_step(st_);
         if (hooks_) --hooks_->stepping;
@@ -126,7 +136,9 @@ class Stmt {
         if (rc == SQLITE_DONE) return false;
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_reset(st_);
-        if (rc == SQLITE_INTERRUPT) throw Cancelled();
+        // A wait for another writer's lock that the flag ended is a cancel too.
+        if (rc == SQLITE_INTERRUPT || (rc == SQLITE_BUSY && hooks_ && Raised(*hooks_)))
+            throw Cancelled();
         throw EngineError(rc, message);
     }
     void Reset() {
@@ -294,7 +306,10 @@ void Store::Create(const std::filesystem::path& path) {
     }
 }
 
-void Store::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_.get(), milliseconds); }
+void Store::SetBusyTimeout(int milliseconds) {
+    hooks_->busyMs = milliseconds;
+    InstallHooks();
+}
 
 void Store::SetTick(std::function<void()> tick) {
     hooks_->tick = std::move(tick);
@@ -307,7 +322,22 @@ void Store::SetCancel(const CancelFlag* flag) {
 }
 
 void Store::InstallHooks() {
-    if (!hooks_->tick && !hooks_->cancel) {
+    if (hooks_->cancel.load() == nullptr) {
+        sqlite3_busy_timeout(db_.get(), hooks_->busyMs);
+    } else {
+        // The wait for another writer's lock ends early once the flag is raised.
+        sqlite3_busy_handler(
+            db_.get(),
+            [](void* data, int count) {
+                const auto* hooks = static_cast<const detail::Hooks*>(data);
+                constexpr int kStepMs = 10;
+                if (detail::Raised(*hooks) || count * kStepMs >= hooks->busyMs) return 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+                return 1;
+            },
+            hooks_.get());
+    }
+    if (!hooks_->tick && hooks_->cancel.load() == nullptr) {
         sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
         return;
     }
@@ -318,7 +348,7 @@ void Store::InstallHooks() {
         [](void* data) {
             const auto* hooks = static_cast<const detail::Hooks*>(data);
             if (hooks->tick && hooks->quiet == 0) hooks->tick();
-            return hooks->cancel && hooks->cancel->raised() ? 1 : 0;
+            return detail::Raised(*hooks) ? 1 : 0;
         },
         hooks_.get());
 }
@@ -489,7 +519,15 @@ int Store::Execute(std::string_view sql, const Params& params) {
     return sqlite3_changes(db_.get());
 }
 
-void Store::ExecuteScript(std::string_view sql) { Exec(db_.get(), std::string(sql).c_str()); }
+void Store::ExecuteScript(std::string_view sql) {
+    try {
+        Exec(db_.get(), std::string(sql).c_str());
+    } catch (const Error&) {
+        // The flag ended the wait for another writer's lock: a cancel, not that writer's error.
+        if (detail::Raised(*hooks_)) throw Cancelled();
+        throw;
+    }
+}
 
 // IMMEDIATE: take the write lock first (waiting out another writer), so a read at the start of
 // the transaction cannot leave it holding a snapshot that another writer made stale.

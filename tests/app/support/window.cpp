@@ -1,12 +1,18 @@
 #include "app/support/window.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/result_grid.h"
+#include "app/task_runner.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -40,6 +46,11 @@ std::string Program::ReadFile(const std::string& name) const {
 
 TForm1& Program::Open(const std::string& server) {
     form_ = std::make_unique<TForm1>(dir(), server, dialogs);
+    // The handler that starts long work returns at once; the click of a test waits for its end
+    // unless the test waits on its own.
+    QObject::connect(&Tasks(), &TaskRunner::taskStarted, form_.get(), [this] {
+        if (waitForTasks) Settle();
+    });
     form_->show();
     QApplication::setActiveWindow(form_.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -47,6 +58,78 @@ TForm1& Program::Open(const std::string& server) {
 }
 
 QString Shown(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+TaskRunner& Program::Tasks() { return Find<TaskRunner>(*form_, "Tasks"); }
+
+void Program::Settle() {
+    TaskRunner& tasks = Tasks();
+    if (!tasks.running()) return;
+    QEventLoop loop;
+    QObject::connect(&tasks, &TaskRunner::taskEnded, &loop, &QEventLoop::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] {
+        ADD_FAILURE() << "the long work did not end within 60 s";
+        loop.quit();
+    });
+    guard.start(60000);
+    loop.exec();
+}
+
+void WaitFor(const std::function<bool()>& done, const char* what) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 10000) {
+            ADD_FAILURE() << "still not " << what << " after 10 s";
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+struct WorkGate::State {
+    int at;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+};
+
+WorkGate::WorkGate(TaskRunner& tasks, int at) : tasks_(tasks), state_(std::make_shared<State>()) {
+    state_->at = at;
+    tasks_.SetWatch([state = state_](const TaskProgress& p, const rpl::CancelFlag& cancel) {
+        std::unique_lock lock(state->mutex);
+        if (p.index != state->at || state->held) return;
+        state->held = true;
+        state->changed.notify_all();
+        // A close cancels and then waits for the work: the gate lets go at the cancel.
+        while (!state->released && !cancel.raised())
+            state->changed.wait_for(lock, std::chrono::milliseconds(5));
+    });
+}
+
+WorkGate::~WorkGate() {
+    Release();
+    tasks_.SetWatch({});
+}
+
+void WorkGate::WaitHeld() {
+    WaitFor(
+        [this] {
+            std::lock_guard lock(state_->mutex);
+            return state_->held;
+        },
+        "held at its report");
+    // What the work posted before it was held.
+    QCoreApplication::processEvents();
+}
+
+void WorkGate::Release() {
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+}
 
 void Type(QLineEdit& edit, const QString& text) {
     edit.setFocus();

@@ -18,9 +18,14 @@
 #include "app/Unit1.h"
 #include "app/dialogs.h"
 #include "core/queries/flight_store.h"
+#include "app/task_runner.h"
 #include "support/test_store.h"
 
 class QLineEdit;
+
+namespace rpl::app {
+class TaskRunner;
+}
 
 // Readable Qt texts in the failure messages.
 void PrintTo(const QString& text, std::ostream* out);
@@ -47,6 +52,12 @@ class Program {
     TForm1& form() { return *form_; }
     // The window goes (its destructor runs); the program folder stays.
     void CloseWindow() { form_.reset(); }
+
+    // The window's long work. A click that starts some waits for its end while waitForTasks
+    // holds; else the test runs the event loop to its end with Settle.
+    TaskRunner& Tasks();
+    void Settle();
+    bool waitForTasks = true;
 
     RecordingDialogs dialogs;
 
@@ -87,6 +98,25 @@ class PaintWatch : public QObject {
 
   private:
     std::function<void()> seen_;
+};
+
+// Runs the event loop until `done` holds; a failure after 10 s.
+void WaitFor(const std::function<bool()>& done, const char* what);
+
+// Holds the window's long work at its first report of file `at` (from 1), until Release() or
+// until the work is cancelled; the report itself has reached the window's queue by then.
+class WorkGate {
+  public:
+    WorkGate(TaskRunner& tasks, int at);
+    ~WorkGate();
+    // Runs the event loop until the work is held here and the window has shown the report.
+    void WaitHeld();
+    void Release();
+
+  private:
+    struct State;
+    TaskRunner& tasks_;
+    std::shared_ptr<State> state_;
 };
 
 // The current folder moved to `dir` for the life of the object (the carrier files' rpl/ is
