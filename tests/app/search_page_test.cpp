@@ -27,7 +27,7 @@ class RecordingHost : public SearchPageHost {
     Dialogs& dialogs() override { return dialogs_; }
     void RunGuarded(const std::function<void()>& handler) override { handler(); }
     void RunIfIdle(const std::function<void()>& handler) override { handler(); }
-    void RunLong(QPushButton*, const LongWork&, Cancel) override {}
+    void RunLong(QPushButton*, LongWork, std::function<void()>) override {}
     void Search(const rpl::SearchInput&, const SearchControls&) override {}
 
     std::vector<std::string> seen;
