@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -204,6 +206,31 @@ TEST_F(Cli, FusoComesFromTheSettingsBesideTheProgram) {
     EXPECT_EQ(bad.status, kRefused);
     EXPECT_EQ(bad.err,
               (dir / "rpl_zavok.ini").string() + ", chave Texto: 'A' não é um fuso de -14 a 14\n");
+}
+
+// A settings file that cannot be read is named, in Portuguese, and the command fails (a pipe
+// would have hung the read, a folder gave the stream library's text).
+TEST_F(Cli, ASettingsFileThatIsNoFileIsNamed) {
+    Store s = Created();
+    AddFlight(s, {});
+    const auto ini = dir / "rpl_zavok.ini";
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        std::filesystem::remove_all(ini);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(ini);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"voo", "GLO"}, {"sorteio"}, {"baixar", "--pasta", "x"}}) {
+            const Outcome o = Run(args);
+            EXPECT_EQ(o.status, kFailed) << args[0];
+            EXPECT_EQ(o.out, "") << args[0];
+            EXPECT_EQ(o.err, "Não foi possível ler o arquivo " + ini.string() +
+                                 ": não é um arquivo comum\n")
+                << args[0];
+        }
+    }
 }
 
 TEST_F(Cli, TheFusoOptionTakesWhatTheWindowsOffsetEditTakes) {

@@ -23,11 +23,22 @@ IniFile::IniFile(std::filesystem::path path)
     : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
     impl_->ini.SetSpaces(false);
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) throw Error("Unable to read " + path_.string());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || impl_->ini.LoadData(bytes.data(), bytes.size()) < 0)
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status)) return;
+    // A folder or a pipe of that name is no settings file (a pipe would hang the read).
+    if (!std::filesystem::is_regular_file(status))
+        throw Error("Unable to read " + path_.string() + ": " + std::string(kNotARegularFile));
+    std::string bytes;
+    bool bad = false;
+    try {
+        std::ifstream in(path_, std::ios::binary);
+        bad = !in;
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bad = bad || in.bad();
+    } catch (const std::exception&) {  // the stream's own text names no file
+        bad = true;
+    }
+    if (bad || impl_->ini.LoadData(bytes.data(), bytes.size()) < 0)
         throw Error("Unable to read " + path_.string());
 }
 
