@@ -131,7 +131,7 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
         return [input, view](Store& s) -> std::size_t {
             const rpl::Projection projection(s, view);
             rpl::ResultSet rs;
-            rpl::QueryStatement(s, rpl::SearchSql(s, input, projection), rs, {});
+            rpl::QueryStatement(s, rpl::SearchSql(s, input, projection), view, rs, {});
             return rs.rowCount();
         };
     }

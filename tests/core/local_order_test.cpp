@@ -15,6 +15,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/queries/paged_search.h"
+#include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 #include "core/store/derived.h"
@@ -172,6 +173,8 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
             fmt::format("fuso {} {}{}", v.fuso, TimeModeText(v.mode), v.date ? " with a date" : "");
         for (const SearchInput& s : searches) {
             EXPECT_EQ(ordered[c], sorted[c]) << name << ", tipo " << s.text;
+            // The whole result is sorted by its keys outside the engine, the paged one by it.
+            EXPECT_EQ(sorted[c], sorted[c + 1]) << name << ", tipo " << s.text << ", the engine";
             EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", tipo " << s.text << ", by page";
             c += 2;
         }
@@ -179,9 +182,44 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
             EXPECT_EQ(ordered[c], sorted[c]) << name << ", timetable " << t.airline << " " << t.type
                                              << " day " << static_cast<int>(t.day);
             EXPECT_GT(std::count(sorted[c].begin(), sorted[c].end(), '\n'), 2) << name;
+            EXPECT_EQ(sorted[c], sorted[c + 1]) << name << ", timetable, the engine";
             EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", timetable by page";
             c += 2;
         }
+    }
+}
+
+// A large table is read in parts at once on connections of their own for the type search and
+// a busy aerodrome's timetable: the rows and their order are the engine's sort of the one
+// statement, also where the parts meet and where many flights share a minute.
+TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    store.ExecuteScript(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+        "INSERT INTO cs (voo, tipo, dep, dest, eobt, eet, dias, rota, obs, desde, ate) "
+        "SELECT 'GLO' || (i % 977), CASE i % 3 WHEN 0 THEN 'B738/M' WHEN 1 THEN 'A320/M' "
+        "ELSE 'B737/M' END, CASE WHEN i % 5 = 0 THEN 'SBCT' ELSE 'SBPA' END, "
+        "CASE WHEN i % 7 = 0 THEN 'SBCT' ELSE 'SBRJ' END, "
+        "CASE WHEN i % 1000 = 0 THEN NULL ELSE printf('1899-12-30 %02d:%02d:00', (i / 7) % 24, "
+        "(i * 13) % 4) END, '1899-12-30 01:10:00', '1234567', 'DCT', '', '151017', 'UFN' "
+        "FROM n");
+    for (const TimeView& view : {TimeView(3, TimeMode::Fuso, std::nullopt),
+                                 TimeView(0, TimeMode::Aerodromo, std::nullopt)}) {
+        SCOPED_TRACE(TimeModeText(view.mode));
+        const SearchInput type{SearchKind::Type, "B73", {}};
+        const TimetableInput timetable{"SBCT", {}, {}, TimetableDay::All};
+        std::string engineType, engine;
+        {
+            const Projection projection(store, view);
+            const SearchStatement s = SearchSql(store, type, projection);
+            engineType = Dump(store.Query(s.Sql(), s.params));
+            const SearchStatement t = TimetableSql(store, timetable, projection);
+            engine = Dump(store.Query(t.Sql(), t.params));
+        }
+        EXPECT_GT(std::count(engine.begin(), engine.end(), '\n'), 30000);
+        EXPECT_EQ(Dump(RunSearch(store, type, view)), engineType);
+        EXPECT_EQ(Dump(RunTimetable(store, timetable, view)), engine);
     }
 }
 

@@ -190,5 +190,42 @@ TEST(Store, TickRunsDuringALongStatementAndStopsWhenCleared) {
     EXPECT_EQ(ticks, before);
 }
 
+// Rows sorted by their keys outside the engine come in the order the engine's ORDER BY gives,
+// whatever the keys hold: NULL, numbers of both kinds, texts that share their first eight bytes
+// or differ only in size, a NUL inside a text, blobs; ties by linha. Read as one statement and as
+// pieces appended one after the other.
+TEST(Store, RowsSortedByTheirKeysComeInTheEnginesOrder) {
+    Store store = Store::InMemory();
+    store.ExecuteScript(
+        "CREATE TABLE k (linha INTEGER PRIMARY KEY, v);"
+        "INSERT INTO k (v) VALUES (NULL), (2), (-3), (2.5), (-3.5), (9007199254740993), "
+        "(9007199254740992.0), ('10:30'), ('10:3'), ('10:30'), (''), ('abcdefgh'), "
+        "('abcdefghi'), ('abcdefgha'), ('abcdefgh' || 'ab'), (CAST(x'61620063' AS TEXT)), "
+        "(CAST(x'6162' AS TEXT)), ('ab'), ('ä'), ('Z'), (x'00'), (x'4142'), (x''), (NULL), "
+        "(2), ('abcdefghi')");
+    const ResultSet engine = store.Query("SELECT linha FROM k ORDER BY v, linha");
+    const auto linhas = [](const ResultSet& rs) {
+        std::string out;
+        for (std::size_t r = 0; r < rs.rowCount(); ++r) out += std::string(rs.value(r, 0)) + " ";
+        return out;
+    };
+    for (const std::int64_t split : {std::int64_t{0}, std::int64_t{7}, std::int64_t{20}}) {
+        SCOPED_TRACE(split);
+        ResultSet rows, more;
+        Store::RowKeys keys, moreKeys;
+        store.QueryKeyed("SELECT linha, v, linha FROM k WHERE linha > ?", {split}, rows, keys);
+        store.QueryKeyed("SELECT linha, v, linha FROM k WHERE linha <= ?", {split}, more, moreKeys);
+        rows.appendRows(std::move(more));
+        keys.Append(std::move(moreKeys));
+        ASSERT_EQ(rows.columnCount(), 1u);
+        rows.permuteRows(keys.Order());
+        EXPECT_EQ(linhas(rows), linhas(engine));
+        // The statement's order is the sorted one: a title sort undone comes back to it.
+        rows.setSortText("linha DESC");
+        rows.setSortText("");
+        EXPECT_EQ(linhas(rows), linhas(engine));
+    }
+}
+
 }  // namespace
 }  // namespace rpl

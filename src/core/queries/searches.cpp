@@ -206,6 +206,10 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     s.from = byIndex ? "cs" : "cs NOT INDEXED";
     s.condition = v.condition + DateCondition(projection);
     s.order = v.order + ", cs.linha";
+    // The local departure is a time text (or NULL), without a collation.
+    if (v.order == projection.Departure()) s.sortKey = v.order;
+    // The type search reads every flight.
+    s.parted = input.kind == SearchKind::Type;
     s.params = std::move(v.params);
     // The type search keeps a third of all flights, by local time: read in the order of the
     // departure index range after range, its first rows come at once instead of after a sort
@@ -246,8 +250,79 @@ std::string OrderedPartSql(std::string_view select, std::size_t rank, std::strin
         select, rank, key, index, condition, rank == 0 ? std::string() : std::string(key) + ", ");
 }
 
-void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
-                    const std::function<void()>& batch) {
+namespace {
+
+// A table of this many flights or more is read in parts at once for a sort outside the engine.
+constexpr std::int64_t kPartedTable = 100000;
+constexpr unsigned kMostSortParts = 8;
+
+// The rows of `select` (ending with the key and linha) read in parts of the table at once, each
+// on a connection of its own in a read transaction of its own; false when they cannot be, or when
+// another connection committed meanwhile (then the one statement runs instead).
+bool KeyedInParts(const Store& store, const SearchStatement& s, const TimeView& view,
+                  const std::string& sql, ResultSet& into, Store::RowKeys& keys) {
+    std::error_code ec;
+    const unsigned parts = std::min(kMostSortParts, std::thread::hardware_concurrency());
+    if (!s.parted || parts < 2 || !std::filesystem::is_regular_file(store.path(), ec) ||
+        sqlite3_get_autocommit(store.Handle()) == 0)
+        return false;
+    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
+    if (last < kPartedTable) return false;
+    struct Part {
+        ResultSet rows;
+        Store::RowKeys keys;
+        bool done = false;
+    };
+    std::vector<Part> results(parts);
+    const std::string ranged = fmt::format("{} AND cs.linha > ?{} AND cs.linha <= ?{}", sql,
+                                           s.params.size() + 1, s.params.size() + 2);
+    const auto run = [&](std::size_t p) {
+        try {
+            Store reader = store.OpenAgain();
+            // Its own time functions: the statement calls them on this connection.
+            const Projection mine(reader, view);
+            Params params = s.params;
+            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
+            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
+            reader.QueryKeyed(ranged, params, results[p].rows, results[p].keys);
+            results[p].done = true;
+        } catch (const std::exception&) {
+            // This part is not there: the one statement runs instead.
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
+        run(0);
+    }
+    for (const Part& r : results)
+        if (!r.done) return false;
+    if (store.QueryInt("PRAGMA data_version") != version) return false;
+    into = std::move(results.front().rows);
+    keys = std::move(results.front().keys);
+    for (std::size_t p = 1; p < parts; ++p) {
+        into.appendRows(std::move(results[p].rows));
+        keys.Append(std::move(results[p].keys));
+    }
+    return true;
+}
+
+}  // namespace
+
+void QueryStatement(const Store& store, const SearchStatement& s, const TimeView& view,
+                    ResultSet& into, const std::function<void()>& batch) {
+    if (!s.ordered && !s.sortKey.empty()) {
+        // No rows before they are all read and in order: they come as the table holds them.
+        const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
+                                            SelectList(s.columns), s.sortKey, s.from, s.condition);
+        Store::RowKeys keys;
+        if (!KeyedInParts(store, s, view, sql, into, keys))
+            store.QueryKeyed(sql, s.params, into, keys);
+        into.permuteRows(keys.Order());
+        if (batch) batch();
+        return;
+    }
     const std::vector<Store::Part> parts = s.Parts(SelectList(s.columns));
     if (!s.ordered)
         store.QueryInto(parts.front().sql, parts.front().params, into, batch);
@@ -422,7 +497,7 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
     }
     std::optional<Store::Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);
-    QueryStatement(store, s, into, batch);
+    QueryStatement(store, s, view, into, batch);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

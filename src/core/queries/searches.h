@@ -81,6 +81,12 @@ struct SearchStatement {
     std::string from;       // "cs", with or without its indexes
     std::string condition;  // the date's included
     std::string order;      // ends with cs.linha: every row has its one place
+    // Set when the order is this one expression, compared in byte order (no collation), then
+    // cs.linha: the rows are then sorted by their keys outside the engine (Store::QuerySorted).
+    std::string sortKey;
+    // Set when the statement reads a large share of the flights: sorted outside the engine, a
+    // large table is then read in parts at once.
+    bool parted = false;
     Params params;
     // Set when indexes give the statement's order without a sort: the statements, with
     // `select` as their columns, whose rows, each in its own order, merged by three more
@@ -103,9 +109,11 @@ inline constexpr int kOrderedKeys = 3;
 // key and linha (rank 0: the range of the rows without a key, by linha alone).
 std::string OrderedPartSql(std::string_view select, std::size_t rank, std::string_view key,
                            std::string_view index, std::string_view condition);
-// Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged).
-void QueryStatement(const Store& store, const SearchStatement& s, ResultSet& into,
-                    const std::function<void()>& batch);
+// Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged); one
+// sorted outside the engine (sortKey) is read whole first, on a large table in parts at once
+// on connections of their own with `view`'s time functions.
+void QueryStatement(const Store& store, const SearchStatement& s, const TimeView& view,
+                    ResultSet& into, const std::function<void()>& batch);
 // The statement of a search; the projection must outlive its runs.
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection);

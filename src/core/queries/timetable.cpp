@@ -57,6 +57,19 @@ std::optional<Refusal> CheckTimetableAerodrome(const Store& store, std::string_v
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the aerodrome has many flights, told by a count that stops there.
+bool ManyFlights(const Store& store, std::string_view code) {
+    constexpr std::int64_t kManyFlights = 10000;
+    return store.QueryInt(
+               "SELECT count(*) FROM (SELECT 1 FROM cs WHERE cs.dep = ?1 OR cs.dest = "
+               "?1 LIMIT ?2)",
+               {std::string(code), kManyFlights}) >= kManyFlights;
+}
+
+}  // namespace
+
 void FillHora(Store& store, std::string_view code) {
     const Params params = {std::string(code)};
     // A timetable of the same aerodrome again, on the same flights, finds every hora written:
@@ -70,12 +83,8 @@ void FillHora(Store& store, std::string_view code) {
     // Through the map every page of a busy aerodrome's flights would stay in memory (about the
     // whole table for the busiest, 280 MB at 1M flights) for a tenth less time; a few flights
     // are written sooner mapped (the map's change costs about a millisecond).
-    constexpr std::int64_t kManyFlights = 10000;
     std::optional<Store::Unmapped> unmapped;
-    if (store.QueryInt("SELECT count(*) FROM (SELECT 1 FROM cs WHERE cs.dep = ?1 OR cs.dest = ?1 "
-                       "LIMIT ?2)",
-                       {std::string(code), kManyFlights}) >= kManyFlights)
-        unmapped.emplace(store);
+    if (ManyFlights(store, code)) unmapped.emplace(store);
     Store::Transaction transaction(store);
     // A store made before the list gets it (and whatever else it lacks) with this write.
     if (!kept) UpgradeSchema(store);
@@ -159,6 +168,8 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
     s.condition = "(cs.dep = ?1 OR cs.dest = ?1)" + Filters(input, projection, hora, s.params);
     // linha after Horario: flights of the same minute keep the order in which they were stored.
     s.order = horario + ", cs.linha";
+    s.sortKey = horario;
+    s.parted = ManyFlights(store, input.code);
 
     const Side departures{"cs.dep = ?1", "cs.eobt", DepartureKeySql(), kDepartureOrderIndex};
     // dep is in the index: the arrivals' keys come without reading the table.
@@ -198,7 +209,7 @@ ResultSet RunTimetable(const Store& store, const TimetableInput& input, const Ti
 void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
                      ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
-    QueryStatement(store, TimetableSql(store, input, projection), into, batch);
+    QueryStatement(store, TimetableSql(store, input, projection), view, into, batch);
 }
 
 std::span<const GridColumn> TimetableLayout(bool whole) {

@@ -107,6 +107,37 @@ void ResultSet::appendRow(std::span<const std::string_view> cells) {
     order_.push_back(static_cast<std::uint32_t>(order_.size()));
 }
 
+void ResultSet::appendRows(ResultSet&& other) {
+    if (source_ || other.source_ || other.columns_.size() != columns_.size())
+        throw Error("linhas de outro resultado");
+    if (order_.size() + other.order_.size() >= UINT32_MAX)
+        throw Error("Resultado grande demais para ser mostrado");
+    const std::uint64_t shift = static_cast<std::uint64_t>(blocks_.size()) << 32;
+    for (std::string& block : other.blocks_) blocks_.push_back(std::move(block));
+    for (const std::uint64_t start : other.rowStart_) rowStart_.push_back(start + shift);
+    cellEnd_.insert(cellEnd_.end(), other.cellEnd_.begin(), other.cellEnd_.end());
+    for (std::size_t i = 0; i < other.rowStart_.size(); ++i)
+        order_.push_back(static_cast<std::uint32_t>(order_.size()));
+    other.clear();
+}
+
+void ResultSet::permuteRows(std::span<const std::uint32_t> rows) {
+    if (source_ || rows.size() != rowStart_.size())
+        throw Error("permutação de linhas de outro resultado");
+    const std::size_t width = columns_.size();
+    std::vector<std::uint64_t> starts(rows.size());
+    std::vector<std::uint32_t> ends(cellEnd_.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        starts[i] = rowStart_[rows[i]];
+        std::copy_n(cellEnd_.begin() + static_cast<std::ptrdiff_t>(rows[i] * width), width,
+                    ends.begin() + static_cast<std::ptrdiff_t>(i * width));
+    }
+    rowStart_ = std::move(starts);
+    cellEnd_ = std::move(ends);
+    std::iota(order_.begin(), order_.end(), 0u);
+    sortText_.clear();
+}
+
 void ResultSet::setSortText(std::string_view text) {
     std::string_view name = text;
     bool descending = false;

@@ -65,6 +65,13 @@ class ResultSet {
     std::optional<std::size_t> expectedRows() const { return expectedRows_; }
     void setExpectedRows(std::optional<std::size_t> rows) { expectedRows_ = rows; }
 
+    // Adds the rows of `other` (of the same columns, held whole) after the ones held, taking its
+    // text over without a copy.
+    void appendRows(ResultSet&& other);
+    // Puts the rows held in the order given (the row at i is the one that was at rows[i]), as
+    // the statement's order; their text stays where it is. For a result held whole, unsorted.
+    void permuteRows(std::span<const std::uint32_t> rows);
+
     // "col ASC" or "col DESC"; empty when the rows are in the statement's order.
     const std::string& sortText() const { return sortText_; }
     // Re-orders the rows held (stable, byte order of the texts). An empty text or a text

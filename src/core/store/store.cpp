@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -53,6 +54,11 @@ void Exec(sqlite3* db, const char* sql) {
 // A connection; its error text when it cannot be had. Every connection takes URI file names,
 // as the attached aerodrome table needs; a plain path that begins with "file:" stays a path.
 Connection Connect(const std::filesystem::path& path, int flags) {
+    // The engine's count of the memory it holds takes a lock of the whole process at every
+    // allocation, which connections reading at once on threads of their own wait on; nothing
+    // here reads the count. Set before the engine's first use (later it is refused, harmlessly).
+    static const int counted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    static_cast<void>(counted);
     std::string name = path.string();
     if (!(flags & SQLITE_OPEN_URI) && name.starts_with("file:")) name = "./" + name;
     sqlite3* raw = nullptr;
@@ -153,6 +159,8 @@ class Stmt {
                     : std::string_view{};
     }
     std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
+    double Double(int i) const { return sqlite3_column_double(st_, i); }
+    int Type(int i) const { return sqlite3_column_type(st_, i); }
     // The engine's order of two values of column i (NULL, numbers, texts, blobs; BINARY).
     int Compare(int i, const Stmt& other) const {
         const auto rank = [](int type) {
@@ -470,6 +478,104 @@ void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
         if (batch && into.rowCount() % kBatchRows == 0) batch();
     }
     if (batch) batch();
+}
+
+void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
+                       RowKeys& keys) const {
+    detail::Stmt st(db_.get(), sql, hooks_.get());
+    st.BindAll(params);
+    const int n = st.Columns() - 2;
+    if (n < 0) throw Error("consulta ordenada sem as colunas da ordem");
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.emplace_back(st.Name(i));
+    rows = ResultSet(std::move(names));
+    keys = RowKeys();
+    std::vector<std::string_view> cells(static_cast<std::size_t>(n));
+    while (st.Step()) {
+        RowKeys::Item item{};
+        item.row = static_cast<std::uint32_t>(keys.items_.size());
+        // The type before the text: reading a number as text converts it.
+        const int type = st.Type(n);
+        item.rank = type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
+        item.isInteger = type == SQLITE_INTEGER;
+        if (type == SQLITE_INTEGER) item.integer = st.Int(n);
+        if (type == SQLITE_FLOAT) item.real = st.Double(n);
+        if (item.rank >= 2) {
+            const std::string_view text = st.Text(n);
+            for (std::size_t i = 0; i < 8; ++i)
+                item.prefix =
+                    item.prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+            item.integer = static_cast<std::int64_t>(text.size());
+            if (text.size() > 8) {
+                item.rest = static_cast<std::uint32_t>(keys.longer_.size());
+                keys.longer_.append(text);
+            }
+        }
+        item.linha = st.Int(n + 1);
+        for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Text(c);
+        rows.appendRow(cells);
+        keys.items_.push_back(item);
+    }
+}
+
+namespace {
+
+// The order of an integer and a real.
+int IntegerRealOrder(std::int64_t i, double r) {
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    const auto whole = static_cast<std::int64_t>(r);
+    if (i != whole) return i < whole ? -1 : 1;
+    const auto d = static_cast<double>(i);
+    return d < r ? -1 : d > r ? 1 : 0;
+}
+
+}  // namespace
+
+void Store::RowKeys::Append(RowKeys&& other) {
+    const auto rows = static_cast<std::uint32_t>(items_.size());
+    const auto rest = static_cast<std::uint32_t>(longer_.size());
+    for (Item& item : other.items_) {
+        item.row += rows;
+        if (item.rank >= 2 && item.integer > 8) item.rest += rest;
+        items_.push_back(item);
+    }
+    longer_ += other.longer_;
+}
+
+std::vector<std::uint32_t> Store::RowKeys::Order() {
+    const auto text = [&](const Item& i) {
+        return std::string_view(longer_).substr(i.rest, static_cast<std::size_t>(i.integer));
+    };
+    std::sort(items_.begin(), items_.end(), [&](const Item& x, const Item& y) {
+        if (x.rank != y.rank) return x.rank < y.rank;
+        if (x.rank == 1) {
+            if (x.isInteger && y.isInteger) {
+                if (x.integer != y.integer) return x.integer < y.integer;
+            } else if (x.isInteger || y.isInteger) {
+                // Exactly, as the engine does: a large integer is no double.
+                const int c = x.isInteger ? IntegerRealOrder(x.integer, y.real)
+                                          : -IntegerRealOrder(y.integer, x.real);
+                if (c != 0) return c < 0;
+            } else if (x.real != y.real) {
+                return x.real < y.real;
+            }
+        } else if (x.rank >= 2) {
+            if (x.prefix != y.prefix) return x.prefix < y.prefix;
+            // Equal first bytes: the sizes tell when one is short ("ab" before "ab\0").
+            if (x.integer > 8 && y.integer > 8) {
+                const int c = text(x).compare(text(y));
+                if (c != 0) return c < 0;
+            } else if (x.integer != y.integer) {
+                return x.integer < y.integer;
+            }
+        }
+        if (x.linha != y.linha) return x.linha < y.linha;
+        return x.row < y.row;
+    });
+    std::vector<std::uint32_t> rows(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) rows[i] = items_[i].row;
+    return rows;
 }
 
 void Store::QueryMergedEach(

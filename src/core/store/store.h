@@ -127,6 +127,38 @@ class Store {
     // and none needs a sort.
     void QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
                      const std::function<void()>& batch) const;
+    // The keys of rows for a sort outside the engine: per row a value, compared as the engine's
+    // ORDER BY compares values (BINARY collation), then linha.
+    class RowKeys {
+      public:
+        std::size_t size() const { return items_.size(); }
+        // Adds the keys of rows that come after the ones held (their rows numbered from there).
+        void Append(RowKeys&& other);
+        // The rows in the order of their keys: the row at i is the one numbered rows[i].
+        std::vector<std::uint32_t> Order();
+
+      private:
+        friend class Store;
+        struct Item {
+            std::uint64_t prefix;  // a text's first eight bytes
+            std::int64_t integer;  // of a text: its size
+            double real;
+            std::int64_t linha;
+            std::uint32_t row;
+            std::uint32_t rest;  // of a longer text: where its whole text is in `longer_`
+            std::uint8_t rank;   // NULL, number, text, blob: the engine's order of types
+            bool isInteger;
+        };
+        std::vector<Item> items_;
+        std::string longer_;
+    };
+    // Runs a statement without ORDER BY whose last two columns are its order, an expression then
+    // linha (an integer): its rows without those two go into `rows` (made anew with the columns),
+    // their keys into `keys`. Sorted by the keys (ResultSet::permuteRows), they are the rows of
+    // the statement ordered by the two. The engine's own sort carries every column of every row
+    // through it, and spills them to disk; this sorts only the keys.
+    void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
+                    RowKeys& keys) const;
     // The same rows handed to `row` as they come, until it returns false.
     void QueryMergedEach(std::span<const Part> parts, int keys,
                          const std::function<bool(std::span<const std::string_view>)>& row) const;
