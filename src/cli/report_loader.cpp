@@ -1,11 +1,11 @@
 #include "cli/report_loader.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <vector>
 
 #include "core/error.h"
+#include "core/shared_library.h"
 #include "report/module/report_module.h"
 
 namespace rpl::cli {
@@ -14,16 +14,19 @@ namespace {
 // Loaded once and never unloaded: Qt does not survive being unloaded.
 RplWriteReportPdf Module(const std::filesystem::path& programDir) {
     const std::filesystem::path file = programDir / report::kModuleFile;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        throw Error(fmt::format(
-            "--pdf: não foi possível carregar o relatório impresso ({} ao lado do programa): {}",
-            report::kModuleFile, dlerror()));
-    void* entry = dlsym(handle, report::kWriteReportPdfSymbol);
-    if (entry == nullptr)
-        throw Error(fmt::format("--pdf: {} não é o relatório impresso desta versão do programa",
-                                file.string()));
-    return reinterpret_cast<RplWriteReportPdf>(entry);
+    const SharedLibrary module(
+        file.string(),
+        {[](std::string_view loader) {
+             return fmt::format(
+                 "--pdf: não foi possível carregar o relatório impresso ({} ao lado do programa): "
+                 "{}",
+                 report::kModuleFile, loader);
+         },
+         [&file](std::string_view) {
+             return fmt::format("--pdf: {} não é o relatório impresso desta versão do programa",
+                                file.string());
+         }});
+    return module.Function<RplWriteReportPdf>(report::kWriteReportPdfSymbol);
 }
 
 }  // namespace

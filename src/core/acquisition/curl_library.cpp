@@ -5,12 +5,11 @@
 // the library.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <type_traits>
 
-#include "core/error.h"
+#include "core/shared_library.h"
 
 namespace {
 
@@ -33,15 +32,16 @@ struct Api {
 // Loaded once and kept; a failure is thrown again at the next call, which tries anew.
 const Api& Curl() {
     static const Api api = [] {
-        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            throw rpl::Error(fmt::format("Não foi possível carregar a libcurl: {}", dlerror()));
+        const rpl::SharedLibrary library(
+            kLibrary, {[](std::string_view loader) {
+                           return fmt::format("Não foi possível carregar a libcurl: {}", loader);
+                       },
+                       [](std::string_view name) {
+                           return fmt::format("A libcurl instalada não tem {}", name);
+                       }});
         Api a{};
-        const auto find = [library](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            if (function == nullptr)
-                throw rpl::Error(fmt::format("A libcurl instalada não tem {}", name));
+        const auto find = [&library](auto& function, const char* name) {
+            function = library.Function<std::remove_reference_t<decltype(function)>>(name);
         };
         find(a.global_init, "curl_global_init");
         find(a.easy_init, "curl_easy_init");
