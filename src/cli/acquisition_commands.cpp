@@ -33,6 +33,7 @@ int Importar(Context& ctx, const std::string& folder, bool all) {
     } catch (const ImportFailed& e) {
         return Failed(ctx, folder, e);
     }
+    for (const std::string& note : result.notes) ctx.err << note << '\n';
     ResultWriter table = ctx.Writer();
     table.Begin({"arquivo", "guarda", "voos", "descartadas"});
     for (const CarrierFileResult& f : result.files) {

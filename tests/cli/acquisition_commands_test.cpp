@@ -158,6 +158,32 @@ TEST_F(Acquisition, ImportarTodasReadsEveryCarrierFileAndNamesEachDroppedLine) {
                          FlightCountText(tam + glo) + "\nInicio de validade: 01/03/26\n");
 }
 
+// A carrier under two names is read from one file, the other named on stderr; a carrier name
+// that is no readable file ends the import with exit 3 and its name, the flights kept.
+TEST_F(Acquisition, ImportarTodasReadsEachCarrierOnceAndFailsOnAnUnreadableName) {
+    Store store = Created();
+    const auto rpl = dir / "todas";
+    std::filesystem::create_directories(rpl);
+    std::filesystem::copy(kSample / "GLO-CS.TXT", rpl / "GLO-CS.TXT");
+    std::filesystem::copy(kSample / "GLO-CS.TXT", rpl / "Cia_GLO_CS.txt");
+    std::filesystem::copy(kSample / "TAM-CS.TXT", rpl / "TAM-CS.TXT");
+    const Outcome o = Run({"importar", "--todas", "--pasta", rpl.string()});
+    EXPECT_EQ(o.status, kDone) << o.err;
+    EXPECT_EQ(Lines(o.out).size(), 4u) << o.out;  // the header, two files, the total
+    EXPECT_NE(o.err.find(" posto de lado: a companhia GLO foi lida de "), std::string::npos)
+        << o.err;
+    const std::int64_t flights = CountFlights(store);
+
+    std::filesystem::remove(rpl / "GLO-CS.TXT");
+    std::filesystem::remove(rpl / "Cia_GLO_CS.txt");
+    std::filesystem::create_symlink("Cia_GLO_CS_2026-06-25.txt", rpl / "Cia_GLO_CS.txt");
+    const Outcome dangling = Run({"importar", "--todas", "--pasta", rpl.string()});
+    EXPECT_EQ(dangling.status, kFailed);
+    EXPECT_NE(dangling.err.find((rpl / "Cia_GLO_CS.txt").string() + ": "), std::string::npos)
+        << dangling.err;
+    EXPECT_EQ(CountFlights(store), flights);
+}
+
 TEST_F(Acquisition, ImportarTodasRefusesAFolderWithoutCarrierFiles) {
     Store store = Created();
     AddFlight(store, {});

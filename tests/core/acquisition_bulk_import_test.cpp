@@ -1,6 +1,7 @@
 // The carrier set, the bulk import of the 33 files and the single-file load of the VRG file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -590,6 +591,145 @@ TEST_F(CarrierFiles, ACancelledImportOrLoadLeavesTheStoreAsItWas) {
     }
     EXPECT_EQ(ticks, (std::vector<std::uint64_t>{4096, 4096}));
     EXPECT_EQ(BulkImport(store, rpl).rows, total - FlightsOf(1) + 5000);
+}
+
+}  // namespace
+}  // namespace rpl
+
+namespace rpl {
+namespace {
+
+// Sets a file's modification time to `seconds` after the epoch.
+void SetModified(const std::filesystem::path& file, long seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
+
+// A replacement that lands as a download's does: written aside, renamed over the old name.
+void ReplaceByRename(const std::filesystem::path& file, const std::string& text) {
+    const std::filesystem::path aside = file.string() + ".novo";
+    WriteFile(aside, text);
+    std::filesystem::rename(aside, file);
+}
+
+// A carrier under both of its names is read once, from its later edition; the other file is
+// named as set aside.
+TEST_F(AllCarrierFiles, ACarrierUnderTwoNamesIsReadFromItsLaterEditionOnly) {
+    struct Case {
+        const char* what;
+        const char* listedValidity;     // GLO-CS.TXT, 2 flights
+        const char* publishedValidity;  // Cia_GLO_CS.txt, 3 flights
+        long listedModified, publishedModified;
+        bool publishedRead;
+    };
+    const Case cases[] = {
+        {"the weekly edition starts later", "12Out2017", "25jun.2026", 2000, 1000, true},
+        {"the fixed set's file starts later", "02/07/26", "25jun.2026", 1000, 2000, false},
+        {"same start, the weekly file newer", "25jun.2026", "25/06/2026", 1000, 2000, true},
+        {"same start, the fixed set's file newer", "250626", "25jun.2026", 2000, 1000, false},
+        {"a date beats a text that is none", "sem data", "01jan2020", 2000, 1000, true},
+        {"neither a date: the newer file", "x", "y", 1000, 2000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(rpl);
+        std::filesystem::create_directories(rpl);
+        Put("ACN-CS.TXT", CarrierText("ACN", 1, "25jun.2026"));
+        Put("GLO-CS.TXT", CarrierText("GLO", 2, c.listedValidity));
+        Put("Cia_GLO_CS.txt", CarrierText("GLO", 3, c.publishedValidity));
+        SetModified(rpl / "GLO-CS.TXT", c.listedModified);
+        SetModified(rpl / "Cia_GLO_CS.txt", c.publishedModified);
+        const BulkImportResult result = BulkImportAll(store, rpl);
+        const std::string read = c.publishedRead ? "Cia_GLO_CS.txt" : "GLO-CS.TXT";
+        const std::string aside = c.publishedRead ? "GLO-CS.TXT" : "Cia_GLO_CS.txt";
+        EXPECT_EQ(Names(result), (std::vector<std::string>{"ACN-CS.TXT", read}));
+        EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'GLO%'"),
+                  c.publishedRead ? 3 : 2);
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_EQ(result.notes[0].rfind(aside + " posto de lado", 0), 0u) << result.notes[0];
+        EXPECT_NE(result.notes[0].find(read), std::string::npos) << result.notes[0];
+    }
+}
+
+// A name of a carrier file that cannot be read as a regular file is a failure of the import
+// (named), not a carrier passed over in silence; a folder of such a name is no file at all.
+TEST_F(AllCarrierFiles, ACarrierNameThatIsNoRegularFileEndsTheImport) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a dangling link",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("sumiu.txt", p); }},
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+    };
+    AddFlight(store, {});
+    store.Execute("INSERT INTO efetivacao VALUES ('antes')");
+    const std::string before = testing::DumpStore(store);
+    for (const Case& c : cases) {
+        for (const bool paired : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (paired ? ", beside GLO-CS.TXT" : ""));
+            std::filesystem::remove_all(rpl);
+            std::filesystem::create_directories(rpl);
+            Put("ACN-CS.TXT", CarrierText("ACN", 1, "25jun.2026"));
+            if (paired) Put("GLO-CS.TXT", CarrierText("GLO", 2));
+            c.make(rpl / "Cia_GLO_CS.txt");
+            std::string error = "(no error)";
+            try {
+                BulkImportAll(store, rpl);
+            } catch (const ImportFailed& e) {
+                error = e.Labelled();
+            }
+            EXPECT_EQ(error.rfind("Cia_GLO_CS.txt: ", 0), 0u) << error;
+            EXPECT_EQ(testing::DumpStore(store), before);
+        }
+    }
+    std::filesystem::remove(rpl / "Cia_GLO_CS.txt");
+    std::filesystem::create_directories(rpl / "Cia_GLO_CS.txt");
+    EXPECT_EQ(Names(BulkImportAll(store, rpl)),
+              (std::vector<std::string>{"ACN-CS.TXT", "GLO-CS.TXT"}));
+}
+
+// The validity comes from the reading that stored the flights: a file replaced by another
+// edition after it was read (as a download renames its files in) does not lend its date.
+TEST_F(AllCarrierFiles, TheValidityIsThatOfTheFileWhoseFlightsWereRead) {
+    Put("ACN-CS.TXT", CarrierText("ACN", 2, "25jun.2026"));
+    Put("GLO-CS.TXT", CarrierText("GLO", 2, "25jun.2026"));
+    const BulkImportResult result = BulkImportAll(store, rpl, [&](const FileProgress& p) {
+        if (p.index == 2 && p.done == 0)
+            ReplaceByRename(rpl / "ACN-CS.TXT", CarrierText("ACN", 5, "02jul.2026"));
+    });
+    EXPECT_EQ(result.validity, "25jun.2026");
+    EXPECT_EQ(StoredValidity(store), "25jun.2026");
+    EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE voo LIKE 'ACN%'"), 2);
+}
+
+TEST_F(CarrierFiles, TheValidityIsThatOfTheVrgFileWhoseFlightsWereRead) {
+    BulkImport(store, rpl, [&](const FileProgress& p) {
+        if (p.index == 26 && p.done == 0)
+            ReplaceByRename(rpl / "VRG-CS.TXT", CarrierText("VRG", 1, "08/03/26"));
+    });
+    EXPECT_EQ(StoredValidity(store), "01/03/26");
+}
+
+// The fixed set reads its own file, as always, and says when a later edition of the carrier
+// lies beside it under the published name.
+TEST_F(CarrierFiles, ALaterEditionBesideAListedFileIsNamedButNotRead) {
+    WriteFile(rpl / "Cia_GLO_CS.txt", CarrierText("GLO", 7, "25jun.2026"));
+    BulkImportResult result = BulkImport(store, rpl);
+    EXPECT_EQ(result.files[20].name, "GLO-CS.TXT");
+    EXPECT_EQ(result.rows, total);
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(
+        result.notes[0].rfind("Cia_GLO_CS.txt é de uma edição mais recente que GLO-CS.TXT", 0), 0u)
+        << result.notes[0];
+    // An older one is not worth a word.
+    WriteFile(rpl / "Cia_GLO_CS.txt", CarrierText("GLO", 7, "99/99/99"));
+    SetModified(rpl / "Cia_GLO_CS.txt", 1000);
+    result = BulkImport(store, rpl);
+    EXPECT_TRUE(result.notes.empty());
 }
 
 }  // namespace

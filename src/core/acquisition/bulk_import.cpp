@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
+#include "core/acquisition/carrier_choice.h"
 #include "core/acquisition/carrier_file.h"
 #include "core/store/derived.h"
 #include "core/store/result_set.h"
@@ -29,15 +31,16 @@ struct ImportEntry {
     std::string name;
     std::filesystem::path path;
     GuardMode guard;
+    bool validitySource = false;  // the validity comes from this file, else from the first read
 };
 
-// Finds the validity of the imported set; sets `current` to the file it reads.
-using ValidityReader = std::function<std::string(std::string& current)>;
-
 BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& entries,
-                               const ValidityReader& readValidity,
-                               const ProgressCallback& progress) {
+                               std::vector<std::string> notes, const ProgressCallback& progress) {
     BulkImportResult result;
+    result.notes = std::move(notes);
+    const bool named = std::any_of(entries.begin(), entries.end(),
+                                   [](const ImportEntry& e) { return e.validitySource; });
+    std::optional<std::string> validity;
     std::string current;
     try {
         Store::Transaction transaction(store);
@@ -80,13 +83,14 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
             CarrierFileImport file =
                 ImportCarrierFile(store, entry.path, entry.guard, LineProgress(progress, where),
                                   words ? &*words : nullptr);
+            if (entry.validitySource || (!named && !validity)) validity = file.validity;
             result.rows += file.rows;
             result.dropped += file.dropped;
             result.files.push_back({entry.name, entry.guard, file.rows, file.dropped,
                                     std::move(file.firstDropped), std::move(file.droppedLines)});
         }
         if (result.rows == 0 && hadFlights) throw ImportFailed(std::string(kNoFlightsRefused), {});
-        result.validity = readValidity(current);
+        result.validity = validity.value_or(std::string());
         StoreValidity(store, result.validity);
         // The sorts of the index builds may use helper threads.
         store.ExecuteScript("PRAGMA threads = 4");
@@ -112,23 +116,49 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
 
 }  // namespace
 
+namespace {
+
+// The edition of a file, or why it cannot be read, with its name.
+Edition EditionNamed(const std::filesystem::path& file) {
+    try {
+        return EditionOf(file);
+    } catch (const ImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ImportFailed(e.what(), file.filename().string());
+    }
+}
+
+}  // namespace
+
 BulkImportResult BulkImport(Store& store, const std::filesystem::path& folder,
                             const ProgressCallback& progress) {
     std::vector<ImportEntry> entries;
+    std::vector<std::string> notes;
     for (const Carrier& carrier : ImportList()) {
         std::filesystem::path path = FindListedCarrierFile(folder, carrier.name);
+        const std::filesystem::path listed = FindCarrierFile(folder, carrier.name);
         // A file found under its published name is reported by that name.
-        std::string name = path == FindCarrierFile(folder, carrier.name) ? std::string(carrier.name)
-                                                                         : path.filename().string();
-        entries.push_back({std::move(name), std::move(path), carrier.guard});
+        std::string name = path == listed ? std::string(carrier.name) : path.filename().string();
+        // The list's own file is read, as always; a later edition beside it is worth a word.
+        std::error_code ec;
+        const std::filesystem::path published =
+            FindCarrierFile(folder, PublishedName(*CarrierOfFileName(carrier.name)));
+        if (path == listed && std::filesystem::exists(published, ec)) {
+            try {
+                if (IsLaterEdition(EditionOf(published), EditionOf(listed)))
+                    notes.push_back(fmt::format(
+                        "{} é de uma edição mais recente que {}, que foi o lido (importar "
+                        "--todas lê o mais recente)",
+                        published.filename().string(), name));
+            } catch (const std::exception&) {
+                // Only a word: the import reads the listed file and says what fails there.
+            }
+        }
+        entries.push_back(
+            {std::move(name), std::move(path), carrier.guard, carrier.name == kValiditySource});
     }
-    return ImportEntries(
-        store, entries,
-        [&](std::string& current) {
-            current = kValiditySource;
-            return ReadValidityStart(FindListedCarrierFile(folder, kValiditySource));
-        },
-        progress);
+    return ImportEntries(store, entries, std::move(notes), progress);
 }
 
 std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& folder) {
@@ -136,8 +166,9 @@ std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& f
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
+        // A folder is no file at all; anything else of such a name is, or was, a carrier's.
         std::error_code kind;
-        if (CarrierOfFileName(it->path().filename().string()) && it->is_regular_file(kind))
+        if (CarrierOfFileName(it->path().filename().string()) && !it->is_directory(kind))
             files.push_back(it->path());
     }
     if (files.empty())
@@ -155,19 +186,29 @@ std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& f
 
 BulkImportResult BulkImportAll(Store& store, const std::filesystem::path& folder,
                                const ProgressCallback& progress) {
+    const std::vector<std::filesystem::path> files = CarrierFilesIn(folder);
+    // One file a carrier: the later edition of those that name it.
+    std::map<std::string, std::size_t> chosen;  // carrier -> index in files
+    std::vector<std::string> notes;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string carrier = UpperCase(*CarrierOfFileName(files[i].filename().string()));
+        const auto [at, first] = chosen.emplace(carrier, i);
+        if (first) continue;
+        const std::size_t other = at->second;
+        const bool later = IsLaterEdition(EditionNamed(files[i]), EditionNamed(files[other]));
+        const std::size_t kept = later ? i : other;
+        at->second = kept;
+        notes.push_back(
+            fmt::format("{} posto de lado: a companhia {} foi lida de {}, de edição "
+                        "mais recente",
+                        files[later ? other : i].filename().string(), carrier,
+                        files[kept].filename().string()));
+    }
     std::vector<ImportEntry> entries;
-    for (std::filesystem::path& path : CarrierFilesIn(folder))
-        entries.push_back({path.filename().string(), std::move(path), GuardMode::kGuarded});
-    return ImportEntries(
-        store, entries,
-        [&](std::string& current) {
-            for (const ImportEntry& entry : entries) {
-                current = entry.name;
-                if (auto validity = FindValidityStart(entry.path)) return std::move(*validity);
-            }
-            return std::string();
-        },
-        progress);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (chosen.at(UpperCase(*CarrierOfFileName(files[i].filename().string()))) == i)
+            entries.push_back({files[i].filename().string(), files[i], GuardMode::kGuarded});
+    return ImportEntries(store, entries, std::move(notes), progress);
 }
 
 }  // namespace rpl

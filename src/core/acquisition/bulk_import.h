@@ -33,6 +33,9 @@ struct CarrierFileResult {
 struct BulkImportResult {
     std::vector<CarrierFileResult> files;  // in import order
     std::string validity;                  // what efetivacao now holds
+    // A file of a carrier read from another of its files: set aside by the import of every
+    // file, or a later edition beside the fixed set's file (which is still the one read).
+    std::vector<std::string> notes;
     std::int64_t rows = 0;
     std::int64_t dropped = 0;
 };
@@ -68,13 +71,16 @@ class NoCarrierFiles : public Error {
     using Error::Error;
 };
 
-// The carrier files of a folder (see CarrierOfFileName), regular files only, in the order of
-// their names compared without regard to letter case. Throws NoCarrierFiles when there is none.
+// The files of a folder whose names are carrier files' (see CarrierOfFileName), folders left
+// out, whatever else they are (a dangling link, a FIFO, a device: the import then fails on them
+// by name rather than pass over a carrier), in the order of their names compared without regard
+// to letter case. Throws NoCarrierFiles when there is none.
 std::vector<std::filesystem::path> CarrierFilesIn(const std::filesystem::path& folder);
 
-// Imports every carrier file of folder, each guarded, in the order of CarrierFilesIn. The
-// validity comes from the first file that carries the marker, empty when none does. Throws
-// NoCarrierFiles before anything changes, ImportFailed as BulkImport.
+// Imports every carrier file of folder, each guarded, in the order of CarrierFilesIn; of a
+// carrier with more than one file only the later edition (carrier_choice.h), the others named
+// in the notes. The validity comes from the first file read that carries the marker, empty when
+// none does. Throws NoCarrierFiles before anything changes, ImportFailed as BulkImport.
 BulkImportResult BulkImportAll(Store& store, const std::filesystem::path& folder,
                                const ProgressCallback& progress = {});
 

@@ -344,8 +344,8 @@ void AppendContinuation(std::string_view line, RplFlight& flight) {
 
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick, RouteTermsBuilder* words) {
-    // Nothing past the layout is read, so a huge line costs no memory.
-    LineReader reader(path, kFlightLineLength);
+    // Lines whole (within the reader's bound), for the header; the flights read the layout only.
+    LineReader reader(path);
     Savepoint savepoint(store);
     AddMissingFlightColumns(store);
     FlightInsert insert(store);
@@ -362,9 +362,13 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
         if (words && stored == 1)
             words->Add(sqlite3_last_insert_rowid(store.Handle()), f.rota, f.rota_completa);
     };
-    std::string_view line;
+    // The validity from this very reading, not from the file's name opened again later.
+    ValidityScan validity;
+    std::string_view whole;
     std::uint64_t lines = 0;
-    while (reader.Next(line)) {
+    while (reader.Next(whole)) {
+        validity.Add(whole);
+        const std::string_view line = whole.substr(0, kFlightLineLength);
         ++lines;
         if (tick && lines % kTickLines == 0) tick(lines);
         if (IsContinuationLine(line)) {
@@ -384,6 +388,7 @@ CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& p
     }
     store_pending();
     savepoint.Release();
+    result.validity = validity.Result();
     return result;
 }
 
@@ -397,11 +402,11 @@ constexpr std::array<std::string_view, 3> kMarkers = {
     "CIO DE VALIDADE:",  // UTF-8
 };
 
-// Finds the validity marker in the lines joined, line by line.
-class MarkerSearch {
-  public:
-    // True once the marker is found; window() then holds it at found().
-    bool Add(std::string_view line) {
+}  // namespace
+
+bool ValidityScan::Add(std::string_view line) {
+    if (done_) return true;
+    if (found_ == std::string::npos) {
         constexpr std::size_t kLongest = 20;
         window_.append(line);
         for (std::size_t i = 0; i < kMarkers.size(); ++i) {
@@ -411,28 +416,42 @@ class MarkerSearch {
                 marker_ = i;
             }
         }
-        if (found_ != std::string::npos) return true;
-        if (window_.size() >= kLongest) window_.erase(0, window_.size() - (kLongest - 1));
-        return false;
+        if (found_ == std::string::npos) {
+            if (window_.size() >= kLongest) window_.erase(0, window_.size() - (kLongest - 1));
+            return false;
+        }
+        // The marker always ends within the last line added, so what follows it is that line's.
+        window_.erase(0, found_ + kMarkers[marker_].size());
+    } else {
+        window_.assign(line);
     }
-    std::string& window() { return window_; }
-    std::size_t found() const { return found_; }
-    std::size_t marker() const { return marker_; }
+    std::string_view rest = window_;
+    if (!passedOver_ && !rest.empty()) {
+        rest.remove_prefix(1);
+        passedOver_ = true;
+    }
+    if (!passedOver_ || rest.empty()) return false;  // the value begins on a later line
+    std::size_t n = 0;
+    while (n < rest.size() && n < kValidityMax && !IsBlank(rest[n])) ++n;
+    value_.assign(rest.substr(0, n));
+    done_ = true;
+    return true;
+}
 
-  private:
-    std::string window_;  // the tail of the joined text so far, then the current line
-    std::size_t found_ = std::string::npos;
-    std::size_t marker_ = 0;
-};
-
-}  // namespace
+std::optional<std::string> ValidityScan::Result() const {
+    if (found_ == std::string::npos) return std::nullopt;
+    if (marker_ == 2 && IsValidUtf8(value_)) return value_;
+    return Cp1252ToUtf8(value_);
+}
 
 bool IsCarrierFile(const std::filesystem::path& path) {
     LineReader reader(path);
-    MarkerSearch search;
+    ValidityScan search;
     std::string_view line;
-    while (reader.Next(line))
-        if (IsFlightLine(line) || search.Add(line)) return true;
+    while (reader.Next(line)) {
+        search.Add(line);
+        if (IsFlightLine(line) || search.Found()) return true;
+    }
     return false;
 }
 
@@ -443,35 +462,10 @@ std::string ReadValidityStart(const std::filesystem::path& path) {
 std::optional<std::string> FindValidityStart(const std::filesystem::path& path) {
     LineReader reader(path);
     std::string_view line;
-    MarkerSearch search;
-    bool found = false;
-    while (!found && reader.Next(line)) found = search.Add(line);
-    if (!found) return std::nullopt;
-    std::string& window = search.window();
-    const std::size_t marker = search.marker();
-
-    // The marker always ends within the last line read, so what follows it is that line's.
-    std::string_view rest =
-        std::string_view(window).substr(search.found() + kMarkers[marker].size());
-    bool passedOver = false;
-    std::string value;
-    for (;;) {
-        if (!passedOver && !rest.empty()) {
-            rest.remove_prefix(1);
-            passedOver = true;
-        }
-        if (passedOver && !rest.empty()) {
-            std::size_t n = 0;
-            while (n < rest.size() && n < kValidityMax && !IsBlank(rest[n])) ++n;
-            value.assign(rest.substr(0, n));
-            break;
-        }
-        if (!reader.Next(line)) break;
-        window.assign(line);
-        rest = window;
-    }
-    if (marker == 2 && IsValidUtf8(value)) return value;
-    return Cp1252ToUtf8(value);
+    ValidityScan scan;
+    while (reader.Next(line))
+        if (scan.Add(line)) break;
+    return scan.Result();
 }
 
 std::filesystem::path FindCarrierFile(const std::filesystem::path& folder, std::string_view name) {

@@ -97,9 +97,10 @@ struct DroppedLine {
 };
 
 struct CarrierFileImport {
-    std::int64_t rows = 0;     // rows stored
-    std::int64_t dropped = 0;  // flight lines dropped in guarded mode
-    std::string firstDropped;  // the failure of the first of them
+    std::optional<std::string> validity;  // the header's validity start, as ValidityScan reads it
+    std::int64_t rows = 0;                // rows stored
+    std::int64_t dropped = 0;             // flight lines dropped in guarded mode
+    std::string firstDropped;             // the failure of the first of them
     std::vector<DroppedLine> droppedLines;
 };
 
@@ -111,6 +112,26 @@ struct CarrierFileImport {
 // this file must not write them).
 CarrierFileImport ImportCarrierFile(Store& store, const std::filesystem::path& path, GuardMode mode,
                                     const LineTick& tick = {}, RouteTermsBuilder* words = nullptr);
+
+// The validity start of a header, found in the lines of a file as they are read one by one, so
+// that the import takes it from the very file whose flights it stores: see ReadValidityStart.
+class ValidityScan {
+  public:
+    // Takes the next line; true once the value is complete (later lines change nothing).
+    bool Add(std::string_view line);
+    bool Found() const { return found_ != std::string::npos; }  // the marker was seen
+    // The value (in UTF-8), empty when the file ended right after the marker; nothing when no
+    // line held the marker.
+    std::optional<std::string> Result() const;
+
+  private:
+    std::string window_;  // the tail of the joined text so far, then what follows the marker
+    std::size_t found_ = std::string::npos;
+    std::size_t marker_ = 0;
+    bool passedOver_ = false;
+    bool done_ = false;
+    std::string value_;
+};
 
 // The validity start of the header: after "INICIO DE VALIDADE:" (with or without the accent,
 // Windows-1252 or UTF-8) one character is passed over and the text runs to the first blank

@@ -27,6 +27,7 @@ std::string UpdateSummary(const DownloadResult* download, const BulkImportResult
     }
     text += fmt::format("Arquivos importados: {}\nVôos gravados: {}\nLinhas descartadas: {}",
                         import.files.size(), import.rows, import.dropped);
+    for (const std::string& note : import.notes) text += "\n  " + note;
     for (const CarrierFileResult& f : import.files)
         for (const DroppedLine& d : f.droppedLines)
             text += fmt::format("\n  {}:{}: {}", f.name, d.line, d.reason);
