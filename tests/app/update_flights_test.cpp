@@ -20,6 +20,7 @@
 #include "core/acquisition/download.h"
 #include "support/carrier_lines.h"
 #include "support/closed_port.h"
+#include "support/http_server.h"
 #include "support/today.h"
 
 #include <httplib.h>
@@ -105,7 +106,8 @@ TEST_F(UpdateFlights, AFolderWithoutCarrierFilesOrAFailureLeavesTheEarlierFlight
 }
 
 TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
-    httplib::Server server;
+    rpl::testing::HttpServer http;
+    httplib::Server& server = http.server();
     std::mutex mutex;
     std::vector<std::string> requests;
     // Every date has the edition, so the one found is today's.
@@ -121,18 +123,14 @@ TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
                    else
                        res.set_content(CarrierText(icao, 2, "25jun.2026"), "text/plain");
                });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    http.Start();
     program.WriteFile("rpl_zavok.ini",
-                      "[Download]\r\nModelo=http://127.0.0.1:" + std::to_string(port) +
+                      "[Download]\r\nModelo=" + http.Url() +
                           "/abas/{data}/Cia_{icao}_CS.txt\r\nCompanhias=ACN,GLO,TAM\r\n");
     Put("Cia_TAM_CS.txt", CarrierText("TAM", 1, "18jun.2026"));  // last week's, kept
     Open();
     Button("UpdateFlights").click();
-    server.stop();
-    thread.join();
+    http.Stop();
 
     const std::string date = rpl::testing::TodayText();
     EXPECT_TRUE(program.dialogs.errors.isEmpty())

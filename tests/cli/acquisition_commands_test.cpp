@@ -17,6 +17,7 @@
 #include "core/acquisition/carrier_set.h"
 #include "support/cli_run.h"
 #include "support/closed_port.h"
+#include "support/http_server.h"
 #include "support/test_store.h"
 #include "support/today.h"
 
@@ -266,7 +267,8 @@ TEST_F(Acquisition, UnknownOptionsAreUsageErrors) {
 }
 
 TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
-    httplib::Server server;
+    rpl::testing::HttpServer http;
+    httplib::Server& server = http.server();
     server.Get(R"(/rpl/Companhias/([^/]+))",
                [](const httplib::Request& req, httplib::Response& res) {
                    const std::string name = req.matches[1].str();
@@ -277,15 +279,10 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
                    else
                        res.set_content("   1 flights of " + name, "text/plain");
                });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    http.Start();
 
-    const Outcome o = Run({"baixar", "--servidor", "http://127.0.0.1:" + std::to_string(port),
-                           "--pasta", (dir / "rpl").string()});
-    server.stop();
-    thread.join();
+    const Outcome o = Run({"baixar", "--servidor", http.Url(), "--pasta", (dir / "rpl").string()});
+    http.Stop();
 
     EXPECT_EQ(o.status, kFailed);  // two files failed
     const auto progress = Lines(o.err);
@@ -309,7 +306,8 @@ TEST_F(Acquisition, BaixarShowsProgressAndEachOutcome) {
 
 TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     const std::string body = ReadFile(kSample / "GLO-CS.TXT");
-    httplib::Server server;
+    rpl::testing::HttpServer http;
+    httplib::Server& server = http.server();
     std::vector<std::string> requests;
     std::mutex mutex;
     server.Get(R"(/abas/([^/]+)/Cia_([^/]+)_CS.txt)",
@@ -324,12 +322,8 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
                    else
                        res.status = 404;
                });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string modelo =
-        "http://127.0.0.1:" + std::to_string(port) + "/abas/{data}/Cia_{icao}_CS.txt";
+    http.Start();
+    const std::string modelo = http.Url() + "/abas/{data}/Cia_{icao}_CS.txt";
     rpl::testing::WriteFile(dir / "rpl_zavok.ini",
                             "[Download]\r\nModelo=" + modelo + "\r\nCompanhias=glo, TAM\r\n");
 
@@ -337,8 +331,7 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     const Outcome given = Run({"baixar", "--pasta", (dir / "old").string(), "--companhias", "TAM",
                                "--edicao", "2026-06-18"});
     const Outcome refused = Run({"baixar", "--modelo", "ftp://x/{icao}", "--pasta", "p"});
-    server.stop();
-    thread.join();
+    http.Stop();
 
     const std::string today = rpl::testing::TodayText();
     EXPECT_EQ(found.status, kFailed) << found.err;  // TAM is not in today's edition

@@ -13,6 +13,7 @@
 
 #include "support/child_process.h"
 #include "support/cli_run.h"
+#include "support/http_server.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -176,8 +177,8 @@ TEST_F(ProcessFaults, AnInterruptedExportLeavesTheOldFileAndNoTemporary) {
 class StallingServer {
   public:
     StallingServer() {
-        server_.Get(R"(/rpl/Companhias/([^/]+))", [this](const httplib::Request&,
-                                                         httplib::Response& res) {
+        http_.server().Get(R"(/rpl/Companhias/([^/]+))", [this](const httplib::Request&,
+                                                                httplib::Response& res) {
             res.set_content_provider(
                 100000, "text/plain",
                 [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -191,10 +192,7 @@ class StallingServer {
                     return false;
                 });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        http_.Start();
     }
     ~StallingServer() {
         {
@@ -202,15 +200,12 @@ class StallingServer {
             released_ = true;
         }
         wake_.notify_all();
-        server_.stop();
-        thread_.join();
+        http_.Stop();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url() const { return http_.Url(); }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    rpl::testing::HttpServer http_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool released_ = false;

@@ -19,6 +19,7 @@
 
 #include "core/error.h"
 #include "support/closed_port.h"
+#include "support/http_server.h"
 #include "support/raw_server.h"
 #include "support/test_store.h"
 
@@ -66,18 +67,15 @@ struct Answer {
 class LoopbackServer {
   public:
     LoopbackServer() {
-        server_.Get(R"(/rpl/Companhias/([^/]+))",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        {
-                            std::lock_guard lock(mutex_);
-                            encodings_.push_back(req.get_header_value("Accept-Encoding"));
-                        }
-                        Handle(req.matches[1].str(), res);
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        http_.server().Get(R"(/rpl/Companhias/([^/]+))",
+                           [this](const httplib::Request& req, httplib::Response& res) {
+                               {
+                                   std::lock_guard lock(mutex_);
+                                   encodings_.push_back(req.get_header_value("Accept-Encoding"));
+                               }
+                               Handle(req.matches[1].str(), res);
+                           });
+        http_.Start();
     }
     ~LoopbackServer() {
         {
@@ -85,10 +83,9 @@ class LoopbackServer {
             released_ = true;
         }
         wake_.notify_all();
-        server_.stop();
-        thread_.join();
+        http_.Stop();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url() const { return http_.Url(); }
     // The Accept-Encoding of every request, in order.
     std::vector<std::string> Encodings() {
         std::lock_guard lock(mutex_);
@@ -167,9 +164,7 @@ class LoopbackServer {
         }
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testing::HttpServer http_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool released_ = false;

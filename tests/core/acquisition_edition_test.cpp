@@ -8,16 +8,17 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "core/error.h"
 #include "support/closed_port.h"
+#include "support/http_server.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -41,39 +42,35 @@ std::string CarrierBody(const std::string& icao) {
 class EditionServer {
   public:
     EditionServer() {
-        server_.Get(R"(/files/abas/([^/]+)/painel_rpl/companhias/([^/]+))",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        std::lock_guard lock(mutex_);
-                        const std::string path = req.matches[1].str() + "/" + req.matches[2].str();
-                        requests_.push_back(path);
-                        const auto it = files_.find(path);
-                        if (drips_.count(path)) {
-                            // A byte every 100 ms, until the client gives up.
-                            res.set_chunked_content_provider(
-                                "text/plain", [this](std::size_t, httplib::DataSink& sink) {
-                                    std::this_thread::sleep_for(milliseconds(100));
-                                    return !stopping_ && sink.write("x", 1);
-                                });
-                        } else if (it == files_.end()) {
-                            res.status = 404;
-                            res.set_content("<html>Not Found</html>", "text/html");
-                        } else {
-                            res.set_content(it->second, "text/plain");
-                        }
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(milliseconds(10));
+        http_.server().Get(R"(/files/abas/([^/]+)/painel_rpl/companhias/([^/]+))",
+                           [this](const httplib::Request& req, httplib::Response& res) {
+                               std::lock_guard lock(mutex_);
+                               const std::string path =
+                                   req.matches[1].str() + "/" + req.matches[2].str();
+                               requests_.push_back(path);
+                               const auto it = files_.find(path);
+                               if (drips_.count(path)) {
+                                   // A byte every 100 ms, until the client gives up.
+                                   res.set_chunked_content_provider(
+                                       "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                                           std::this_thread::sleep_for(milliseconds(100));
+                                           return !stopping_ && sink.write("x", 1);
+                                       });
+                               } else if (it == files_.end()) {
+                                   res.status = 404;
+                                   res.set_content("<html>Not Found</html>", "text/html");
+                               } else {
+                                   res.set_content(it->second, "text/plain");
+                               }
+                           });
+        http_.Start();
     }
     ~EditionServer() {
         stopping_ = true;
-        server_.stop();
-        thread_.join();
+        http_.Stop();
     }
     std::string Modelo() const {
-        return "http://127.0.0.1:" + std::to_string(port_) +
-               "/files/abas/{data}/painel_rpl/companhias/Cia_{icao}_CS.txt";
+        return http_.Url() + "/files/abas/{data}/painel_rpl/companhias/Cia_{icao}_CS.txt";
     }
     void Put(const std::string& date, const std::string& name, std::string body) {
         std::lock_guard lock(mutex_);
@@ -90,9 +87,7 @@ class EditionServer {
     }
 
   private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testing::HttpServer http_;
     std::mutex mutex_;
     std::map<std::string, std::string> files_;
     std::set<std::string> drips_;
