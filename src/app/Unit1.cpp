@@ -207,8 +207,9 @@ void TForm1::BuildDateFilter() {
         "e no sorteio"));
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), panel);
     DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateTimePicker1->setCalendarPopup(true);
+    TypeSlashesAsRead(DateTimePicker1);
     row->addWidget(CheckBox3);
     row->addWidget(DateTimePicker1);
     panel->hide();
@@ -228,11 +229,14 @@ void TForm1::BuildDateFilter() {
     show();
     connect(CheckBox3, &QCheckBox::toggled, this, show);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, show);
-    connect(corner, &QToolButton::clicked, this, [corner, panel] {
+    connect(corner, &QToolButton::clicked, this, [this, corner, panel] {
         panel->adjustSize();
         panel->move(
             corner->mapToGlobal(QPoint(corner->width() - panel->width(), corner->height())));
         panel->show();
+        // The date takes typing at once, day first: "25062026" or "25/06/2026".
+        DateTimePicker1->setFocus(Qt::PopupFocusReason);
+        DateTimePicker1->setSelectedSection(QDateTimeEdit::DaySection);
     });
     PageControl1->setCornerWidget(corner, Qt::TopRightCorner);
 }

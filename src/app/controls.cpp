@@ -3,10 +3,13 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+
+#include <memory>
 
 #include "core/text/edit_text.h"
 
@@ -127,6 +130,23 @@ Disabled::Disabled(QWidget* control) : control_(control) { control_->setEnabled(
 void Disabled::End() {
     if (control_ != nullptr) control_->setEnabled(true);
     control_ = nullptr;
+}
+
+void TypeSlashesAsRead(QDateTimeEdit* edit) {
+    auto typedIn = std::make_shared<int>(-1);  // the section the last digit went into
+    new EventHook(edit, [edit, typedIn](QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int section = int(edit->currentSection());
+        if (key->text().size() == 1 && key->text()[0].isDigit()) {
+            *typedIn = section;
+            return false;
+        }
+        if (key->text() != QStringLiteral("/")) return false;
+        const bool alreadyMoved = *typedIn != -1 && *typedIn != section;
+        *typedIn = -1;
+        return alreadyMoved;
+    });
 }
 
 void OnEnterKey(QLineEdit* edit, std::function<void()> handler) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +70,11 @@ class Disabled {
   private:
     QWidget* control_;
 };
+
+// A date typed as the user reads it: a slash after a section that the edit has already left
+// (two digits of the day move on to the month by themselves) is taken as that move, not as a
+// second one, so "25/06/2026" and "25062026" give the same date.
+void TypeSlashesAsRead(QDateTimeEdit* edit);
 
 // Runs handler when Enter (main or keypad, whatever Shift, Ctrl and Alt do) goes down in the
 // edit; the key then goes on to the edit as usual.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QTabBar>
@@ -36,6 +38,28 @@ TEST(TabRow, EveryVisibleTabFitsBesideTheDateButton) {
             EXPECT_EQ(button->text(),
                       dated ? form.DateTimePicker1->date().toString("dd/MM") : "Data");
         }
+    }
+}
+
+// "Voa em:" opened from the corner takes a typed date at once, day first, in dd/mm/aaaa, with
+// or without the slashes.
+TEST(TabRow, TheOpenedDateTakesTypingAtOnceDayFirst) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    form.DateTimePicker1->setDate(QDate(2027, 1, 1));
+    EXPECT_EQ(form.DateTimePicker1->text(), "01/01/2027");
+    for (const char* typed : {"25062026", "25/06/2026"}) {
+        SCOPED_TRACE(typed);
+        form.DateTimePicker1->setDate(QDate(2027, 1, 1));
+        auto& corner = Find<QToolButton>(form, "Panel5");
+        QTest::mouseClick(&corner, Qt::LeftButton);
+        ASSERT_TRUE(Find<QWidget>(form, "DateFilterPanel").isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, typed);
+        EXPECT_EQ(form.DateTimePicker1->date(), QDate(2026, 6, 25));
+        Find<QWidget>(form, "DateFilterPanel").hide();
     }
 }
 
