@@ -431,11 +431,14 @@ std::string TForm1::MissingStoreText() const {
 
 void TForm1::CloseResult() {
     resultTitle_->clear();
+    resultTimeNote_->clear();
     SMDBGrid1->Change([this] { *ADOQuery1_ = rpl::ResultSet(); });
 }
 
 void TForm1::OpenResult(rpl::ResultSet rows) {
     resultTitle_->clear();
+    // The rows' times are in the view of now: a later change of it does not change them.
+    *resultTimeNote_ = rpl::ReportTimeNote(View());
     SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
@@ -443,6 +446,7 @@ void TForm1::FillResult(const ResultRun& run) {
     std::optional<BusyScope> busy;
     if (!busy_) busy.emplace(*this);
     resultTitle_->clear();
+    *resultTimeNote_ = rpl::ReportTimeNote(View());
     SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
         QElapsedTimer shown;
         bool anyShown = false, countShown = false;
@@ -557,7 +561,9 @@ void TForm1::TimetableBuilt(std::size_t rows) { TabSheet4->ShowBuilt(rows); }
 
 void TForm1::SetReportForm(TForm2* form2) {
     form2_ = form2;
-    if (form2 != nullptr) form2->SetTitle(resultTitle_);
+    if (form2 == nullptr) return;
+    form2->SetTitle(resultTitle_);
+    form2->SetTimeNote(resultTimeNote_);
 }
 
 void TForm1::RunGuarded(const std::function<void()>& handler) {

@@ -174,6 +174,8 @@ class TForm1 : public QWidget,
     std::shared_ptr<rpl::ResultSet> ADOQuery1_ = std::make_shared<rpl::ResultSet>();
     // Shared with the report form like the rows, so that either may go first.
     std::shared_ptr<std::string> resultTitle_ = std::make_shared<std::string>();
+    // Which time the shared result's times are in, as the report's banner says it.
+    std::shared_ptr<std::string> resultTimeNote_ = std::make_shared<std::string>();
     int fuso_ = 0;
     std::optional<rpl::WindowPlace> openedPlace_;  // as the start-up left it
     // The three usual panels, then the time mode.

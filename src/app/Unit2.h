@@ -30,6 +30,8 @@ class TForm2 : public QWidget {
     QPrintPreviewDialog* preview() const { return preview_; }
     // What the rows are, read like them whenever the report paints; the form keeps its share.
     void SetTitle(std::shared_ptr<const std::string> title) { title_ = std::move(title); }
+    // Which time the rows' times are in, shared the same way.
+    void SetTimeNote(std::shared_ptr<const std::string> note) { timeNote_ = std::move(note); }
     const rpl::report::TimetableReport& QuickRep1() const { return report_; }
     // Paints the report onto a device with the rows and the title as they are now.
     bool Print(QPagedPaintDevice& device);
@@ -37,6 +39,7 @@ class TForm2 : public QWidget {
   private:
     std::shared_ptr<const rpl::ResultSet> rows_;
     std::shared_ptr<const std::string> title_;
+    std::shared_ptr<const std::string> timeNote_;
     rpl::report::TimetableReport report_;
     // Made by the first preview: a printer loads the system's print support and asks it for
     // the default printer, which the window's start need not wait for.

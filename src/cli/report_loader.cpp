@@ -32,7 +32,8 @@ RplWriteReportPdf Module(const std::filesystem::path& programDir) {
 }  // namespace
 
 void WriteReportPdf(const std::filesystem::path& programDir, const ResultSet& rows,
-                    const std::filesystem::path& file, const std::string& title) {
+                    const std::filesystem::path& file, const std::string& title,
+                    const std::string& timeNote) {
     const RplWriteReportPdf write = Module(programDir);
     std::vector<const char*> names;
     for (const std::string& name : rows.columns()) names.push_back(name.c_str());
@@ -49,7 +50,8 @@ void WriteReportPdf(const std::filesystem::path& programDir, const ResultSet& ro
     const RplReportRows view{names.size(), names.data(), rows.rowCount(), cells.data(),
                              sizes.data()};
     char error[1024] = "";
-    if (write(&view, file.c_str(), title.c_str(), error, sizeof error) != 0) throw Error(error);
+    if (write(&view, file.c_str(), title.c_str(), timeNote.c_str(), error, sizeof error) != 0)
+        throw Error(error);
 }
 
 }  // namespace rpl::cli

@@ -12,6 +12,7 @@ namespace rpl::cli {
 // Writes the report of `rows` to `file` through the module in `programDir`. Throws rpl::Error
 // with the module's message, or saying which file is missing or wrong.
 void WriteReportPdf(const std::filesystem::path& programDir, const ResultSet& rows,
-                    const std::filesystem::path& file, const std::string& title);
+                    const std::filesystem::path& file, const std::string& title,
+                    const std::string& timeNote);
 
 }  // namespace rpl::cli

@@ -47,7 +47,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
         status = WriteResult(ctx, rows, TimetableLayout(o.whole));
     } else {
 #ifdef RPL_CLI_PDF
-        WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input));
+        WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input), ReportTimeNote(view));
 #else
         throw Error("--pdf: rpl_zavok-cli foi construído sem o relatório impresso");
 #endif

@@ -55,7 +55,7 @@ std::unique_ptr<QGuiApplication> GuiApplication() {
 }  // namespace
 
 void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file,
-                    const std::string& title) {
+                    const std::string& title, const std::string& timeNote) {
     const std::unique_ptr<QGuiApplication> own = GuiApplication();
     // Qt drops write errors of its devices: the PDF is made in memory (a few hundred KB) and
     // written through SafeFile, which checks every write, so a full disk keeps the old PDF.
@@ -67,6 +67,7 @@ void WriteReportPdf(const ResultSet& rows, const std::filesystem::path& file,
         writer.setCreator(QStringLiteral("rpl_zavok"));
         TimetableReport report(&rows);
         report.setTitle(title);
+        report.setTimeNote(timeNote);
         if (!report.Print(writer))
             throw Error("Não foi possível gravar o relatório em " + file.string());
     }

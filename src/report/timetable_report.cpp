@@ -38,9 +38,9 @@ constexpr std::array<Heading, 10> kHeadings = {{
     {"VOO", 11.64},
     {"DEP", 23.28},
     {"DEST", 33.87},
-    {"tipo", 44.45},
+    {"TIPO", 44.45},
     {"ROTA", 52.92},
-    {"Velo", 124.88},
+    {"VELO", 124.88},
     {"FL", 141.82},
     {"FREQ", 156.63},
     {"EET", 175.68},
@@ -53,6 +53,8 @@ constexpr double kBannerDpi = 96.0;  // the picture prints at its own size at th
 constexpr double kRuleLeft = 1.06, kRuleTop = 28.84, kRuleWidth = 185.47, kLabelHeight = 4.50;
 constexpr double kHeadingTop = 33.87;
 constexpr double kTitlePoints = 10.0;
+// The time note, where the banner's picture leaves room under its name.
+constexpr double kNoteLeft = 8.86, kNoteTop = 15.5, kNoteWidth = 60.0, kNotePoints = 9.0;
 constexpr double kDetailPoints = 8.0;
 
 // Room for rounding of the millimetre sums, far below a printer's dot.
@@ -120,7 +122,7 @@ class LaidText {
 // A text fitted to its room: one line, narrowed by at most this much when that makes it fit,
 // else wrapped (or cut where its field does not wrap). A four-letter code a hair wider than
 // its box stays whole instead of breaking after its third letter.
-constexpr double kNarrowest = 0.9;
+constexpr double kNarrowest = 0.85;
 struct Fitted {
     LaidText laid;
     double narrow;  // horizontal scale of the painted text, 1 when it fits as it is
@@ -137,6 +139,11 @@ struct Context {
     Scale scale;
     QFont detailFont = ReportFont(kDetailPoints);
     QFont titleFont = ReportFont(kTitlePoints);
+    QFont noteFont = [] {
+        QFont italic = ReportFont(kNotePoints);
+        italic.setItalic(true);
+        return italic;
+    }();
     QFont boldTitleFont = [this] {
         QFont bold = titleFont;
         bold.setBold(true);
@@ -155,6 +162,7 @@ struct Context {
         return QFontMetricsF(font, &device).lineSpacing() / scale.y;
     }
     const QFont& Font(double points, bool bold = false) const {
+        if (points == kNotePoints) return noteFont;
         if (points != kTitlePoints) return detailFont;
         return bold ? boldTitleFont : titleFont;
     }
@@ -222,14 +230,16 @@ std::vector<TimetableReport::Page> PaginateWith(const Context& ctx) {
 }
 
 std::vector<PlacedText> TextsWith(const Context& ctx, const TimetableReport::Page& page,
-                                  const std::string& title) {
+                                  const std::string& title, const std::string& note) {
     std::vector<PlacedText> texts;
-    const auto label = [&](std::string text, double left, double top, double width, bool bold) {
-        const Fitted fitted = ctx.Fit(text, kTitlePoints, false, width, bold);
-        texts.push_back({std::move(text), left, top, width, kLabelHeight, kTitlePoints, false, 1,
+    const auto label = [&](std::string text, double left, double top, double width, bool bold,
+                           double points = kTitlePoints) {
+        const Fitted fitted = ctx.Fit(text, points, false, width, bold);
+        texts.push_back({std::move(text), left, top, width, kLabelHeight, points, false, 1,
                          ctx.Widths(fitted), fitted.narrow, bold});
     };
     if (page.titleBand) {
+        if (!note.empty()) label(note, kNoteLeft, kNoteTop, kNoteWidth, false, kNotePoints);
         label(std::string(100, '_'), kRuleLeft, kRuleTop, kRuleWidth, false);
         // Written on the rule, between the banner and the headings, so the band keeps its
         // height and the pages their rows.
@@ -309,7 +319,7 @@ std::vector<TimetableReport::Page> TimetableReport::Paginate(const QPaintDevice&
 }
 
 std::vector<PlacedText> TimetableReport::Texts(const QPaintDevice& device, const Page& page) const {
-    return TextsWith(Context(rows_, device), page, title_);
+    return TextsWith(Context(rows_, device), page, title_, timeNote_);
 }
 
 void TimetableReport::Paint(QPainter& painter, QPagedPaintDevice& device) const {
@@ -319,7 +329,8 @@ void TimetableReport::Paint(QPainter& painter, QPagedPaintDevice& device) const 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0) device.newPage();
         if (pages[p].titleBand) PaintBanner(painter, ctx.scale);
-        for (const PlacedText& t : TextsWith(ctx, pages[p], title_)) PaintText(painter, ctx, t);
+        for (const PlacedText& t : TextsWith(ctx, pages[p], title_, timeNote_))
+            PaintText(painter, ctx, t);
     }
 }
 

@@ -66,9 +66,9 @@ struct PlacedText {
     bool bold = false;
 };
 
-// The room a field or heading has on its line: its own width, up to a little before the next one
-// to its right begins, so that two texts never touch.
-inline constexpr double kFieldGap = 0.3;
+// The room a field or heading has on its line: its own width, up to 0.7 mm before the next
+// one to its right begins, so that two texts show a gap at any zoom.
+inline constexpr double kFieldGap = 0.7;
 double FieldRoom(const DetailField& field);
 double HeadingRoom(const Heading& heading);
 
@@ -97,6 +97,10 @@ class TimetableReport {
     // inside the band's own height; empty prints nothing there.
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::string& title() const { return title_; }
+    // Which time the rows' times are in ("voos regulares em hora local (UTC−3)"), printed on the
+    // banner under its name; empty prints nothing there.
+    void setTimeNote(std::string note) { timeNote_ = std::move(note); }
+    const std::string& timeNote() const { return timeNote_; }
 
     // A4 portrait, 10 mm margins; before painting begins on the device.
     static void SetUpPage(QPagedPaintDevice& device);
@@ -120,6 +124,7 @@ class TimetableReport {
   private:
     const ResultSet* rows_;
     std::string title_;
+    std::string timeNote_;
 };
 
 }  // namespace rpl::report

@@ -2,6 +2,8 @@
 // alone ("MONTA") and the print preview.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
+
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
@@ -204,6 +206,59 @@ TEST_F(Timetable, TheReportIsTitledByWhatTheGridHolds) {
     Imprimir().click();
     EXPECT_EQ(form2.QuickRep1().title(), "");
     form2.preview()->close();
+}
+
+// The banner says which time the rows' times are in, as they were made: a change of the offset
+// or of the mode afterwards does not relabel them.
+TEST_F(Timetable, TheReportSaysWhichTimeItsRowsAreIn) {
+    TForm2 form2(form().sharedResult());
+    form().SetReportForm(&form2);
+    const struct {
+        int fuso;
+        bool aerodrome;
+        const char* note;
+    } cases[] = {
+        {3, false, "voos regulares em hora local (UTC\u22123)"},
+        {-2, false, "voos regulares em hora local (UTC+2)"},
+        {0, false, "voos regulares em hora local (UTC)"},
+        {3, true, "voos regulares na hora local de cada aeródromo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        form().setFuso(c.fuso);
+        form().setAerodromeTime(c.aerodrome);
+        form().PageControl1->setCurrentWidget(form().TabSheet4);
+        Build("SBSP");
+        form().setFuso(7);
+        form().setAerodromeTime(!c.aerodrome);
+        Imprimir().click();
+        ASSERT_NE(form2.preview(), nullptr);
+        EXPECT_EQ(form2.QuickRep1().timeNote(), c.note);
+    }
+    form2.preview()->close();
+}
+
+// The preview speaks Portuguese: its title and every command of its tool bar.
+TEST_F(Timetable, ThePreviewsTitleAndCommandsArePortuguese) {
+    TForm2 form2(form().sharedResult());
+    form().SetReportForm(&form2);
+    Build("SBSP");
+    Imprimir().click();
+    QPrintPreviewDialog* preview = form2.preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Visualizar impressão");
+    QStringList texts;
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (!action->text().isEmpty()) texts << action->text();
+    for (const char* english :
+         {"Next page", "Previous page", "First page", "Last page", "Fit width", "Fit page",
+          "Zoom in", "Zoom out", "Portrait", "Landscape", "Show single page", "Show facing pages",
+          "Show overview of all pages", "Print", "Page setup", "Close"})
+        EXPECT_FALSE(texts.contains(english)) << english;
+    for (const char* portuguese : {"Próxima página", "Imprimir", "Configurar página", "Ampliar"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(portuguese)))
+            << portuguese << " in " << texts.join(", ").toStdString();
+    preview->close();
 }
 
 TEST_F(Timetable, TheReportFormAndTheWindowMayGoInEitherOrder) {

@@ -132,9 +132,9 @@ TEST_F(Report, TitleBandHoldsTheRuleAndTheHeadingsAtTheirPlaces) {
         {"VOO", 11.64, 33.87},
         {"DEP", 23.28, 33.87},
         {"DEST", 33.87, 33.87},
-        {"tipo", 44.45, 33.87},
+        {"TIPO", 44.45, 33.87},
         {"ROTA", 52.92, 33.87},
-        {"Velo", 124.88, 33.87},
+        {"VELO", 124.88, 33.87},
         {"FL", 141.82, 33.87},
         {"FREQ", 156.63, 33.87},
         {"EET", 175.68, 33.87},
@@ -302,6 +302,7 @@ void ExpectNoTextOverPage(const TimetableReport& report, const QPaintDevice& dev
             for (double w : t.lineWidths) EXPECT_LE(w, t.width + kTolerance);
             const bool rule = t.text.find_first_not_of('_') == std::string::npos;
             if (rule || t.bold) continue;  // the rule and the title span the band
+            if (t.top < 28.0) continue;    // the time note, on the banner
             const double next =
                 t.points == 10.0 ? NextLeft(Headings(), t.left) : NextLeft(DetailFields(), t.left);
             EXPECT_LE(t.left + t.width + kFieldGap, next + kTolerance);
@@ -324,6 +325,62 @@ TEST(ReportFace, IsArialOrATwinWithArialsWidths) {
     EXPECT_NEAR(mm, 4 * 0.667 * 8 * 25.4 / 72, 0.05);
 }
 
+// Neighbouring fields and headings show a gap at 100 %: "SBMO" and "B738/M" never touch.
+TEST_F(Report, NeighbouringTextsShowAGapOfAtLeastSevenTenthsOfAMillimetre) {
+    ResultSet rows = PlainTimetable(2);
+    for (const auto& [column, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"voo", "GLO1918"},
+             {"dep", "SBMO"},
+             {"dest", "SWGN"},
+             {"tipo", "B38M/M"},
+             {"rota", "ARURU Z35 MCE ARURU Z35 MCE ARURU Z35 MCE ARURU Z35 MCE"},
+             {"vel", "N0452"},
+             {"fl", "370"},
+             {"dias", "1234567"},
+             {"eet", "02:36"}})
+        rows = WithCell(rows, 0, column, text);
+    TimetableReport report(&rows);
+    const auto pages = report.Paginate(*writer);
+    const auto texts = report.Texts(*writer, pages.at(0));
+    for (const double top : {33.87, pages[0].bands[0].top}) {
+        std::vector<const PlacedText*> line;
+        for (const PlacedText& t : texts)
+            if (std::abs(t.top - top) < kTolerance) line.push_back(&t);
+        std::sort(line.begin(), line.end(),
+                  [](const PlacedText* a, const PlacedText* b) { return a->left < b->left; });
+        ASSERT_GT(line.size(), 5u);
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const PlacedText& before = *line[i - 1];
+            const double end =
+                before.left + *std::max_element(before.lineWidths.begin(), before.lineWidths.end());
+            EXPECT_GE(line[i]->left - end, 0.7 - kTolerance)
+                << "'" << before.text << "' and '" << line[i]->text << "'";
+        }
+    }
+}
+
+// The banner says which time the times are in, on the first page only, above the rule.
+TEST_F(Report, TheTimeNoteIsOnTheBannerOfTheFirstPage) {
+    const ResultSet rows = PlainTimetable(121);
+    TimetableReport report(&rows);
+    report.setTimeNote("voos regulares em hora local (UTC\u22123)");
+    const auto pages = report.Paginate(*writer);
+    ASSERT_EQ(pages.size(), 3u) << "the note takes no line of the pages";
+    const auto first = report.Texts(*writer, pages[0]);
+    const auto note = std::find_if(first.begin(), first.end(), [](const PlacedText& t) {
+        return t.text == "voos regulares em hora local (UTC\u22123)";
+    });
+    ASSERT_NE(note, first.end());
+    EXPECT_LE(note->top + note->height, 28.84 + kTolerance) << "above the rule";
+    EXPECT_EQ(note->lines, 1);
+    EXPECT_LE(note->lineWidths.at(0), note->width + kTolerance);
+    for (const auto& t : report.Texts(*writer, pages[1]))
+        EXPECT_NE(t.text, note->text) << "on the second page";
+    report.setTimeNote("");
+    for (const auto& t : report.Texts(*writer, report.Paginate(*writer)[0]))
+        EXPECT_GE(t.top, 28.0) << "no note: nothing on the banner but the picture";
+}
+
 TEST_F(Report, PaintedTextsStayInsideTheirBoxes) {
     // The widest codes and types of the published files, and texts too wide for any box.
     struct Case {
@@ -333,7 +390,7 @@ TEST_F(Report, PaintedTextsStayInsideTheirBoxes) {
         bool narrow;  // printed a little narrower to keep one line
     };
     const Case cases[] = {
-        {"dest", "SBSP", 1, false},
+        {"dest", "SBSP", 1, true},  // a hair wider than the room that keeps the gap
         {"dest", "SBMG", 1, true},  // a hair wider than the room before tipo
         {"dest", "SWGN", 1, true},
         {"dep", "SWGN", 1, false},    // dep has more room
@@ -362,7 +419,8 @@ TEST_F(Report, PaintedTextsStayInsideTheirBoxes) {
         ASSERT_NE(it, texts.end());
         EXPECT_EQ(it->lines, c.lines);
         EXPECT_EQ(it->narrow < 1.0, c.narrow) << it->narrow;
-        EXPECT_GE(it->narrow, 0.9);
+        // The widest code (SWGN) keeps one line and the gap before the type.
+        EXPECT_GE(it->narrow, 0.85);
         if (c.lines == 1)
             EXPECT_NEAR(pages[0].bands[1].height, kDetailBandHeight, kTolerance);
         else

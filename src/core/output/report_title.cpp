@@ -31,4 +31,9 @@ std::string SearchTitle(const SearchInput& input) {
     return "Pesquisa";
 }
 
+std::string ReportTimeNote(const TimeView& view) {
+    if (view.mode == TimeMode::Aerodromo) return "voos regulares na hora local de cada aeródromo";
+    return "voos regulares em hora local (" + TimeModeShortText(view) + ")";
+}
+
 }  // namespace rpl

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
 
@@ -16,6 +17,10 @@ std::string TimetableTitle(const TimetableInput& input);
 
 // "Pesquisa por voo: GLO1757", "Pesquisa por origem - destino: SBSP - SBRJ" and so on.
 std::string SearchTitle(const SearchInput& input);
+
+// Which time the printed times are in, on the report's banner: "voos regulares em hora local
+// (UTC−3)", or in each aerodrome's own.
+std::string ReportTimeNote(const TimeView& view);
 
 inline constexpr const char* kDrawTitle = "Sorteio de voo";
 

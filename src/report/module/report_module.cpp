@@ -23,9 +23,9 @@ void Message(const char* text, char* error, std::size_t size) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int rpl_write_report_pdf_1(
-    const RplReportRows* rows, const char* file, const char* title, char* error,
-    std::size_t errorSize) {
+extern "C" __attribute__((visibility("default"))) int rpl_write_report_pdf_2(
+    const RplReportRows* rows, const char* file, const char* title, const char* timeNote,
+    char* error, std::size_t errorSize) {
     try {
         rpl::ResultSet set(std::vector<std::string>(rows->names, rows->names + rows->columns));
         std::vector<std::string_view> cells(rows->columns);
@@ -36,7 +36,7 @@ extern "C" __attribute__((visibility("default"))) int rpl_write_report_pdf_1(
             }
             set.appendRow(cells);
         }
-        rpl::report::WriteReportPdf(set, file, title);
+        rpl::report::WriteReportPdf(set, file, title, timeNote);
         return 0;
     } catch (const std::exception& e) {
         Message(e.what(), error, errorSize);
@@ -46,4 +46,4 @@ extern "C" __attribute__((visibility("default"))) int rpl_write_report_pdf_1(
     return 1;
 }
 
-static_assert(std::is_same_v<decltype(&rpl_write_report_pdf_1), RplWriteReportPdf>);
+static_assert(std::is_same_v<decltype(&rpl_write_report_pdf_2), RplWriteReportPdf>);

@@ -17,16 +17,17 @@ struct RplReportRows {
     const std::size_t* sizes;
 };
 
-// Writes the report of `rows`, with `title` on its title band, to the PDF file `file` (both
+// Writes the report of `rows`, with `title` on its title band and `timeNote` (which time the
+// times are in) on its banner, to the PDF file `file` (both
 // UTF-8, terminated). Yields 0 when the file is written; otherwise the message, terminated and
 // cut to `errorSize` bytes, is in `error`.
 using RplWriteReportPdf = int (*)(const RplReportRows* rows, const char* file, const char* title,
-                                  char* error, std::size_t errorSize);
+                                  const char* timeNote, char* error, std::size_t errorSize);
 }
 
 namespace rpl::report {
 // The module's file, beside the program, and the name of its RplWriteReportPdf. A new layout of
-// RplReportRows gets a new name, so an older module is refused instead of misread.
+// RplReportRows or of the call gets a new name, so an older module is refused instead of misread.
 inline constexpr const char* kModuleFile = "rpl_zavok-pdf.so";
-inline constexpr const char* kWriteReportPdfSymbol = "rpl_write_report_pdf_1";
+inline constexpr const char* kWriteReportPdfSymbol = "rpl_write_report_pdf_2";
 }  // namespace rpl::report
