@@ -3,81 +3,134 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <regex>
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace rpl::cli {
 namespace {
 
+// A rule's pattern is its whole text with "$" for a piece that is kept (the replacement's $1, $2
+// …) and "*" for one that is not. Matched by hand, not by std::regex, whose matcher recurses once
+// a character and so overflows the stack on a long argument quoted in an error.
 struct Rule {
-    std::regex pattern;
-    const char* replacement;  // std::regex_replace format: $1 is the first group
+    std::string_view pattern;
+    std::string_view replacement;
 };
 
-// Whole texts only: a text that merely contains one of these words stays as it is.
-const std::vector<Rule>& CoreRules() {
-    static const std::vector<Rule> rules = [] {
-        const std::pair<const char*, const char*> table[] = {
-            {"'(.*)' is not a valid time", "'$1' não é uma hora válida"},
-            {"'(.*)' is not a valid integer value", "'$1' não é um número inteiro válido"},
-            {"File not found", "arquivo não encontrado"},
-            {"Invalid filename", "pasta não encontrada ou nome de arquivo inválido"},
-            {"File access denied", "acesso ao arquivo negado"},
-            {"Disk read error", "erro de leitura do disco"},
-            {"Unable to read (.*)", "Não foi possível ler o arquivo $1"},
-            {"Unable to write to (.*)", "Não foi possível gravar o arquivo $1"},
-        };
-        std::vector<Rule> out;
-        for (const auto& [pattern, replacement] : table)
-            out.push_back({std::regex(pattern), replacement});
-        return out;
-    }();
-    return rules;
+// The pieces of `text` that the pattern's "$" and "*" stand for, in order; nothing when the text
+// is not of that shape. Each literal after the first is taken at its last place that leaves room
+// for the rest, so the earlier pieces are the longest, as a greedy ".*" would have them.
+std::optional<std::vector<std::string_view>> Match(std::string_view pattern,
+                                                   std::string_view text) {
+    std::vector<std::string_view> literals;
+    std::string wildcards;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= pattern.size(); ++at) {
+        if (at < pattern.size() && pattern[at] != '$' && pattern[at] != '*') continue;
+        literals.push_back(pattern.substr(from, at - from));
+        if (at < pattern.size()) wildcards.push_back(pattern[at]);
+        from = at + 1;
+    }
+    if (wildcards.empty()) {
+        if (text != pattern) return std::nullopt;
+        return std::vector<std::string_view>{};
+    }
+    const std::string_view head = literals.front(), tail = literals.back();
+    if (text.size() < head.size() + tail.size() || !text.starts_with(head) || !text.ends_with(tail))
+        return std::nullopt;
+    // Where each literal begins, the last one at the end of the text.
+    std::vector<std::size_t> begins(literals.size());
+    begins.back() = text.size() - tail.size();
+    for (std::size_t i = literals.size() - 2; i >= 1; --i) {
+        const std::size_t limit = begins[i + 1];
+        if (limit < head.size() + literals[i].size()) return std::nullopt;
+        const std::size_t found = text.substr(0, limit).rfind(literals[i]);
+        if (found == std::string_view::npos || found < head.size()) return std::nullopt;
+        begins[i] = found;
+    }
+    std::vector<std::string_view> pieces;
+    for (std::size_t i = 0; i + 1 < literals.size(); ++i) {
+        const std::size_t start = i == 0 ? head.size() : begins[i] + literals[i].size();
+        if (begins[i + 1] < start) return std::nullopt;
+        pieces.push_back(text.substr(start, begins[i + 1] - start));
+    }
+    return pieces;
 }
+
+std::string Replace(std::string_view replacement, std::string_view pattern,
+                    const std::vector<std::string_view>& pieces) {
+    // Only the pieces of "$" are numbered.
+    std::vector<std::string_view> kept;
+    std::size_t next = 0;
+    for (const char c : pattern)
+        if (c == '$' || c == '*') {
+            if (c == '$') kept.push_back(pieces[next]);
+            ++next;
+        }
+    std::string out;
+    for (std::size_t at = 0; at < replacement.size(); ++at) {
+        const char c = replacement[at];
+        if (c == '$' && at + 1 < replacement.size() && replacement[at + 1] >= '1' &&
+            replacement[at + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(replacement[++at] - '1');
+            if (n < kept.size()) out.append(kept[n]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Whole texts only: a text that merely contains one of these words stays as it is.
+constexpr Rule kCoreRules[] = {
+    {"'$' is not a valid time", "'$1' não é uma hora válida"},
+    {"'$' is not a valid integer value", "'$1' não é um número inteiro válido"},
+    {"File not found", "arquivo não encontrado"},
+    {"Invalid filename", "pasta não encontrada ou nome de arquivo inválido"},
+    {"File access denied", "acesso ao arquivo negado"},
+    {"Disk read error", "erro de leitura do disco"},
+    {"Unable to read $", "Não foi possível ler o arquivo $1"},
+    {"Unable to write to $", "Não foi possível gravar o arquivo $1"},
+};
 
 // CLI11's messages, by their English shape.
-const std::vector<Rule>& ParserRules() {
-    static const std::vector<Rule> rules = [] {
-        const std::pair<const char*, const char*> table[] = {
-            {"A subcommand is required", "Falta o comando (veja rpl_zavok-cli --help)"},
-            {"Requires at least 1 subcommands", "Falta o comando (veja rpl_zavok-cli --help)"},
-            {"Requires at most 1 subcommands.*", "Um só comando por vez"},
-            {"(.*) is required", "Falta $1"},
-            {"The following arguments? (?:was|were) not expected: (.*)",
-             "Argumento inesperado: $1 (veja rpl_zavok-cli --help)"},
-            {"(.*): 1 required .* missing", "$1: falta o valor"},
-            {"(.*): \\d+ required .* missing", "$1: faltam valores"},
-            {"Expected .* arguments to (.*), got .*", "$1: número de valores errado"},
-            {"(.*): too many inputs for a flag", "$1: não leva valor"},
-            {"(.*): Should be true/false or a number", "$1: não leva valor"},
-            {"The value (.*) is not an allowed value for (.*)", "$2: '$1' não é um valor aceito"},
-            {"Could not convert: (.*) = (.*)", "$1: '$2' não é um valor aceito"},
-            {"(.*): (.*) not in \\{(.*)\\}", "$1: '$2' não é um valor aceito (use $3)"},
-            {"(.*) requires (.*)", "$1 pede $2"},
-            {"(.*) excludes (.*)", "$1 não vai com $2"},
-        };
-        std::vector<Rule> out;
-        for (const auto& [pattern, replacement] : table)
-            out.push_back({std::regex(pattern), replacement});
-        return out;
-    }();
-    return rules;
-}
+constexpr Rule kParserRules[] = {
+    {"A subcommand is required", "Falta o comando (veja rpl_zavok-cli --help)"},
+    {"Requires at least 1 subcommands", "Falta o comando (veja rpl_zavok-cli --help)"},
+    {"Requires at most 1 subcommands*", "Um só comando por vez"},
+    {"$ is required", "Falta $1"},
+    {"The following argument was not expected: $",
+     "Argumento inesperado: $1 (veja rpl_zavok-cli --help)"},
+    {"The following arguments were not expected: $",
+     "Argumento inesperado: $1 (veja rpl_zavok-cli --help)"},
+    {"$: 1 required * missing", "$1: falta o valor"},
+    {"$: * required * missing", "$1: faltam valores"},
+    {"Expected * arguments to $, got *", "$1: número de valores errado"},
+    {"$: too many inputs for a flag", "$1: não leva valor"},
+    {"$: Should be true/false or a number", "$1: não leva valor"},
+    {"The value $ is not an allowed value for $", "$2: '$1' não é um valor aceito"},
+    {"Could not convert: $ = $", "$1: '$2' não é um valor aceito"},
+    {"$: $ not in {$}", "$1: '$2' não é um valor aceito (use $3)"},
+    {"$ requires $", "$1 pede $2"},
+    {"$ excludes $", "$1 não vai com $2"},
+};
 
-std::string Rewrite(const std::vector<Rule>& rules, const std::string& text) {
+std::string Rewrite(std::span<const Rule> rules, std::string_view text) {
     for (const Rule& rule : rules)
-        if (std::regex_match(text, rule.pattern))
-            return std::regex_replace(text, rule.pattern, rule.replacement);
-    return text;
+        if (const auto pieces = Match(rule.pattern, text))
+            return Replace(rule.replacement, rule.pattern, *pieces);
+    return std::string(text);
 }
 
 }  // namespace
 
-std::string InPortuguese(std::string_view text) { return Rewrite(CoreRules(), std::string(text)); }
+std::string InPortuguese(std::string_view text) { return Rewrite(kCoreRules, text); }
 
 std::string ParserMessage(const CLI::ParseError& error) {
     // A validator's text is ours already; only the parser's own words change.
-    return Rewrite(ParserRules(), error.what());
+    return Rewrite(kParserRules, error.what());
 }
 
 void TranslateHelp(CLI::App& app) {
