@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/ascii.h"
+
 namespace rpl::cli {
 namespace {
 
@@ -219,8 +221,7 @@ CLI::Validator DecimalInteger(long long lowest, long long highest) {
             long long value = 0;
             const char* end = digits.data() + digits.size();
             const bool sign = !digits.empty() && digits.front() == '-' && !plus;
-            const bool number =
-                !digits.empty() && (sign || (digits.front() >= '0' && digits.front() <= '9'));
+            const bool number = !digits.empty() && (sign || IsDigit(digits.front()));
             const auto [at, ec] = std::from_chars(digits.data(), end, value);
             if (!number || ec != std::errc() || at != end || value < lowest || value > highest)
                 return fmt::format("'{}' não é um número inteiro de {} a {}", text, lowest,

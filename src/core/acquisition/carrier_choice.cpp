@@ -10,11 +10,10 @@
 
 #include "core/acquisition/carrier_file.h"
 #include "core/error.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A run of 1 to `most` digits at text[at]; moves at past it.
 std::optional<int> Number(std::string_view text, std::size_t& at, std::size_t most) {
@@ -31,9 +30,7 @@ std::optional<int> MonthName(std::string_view text, std::size_t& at) {
     static constexpr std::array<std::string_view, 12> kMonths = {
         "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
     if (text.size() < at + 3) return std::nullopt;
-    std::string name(text.substr(at, 3));
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string name = LowerCase(text.substr(at, 3));
     for (std::size_t m = 0; m < kMonths.size(); ++m)
         if (name == kMonths[m]) {
             at += 3;
