@@ -12,6 +12,9 @@
 //   rpl_bench info STORE [--max-linha]           the start-up's count and validity
 //   rpl_bench paged STORE SEARCH [COLUMN...]     a search as the window pages it: to its first
 //                                                rows, to all, then a title sort by each column
+//   rpl_bench plan STORE [FIELD=VALUE...] [sort=COLUMN...]   the planning page's search, paged
+//                                                as `paged`; FIELD: de para empresa tipo partida
+//                                                max-eet max-nm rota
 //
 // WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO | montar (appends)
 // Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
@@ -27,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -39,6 +43,7 @@
 #include "core/planning/operating_date.h"
 #include "core/queries/flight_store.h"
 #include "core/queries/paged_search.h"
+#include "core/queries/plan_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -472,6 +477,54 @@ int Paged(const Args& a) {
     return 0;
 }
 
+int Plan(const Args& a) {
+    const std::vector<std::string>& w = a.words;
+    rpl::PlanTexts texts;
+    std::vector<std::string> sorts;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        const auto eq = w[i].find('=');
+        if (eq == std::string::npos) throw std::runtime_error("plan: FIELD=VALUE, not " + w[i]);
+        const std::string field = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+        std::string* into = field == "de"        ? &texts.from
+                            : field == "para"    ? &texts.to
+                            : field == "empresa" ? &texts.airline
+                            : field == "tipo"    ? &texts.type
+                            : field == "partida" ? &texts.window
+                            : field == "max-eet" ? &texts.maxEet
+                            : field == "max-nm"  ? &texts.maxNm
+                            : field == "rota"    ? &texts.route
+                                                 : nullptr;
+        if (field == "sort")
+            sorts.push_back(value);
+        else if (into)
+            *into = value;
+        else
+            throw std::runtime_error("plan: no field " + field);
+    }
+    const auto read = rpl::ReadPlanTexts(texts);
+    if (const auto* refusal = std::get_if<rpl::PlanRefusal>(&read))
+        throw std::runtime_error(refusal->message);
+    const Store store = OpenStore(a);
+    rpl::ResultSet rs;
+    double first = -1;
+    const auto start = Clock::now();
+    rpl::PagePlan(store, std::get<rpl::PlanInput>(read), a.View(), rs,
+                  {[&] {
+                       if (first < 0 && rs.rowCount() > 0) first = Since(start);
+                   },
+                   {},
+                   {}});
+    const double all = Since(start);
+    std::printf("rows=%zu\npaged=%d\nfirst_rows=%.6f\nall_rows=%.6f\n", rs.rowCount(),
+                rs.paged() ? 1 : 0, first, all);
+    for (const std::string& column : sorts) {
+        const auto sorting = Clock::now();
+        rs.setSortText(column + " ASC");
+        std::printf("sort_%s=%.6f\n", column.c_str(), Since(sorting));
+    }
+    return 0;
+}
+
 // What the status bar needs at start-up (the CLI's info without its libraries): open the store,
 // count the flights, read the validity. --max-linha counts by the highest linha instead, which
 // equals the count while linha runs 1..N.
@@ -504,6 +557,7 @@ int main(int argc, char** argv) {
             if (command == "all-flights") return AllFlights(a);
             if (command == "info") return Info(a);
             if (command == "paged") return Paged(a);
+            if (command == "plan") return Plan(a);
         }
         std::fprintf(stderr, "usage: see the head of bench/rpl_bench.cpp\n");
         return 2;

@@ -113,7 +113,7 @@ void AddTimetableCommands(CLI::App& app, Context& ctx);    // timetable, sorteio
 void AddAcquisitionCommands(CLI::App& app, Context& ctx);  // importar, carregar, baixar
 void AddOutputCommands(CLI::App& app, Context& ctx);       // montar, exportar, estatisticas
 void AddAerodromeCommands(CLI::App& app, Context& ctx);    // aerodromo
-void AddPlanningCommands(CLI::App& app, Context& ctx);     // plano, partidas
+void AddPlanningCommands(CLI::App& app, Context& ctx);     // plano, partidas, planejar
 
 // The tool's command line: its options and commands, whose actions write to ctx.
 std::unique_ptr<CLI::App> MakeApp(Context& ctx);

@@ -1,14 +1,16 @@
-// plano and partidas: a flight's card (or the flight planner's address for it) and the next
-// departures of an aerodrome.
+// plano, partidas and planejar: a flight's card (or the flight planner's address for it), the
+// next departures of an aerodrome, and the combined search of the planning page.
 #include <chrono>
 #include <memory>
 #include <ostream>
+#include <variant>
 
 #include "cli/cli.h"
 #include "cli/messages.h"
 #include "core/aerodromes/local_time.h"
 #include "core/planning/flight_card.h"
 #include "core/queries/departures.h"
+#include "core/queries/plan_search.h"
 #include "core/queries/timetable.h"
 #include "core/text/edit_text.h"
 
@@ -86,6 +88,18 @@ int Partidas(Context& ctx, const DeparturesOptions& o) {
     return status;
 }
 
+int Planejar(Context& ctx, const PlanTexts& texts) {
+    auto read = ReadPlanTexts(texts);
+    if (const auto* refusal = std::get_if<PlanRefusal>(&read)) throw Refused(refusal->message);
+    const TimeView view = ctx.View();
+    const Store store = ctx.OpenStore();
+    const ResultSet rows = RunPlan(store, std::get<PlanInput>(read), view);
+    const int status = WriteResult(ctx.out, rows, PlanLayout());
+    ctx.ReportView(view, rows);
+    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    return status;
+}
+
 }  // namespace
 
 void AddPlanningCommands(CLI::App& app, Context& ctx) {
@@ -106,6 +120,20 @@ void AddPlanningCommands(CLI::App& app, Context& ctx) {
     partidas->add_option("--horas", d->hours, "quantas horas à frente, de 1 a 48 (padrão 3)")
         ->check(DecimalInteger(1, 48));
     SetAction(partidas, ctx, [&ctx, d] { return Partidas(ctx, *d); });
+
+    auto t = std::make_shared<PlanTexts>();
+    auto* planejar = app.add_subcommand(
+        "planejar", "os voos que atendem a todos os critérios dados (a página Planejar)");
+    planejar->add_option("--de", t->from, "ICAO de origem (vários separados por vírgulas)");
+    planejar->add_option("--para", t->to, "ICAO de destino (vários separados por vírgulas)");
+    planejar->add_option("--empresa", t->airline, "o ICAO da empresa (início do número do voo)");
+    planejar->add_option("--tipo", t->type, "parte do tipo da aeronave");
+    planejar->add_option("--partida", t->window,
+                         "partida local entre HH:MM-HH:MM (pode passar da meia-noite)");
+    planejar->add_option("--max-eet", t->maxEet, "duração máxima, HH:MM");
+    planejar->add_option("--max-nm", t->maxNm, "distância máxima em milhas náuticas");
+    planejar->add_option("--rota", t->route, "parte da rota completa");
+    SetAction(planejar, ctx, [&ctx, t] { return Planejar(ctx, *t); });
 }
 
 }  // namespace rpl::cli

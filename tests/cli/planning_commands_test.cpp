@@ -1,7 +1,14 @@
 // plano and partidas through the CLI: the card's lines, the planner's addresses, exit codes.
 #include <gtest/gtest.h>
 
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+
 #include "support/cli_run.h"
+#include "support/plan_filter.h"
 #include "support/test_store.h"
 
 namespace rpl::cli {
@@ -111,6 +118,116 @@ TEST_F(PlanningCli, PlanoEscapesItsValuesAsEveryResult) {
     ASSERT_EQ(o.status, kDone) << o.err;
     EXPECT_NE(o.out.find("\nrota\tDCT A\\\\B\\tC DCT\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\nobservacoes\tRMK/X\\\\Y\n"), std::string::npos) << o.out;
+}
+
+TEST_F(PlanningCli, PlanejarPrintsTheFlightsThePlainFilterKeeps) {
+    Store s = Created();
+    AddFlight(s, {.voo = "GLO1001",
+                  .dep = "SBGR",
+                  .dest = "SBRJ",
+                  .eobt = "10:00",
+                  .eet = "00:55",
+                  .rota = "DCT UZ10 EDMUP",
+                  .dias = "1234567",
+                  .desde = "250626",
+                  .ate = "010726"});
+    AddFlight(s, {.voo = "GLO1002",
+                  .dep = "SBGR",
+                  .dest = "SBPA",
+                  .eobt = "01:00",
+                  .eet = "01:30",
+                  .tipo = "B38M/M",
+                  .dias = "0030000",
+                  .desde = "250626",
+                  .ate = "010726"});
+    AddFlight(s, {.voo = "ACN2001",
+                  .dep = "SBSP",
+                  .dest = "SBEG",
+                  .eobt = "23:30",
+                  .eet = "03:50",
+                  .tipo = "A320/M",
+                  .rota = "UM540 UZ6",
+                  .desde = "010626",
+                  .ate = "UFN   "});
+    AddFlight(s, {.voo = "ACN2002",
+                  .dep = "SBEG",
+                  .dest = "SBGR",
+                  .eobt = "12:00",
+                  .eet = "03:30",
+                  .tipo = "A321/M",
+                  .dias = "0000067",
+                  .desde = "270626",
+                  .ate = "UFN   "});
+    AddFlight(s, {.voo = "TAM3001",
+                  .dep = "SBGR",
+                  .dest = "SBSP",
+                  .eobt = "21:00",
+                  .eet = "00:40",
+                  .tipo = "A319/M",
+                  .rota = "UZ6 DCT",
+                  .desde = "250626",
+                  .ate = "010726"});
+
+    struct Case {
+        std::vector<std::string> args;  // after --fuso 3
+        testing::PlanAsk ask;
+    };
+    const std::vector<Case> cases = {
+        {{"planejar"}, {}},
+        {{"planejar", "--de", "sbgr,SBSP"}, {.from = {"SBGR", "SBSP"}}},
+        {{"planejar", "--para", "SBGR", "--empresa", "ACN"}, {.to = {"SBGR"}, .airline = "ACN"}},
+        {{"planejar", "--tipo", "A32", "--max-eet", "03:30"}, {.type = "A32", .maxEet = 210}},
+        {{"planejar", "--partida", "18:00-07:00"}, {.window = {{1080, 420}}}},
+        {{"planejar", "--max-nm", "500", "--rota", "uz"}, {.route = "UZ", .maxNm = 500}},
+        {{"--data", "2026-06-27", "planejar", "--de", "SBEG,SBGR"},
+         {.from = {"SBEG", "SBGR"},
+          .date = std::chrono::sys_days(std::chrono::year(2026) / std::chrono::June / 27)}},
+    };
+    const auto raw = testing::RawFlights(s);
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--fuso", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto o = Run(args);
+        std::string expected;
+        for (const auto& f : raw)
+            if (testing::Matches(f, c.ask, 3)) expected += f.voo + " ";
+        std::string got;
+        std::istringstream lines(o.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line,
+                  "voo\tempresa\ttipo\tdep\tpartida_local\tpartida_utc\tdest\tchegada_local\t"
+                  "chegada_utc\teet\tnm\tdias\tvalidade\trota");
+        while (std::getline(lines, line)) got += line.substr(0, line.find('\t')) + " ";
+        // The rows come by local departure; the filter's by linha.
+        const auto sorted = [](const std::string& list) {
+            std::istringstream words(list);
+            std::vector<std::string> v{std::istream_iterator<std::string>(words), {}};
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        EXPECT_EQ(sorted(got), sorted(expected)) << c.args.back();
+        EXPECT_FALSE(expected.empty()) << c.args.back();
+        EXPECT_EQ(o.status, kDone) << o.err;
+    }
+
+    // One line as a pilot reads it: the next day's arrival marked after a blank.
+    const auto one = Run({"--fuso", "3", "planejar", "--empresa", "ACN", "--para", "SBEG"});
+    EXPECT_NE(
+        one.out.find("\nACN2001\tACN\tA320/M\tSBSP\t20:30\t23:30\tSBEG\t00:20 +1\t03:20\t"
+                     "03:50\t1460\tseg ter qua qui sex\t01/06/2026 até nova ordem\tUM540 UZ6\n"),
+        std::string::npos)
+        << one.out;
+
+    const auto none = Run({"planejar", "--de", "SBXX"});
+    EXPECT_EQ(none.status, kNothingFound);
+    EXPECT_EQ(none.err, "Não foram encontrados resultados\n");
+    EXPECT_EQ(none.out.find('\n'), none.out.size() - 1) << "the header alone";
+    for (const char* bad : {"--partida", "--max-eet", "--max-nm"}) {
+        const auto refused = Run({"planejar", bad, "x"});
+        EXPECT_EQ(refused.status, kRefused) << bad;
+        EXPECT_EQ(refused.err.rfind("ERRO - ", 0), 0u) << refused.err;
+    }
 }
 
 }  // namespace

@@ -20,13 +20,6 @@ using std::chrono::sys_days;
 // How far ahead the next date of a flight is looked for: a year covers every validity.
 constexpr int kLookAheadDays = 370;
 
-std::string ValidityText(std::string_view desde, std::string_view ate) {
-    const auto from = ReadRplDate(desde);
-    const std::string start = from ? DateText(*from) : Trimmed(desde);
-    if (IsOpenEnd(ate)) return start + " até nova ordem";
-    const auto to = ReadRplDate(ate);
-    return start + " a " + (to ? DateText(*to) : Trimmed(ate));
-}
 
 // One end of the flight: its zone's offset on the day, or Fuso's when the zone is unknown.
 struct End {
@@ -167,7 +160,7 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
         {"nivel", "Nível", Trimmed(v("fl"))},
         {"rota", "Rota", Trimmed(v("rota"))},
         {"observacoes", "Observações", Trimmed(v("obs"))},
-        {"validade", "Validade", ValidityText(v("desde"), v("ate"))},
+        {"validade", "Validade", ValidityDates(v("desde"), v("ate"))},
         {"dias", "Dias", DaysAsNames(v("dias"))},
     };
     const std::chrono::year_month_day ymd{at};

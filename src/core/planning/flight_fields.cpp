@@ -5,6 +5,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "core/planning/operating_date.h"
 #include "core/text/ascii.h"
 #include "core/text/date_text.h"
 
@@ -27,12 +28,16 @@ std::string WakeCategory(std::string_view tipo) {
     return slash == std::string_view::npos ? std::string() : Trimmed(tipo.substr(slash + 1));
 }
 
-std::string DaysAsNames(std::string_view dias) {
+std::string DaysAsNames(std::string_view dias, int shiftDays) {
     static constexpr std::array<const char*, 7> kNames = {"seg", "ter", "qua", "qui",
                                                           "sex", "sáb", "dom"};
+    std::array<bool, 7> on{};
+    for (std::size_t i = 0; i < 7 && i < dias.size(); ++i)
+        if (dias[i] == static_cast<char>('1' + i))
+            on[static_cast<std::size_t>(((static_cast<int>(i) + shiftDays) % 7 + 7) % 7)] = true;
     std::string out;
-    for (std::size_t i = 0; i < 7 && i < dias.size(); ++i) {
-        if (dias[i] != static_cast<char>('1' + i)) continue;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (!on[i]) continue;
         if (!out.empty()) out += ' ';
         out += kNames[i];
     }
@@ -72,5 +77,36 @@ std::string MinutesText(int minutes, bool wrap) {
 }
 
 std::string DateText(std::chrono::sys_days day) { return fmt::format("{:%d/%m/%Y}", day); }
+
+std::string ValidityDates(std::string_view desde, std::string_view ate, bool shortStart,
+                          int shiftDays) {
+    const std::chrono::days shift(shiftDays);
+    const auto from = ReadRplDate(desde);
+    std::string start = from ? DateText(*from + shift) : Trimmed(desde);
+    if (IsOpenEnd(ate)) return start + " até nova ordem";
+    const auto to = ReadRplDate(ate);
+    if (!to) return start + " a " + Trimmed(ate);
+    const std::chrono::sys_days end = *to + shift;
+    if (shortStart && from &&
+        std::chrono::year_month_day(*from + shift).year() ==
+            std::chrono::year_month_day(end).year())
+        start = fmt::format("{:%d/%m}", *from + shift);
+    return start + " a " + DateText(end);
+}
+
+std::string RouteLine(std::string_view rota) {
+    std::string out;
+    bool blank = false;
+    for (char c : rota) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
 
 }  // namespace rpl

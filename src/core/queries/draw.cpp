@@ -5,8 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "core/planning/flight_fields.h"
-#include "core/planning/great_circle.h"
+#include "core/queries/flight_conditions.h"
 #include "core/queries/projection.h"
 #include "core/store/like_pattern.h"
 
@@ -60,42 +59,16 @@ DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, const TimeView
     const Projection projection(store, view);
     DrawOutcome outcome;
     outcome.label = filter.airline.empty() ? "." : kDrawFilterNote;
-    std::vector<std::string> terms;
-    Params params;
-    if (!filter.airline.empty()) {
-        terms.push_back(std::string("cs.voo LIKE ?") + kLikeEscape);
-        params.emplace_back(LikePattern(filter.airline) + "%");
-    }
-    if (!filter.from.empty()) {
-        terms.push_back("cs.dep = ?");
-        params.emplace_back(filter.from);
-    }
-    if (!filter.to.empty()) {
-        terms.push_back("cs.dest = ?");
-        params.emplace_back(filter.to);
-    }
-    if (!filter.type.empty()) {
-        terms.push_back(std::string("cs.tipo LIKE ?") + kLikeEscape);
-        params.emplace_back(ContainsPattern(filter.type));
-    }
-    if (filter.minEetMinutes) {
-        terms.push_back("time(cs.eet) >= ?");
-        params.emplace_back(MinutesText(*filter.minEetMinutes, false) + ":00");
-    }
-    if (filter.maxEetMinutes) {
-        terms.push_back("time(cs.eet) <= ?");
-        params.emplace_back(MinutesText(*filter.maxEetMinutes, false) + ":00");
-    }
-    if (filter.maxNm) {
-        terms.push_back(
-            fmt::format("EXISTS (SELECT 1 FROM aerodromo a, aerodromo b WHERE a.icao = cs.dep AND "
-                        "b.icao = cs.dest AND {} <= ?)",
-                        GreatCircleNmSql("a", "b")));
-        params.emplace_back(*filter.maxNm);
-    }
-    std::string condition = "1";
-    for (std::size_t i = 0; i < terms.size(); ++i)
-        condition = i == 0 ? terms[i] : condition + " AND " + terms[i];
+    FlightConditions c;
+    if (!filter.airline.empty()) c.Airline(filter.airline);
+    if (!filter.from.empty()) c.AerodromeIn("cs.dep", {filter.from});
+    if (!filter.to.empty()) c.AerodromeIn("cs.dest", {filter.to});
+    if (!filter.type.empty()) c.TypeContains(filter.type);
+    if (filter.minEetMinutes) c.EetAtLeast(*filter.minEetMinutes);
+    if (filter.maxEetMinutes) c.EetAtMost(*filter.maxEetMinutes);
+    if (filter.maxNm) c.DistanceAtMost(*filter.maxNm);
+    const std::string condition = c.Sql();
+    const Params& params = c.params();
 
     const std::int64_t count = CountFlights(store, condition, params, projection);
     if (count > 0 || filter.Constrained()) {

@@ -2,13 +2,14 @@
 
 #include "core/aerodromes/aerodromes.h"
 #include "core/planning/great_circle.h"
+#include "core/queries/flight_text_functions.h"
 #include "core/queries/projection.h"
 
 namespace rpl {
 namespace {
 
 constexpr ConnectionInit kInits[] = {AttachAerodromes, RegisterTimeFunctions,
-                                     RegisterDistanceFunction};
+                                     RegisterDistanceFunction, RegisterFlightTextFunctions};
 
 }  // namespace
 

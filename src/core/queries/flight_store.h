@@ -10,7 +10,8 @@
 
 namespace rpl {
 
-// In their order: AttachAerodromes, RegisterTimeFunctions, RegisterDistanceFunction.
+// In their order: AttachAerodromes, RegisterTimeFunctions, RegisterDistanceFunction,
+// RegisterFlightTextFunctions.
 std::span<const ConnectionInit> FlightStoreInits();
 
 // Store::Open with FlightStoreInits(): what the window, the CLI and the tools open.

@@ -19,9 +19,6 @@
 namespace rpl {
 namespace {
 
-// A result's statement, made on the reader with its projection.
-using StatementOf = std::function<SearchStatement(const Store& reader, const Projection&)>;
-
 // Between two looks at `batch` and `stop`: often enough for a screenful at once.
 constexpr std::size_t kBatchKeys = 64;
 
@@ -51,10 +48,12 @@ class SearchSource : public RowSource {
     // The search's keys in its order (column -1) or by a column's text.
     std::string KeySql(int column, bool descending) const {
         std::string order = statement_.order;
-        if (column >= 0 && static_cast<std::size_t>(column) < statement_.columns.size())
+        if (column >= 0 && static_cast<std::size_t>(column) < statement_.columns.size()) {
+            const SqlColumn& c = statement_.columns[static_cast<std::size_t>(column)];
             order = fmt::format("coalesce(CAST(({}) AS TEXT), '') COLLATE BINARY{}, {}",
-                                statement_.columns[static_cast<std::size_t>(column)].expression,
+                                c.sortKey.empty() ? c.expression : c.sortKey,
                                 descending ? " DESC" : "", order);
+        }
         return fmt::format("SELECT cs.linha FROM {} WHERE {} ORDER BY {}", statement_.from,
                            statement_.condition, order);
     }
@@ -117,6 +116,8 @@ bool HoldsSnapshotBesideWriters(const Store& reader) {
     return mode == "wal" || sqlite3_db_readonly(reader.Handle(), "main") == 1;
 }
 
+}  // namespace
+
 void PageStatement(const Store& store, const TimeView& view, const StatementOf& statement,
                    const std::function<void()>& whole,
                    const std::function<std::optional<std::int64_t>(const Store&)>& expected,
@@ -155,8 +156,6 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     });
     if (run.batch) run.batch();
 }
-
-}  // namespace
 
 void PageSearch(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
                 const PagedRun& run) {

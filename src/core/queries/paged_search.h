@@ -4,7 +4,9 @@
 // rows stay the search's while other writers change the store.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -21,6 +23,16 @@ struct PagedRun {
     // so that a window keeps painting; for as long as the result lives.
     std::function<void()> tick;
 };
+
+// A result's statement, made on the reader with its projection.
+using StatementOf = std::function<SearchStatement(const Store& reader, const Projection&)>;
+// Runs a statement into `into` as a paged result; `whole` fills it with the rows held whole
+// instead where the store cannot be held as it is; `expected` gives the count before the rows
+// where it is known (may be empty).
+void PageStatement(const Store& store, const TimeView& view, const StatementOf& statement,
+                   const std::function<void()>& whole,
+                   const std::function<std::optional<std::int64_t>(const Store&)>& expected,
+                   ResultSet& into, const PagedRun& run);
 
 // Runs the search into `into` as a paged result. For every flight without a date the result's
 // count is known before its rows (ResultSet::expectedRows). A store that cannot be held as it

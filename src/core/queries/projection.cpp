@@ -279,6 +279,10 @@ std::string Projection::OffsetSql(std::string_view icaoColumn) const {
     return fmt::format("rpl_off({})", icaoColumn);
 }
 
+std::string Projection::ShownOffsetSql(std::string_view icaoColumn) const {
+    return view_.mode == TimeMode::Fuso ? std::to_string(FusoOffset()) : OffsetSql(icaoColumn);
+}
+
 std::string Projection::Departure() const {
     if (view_.mode == TimeMode::Fuso) return LocalTimeSql("cs.eobt", view_.fuso);
     return fmt::format("rpl_hhmm({}, cs.eobt)", OffsetSql("cs.dep"));

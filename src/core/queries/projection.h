@@ -110,6 +110,10 @@ class Projection {
     // them by linha alone.
     std::optional<std::vector<std::string>> LocalOrderRanges(std::string_view key) const;
 
+    // The offset in seconds east of UTC that a time at the aerodrome of `icaoColumn` (cs.dep,
+    // cs.dest) is shown with, as an SQL expression.
+    std::string ShownOffsetSql(std::string_view icaoColumn) const;
+
     // The offset of an aerodrome on the view's date, in seconds east of UTC; Fuso's when the
     // aerodrome or its zone is unknown (then `known` is false).
     int OffsetOf(std::string_view icao, bool* known = nullptr) const;

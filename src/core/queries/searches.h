@@ -57,6 +57,9 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 // A result column and the expression that gives it.
 struct SqlColumn {
     std::string name, expression;
+    // What a sort by this column compares, where its text would not sort in the column's sense
+    // (a number, a date written day first); empty: the text.
+    std::string sortKey = {};
 };
 // The route search's rows fetched by `parts` connections of their own at once, each a share of
 // the flights the route words name, merged into `into` in the search's order (`batch` called

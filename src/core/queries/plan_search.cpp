@@ -1,0 +1,209 @@
+#include "core/queries/plan_search.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "core/planning/flight_fields.h"
+#include "core/queries/departures.h"
+#include "core/queries/flight_conditions.h"
+#include "core/store/columns.h"
+#include "core/store/derived.h"
+#include "core/text/edit_text.h"
+
+namespace rpl {
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::array<PlanColumn, 14> kColumns = {{{"voo", "Voo", 65},
+                                                  {"empresa", "Empresa", 55},
+                                                  {"tipo", "Tipo", 55},
+                                                  {"dep", "De", 40},
+                                                  {"partida_local", "Partida local", 75},
+                                                  {"partida_utc", "Partida UTC", 70},
+                                                  {"dest", "Para", 40},
+                                                  {"chegada_local", "Chegada local", 85},
+                                                  {"chegada_utc", "Chegada UTC", 75},
+                                                  {"eet", "Duração", 55},
+                                                  {"nm", "NM", 45},
+                                                  {"dias", "Dias", 170},
+                                                  {"validade", "Validade", 150},
+                                                  {"rota", "Rota", 500}}};
+
+const std::array<GridColumn, 14> kLayout = [] {
+    std::array<GridColumn, 14> out{};
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        out[i] = {kColumns[i].field, kColumns[i].width};
+    return out;
+}();
+
+// A DDMMYY date moved by `shift` days as YYYY-MM-DD, so that its text sorts by date; NULL when
+// it cannot be read.
+std::string DateKeySql(std::string_view column, std::string_view shift) {
+    return fmt::format(
+        "date('20' || substr({0}, 5, 2) || '-' || substr({0}, 3, 2) || '-' || substr({0}, 1, 2), "
+        "{1} || ' days')",
+        column, shift);
+}
+
+std::optional<int> TimeOfDay(std::string_view text) {
+    const auto minutes = ParseHoursMinutes(text);
+    if (!minutes || *minutes >= 24 * 60) return std::nullopt;
+    return minutes;
+}
+
+}  // namespace
+
+std::vector<std::string> AerodromeList(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string code = EditText(Trimmed(text.substr(at, comma - at)), kIcaoMax);
+        if (!code.empty()) out.push_back(code);
+        at = comma + 1;
+    }
+    return out;
+}
+
+std::optional<DepartureWindow> ReadDepartureWindow(std::string_view text) {
+    const std::string t = Trimmed(text);
+    const auto dash = t.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const auto from = TimeOfDay(Trimmed(std::string_view(t).substr(0, dash)));
+    const auto to = TimeOfDay(Trimmed(std::string_view(t).substr(dash + 1)));
+    if (!from || !to) return std::nullopt;
+    return DepartureWindow{*from, *to};
+}
+
+std::variant<PlanInput, PlanRefusal> ReadPlanTexts(const PlanTexts& t) {
+    PlanInput in;
+    in.from = AerodromeList(t.from);
+    in.to = AerodromeList(t.to);
+    in.airline = EditText(Trimmed(t.airline), kAirlineMax);
+    in.type = EditText(Trimmed(t.type), kAircraftTypeMax);
+    in.route = EditText(Trimmed(t.route), kRouteMax);
+    if (!Trimmed(t.window).empty()) {
+        in.window = ReadDepartureWindow(t.window);
+        if (!in.window)
+            return PlanRefusal{"ERRO - Partida entre: digite HH:MM-HH:MM (ex. 22:00-02:00)",
+                               PlanField::Window};
+    }
+    if (!Trimmed(t.maxEet).empty()) {
+        in.maxEetMinutes = ParseHoursMinutes(Trimmed(t.maxEet));
+        if (!in.maxEetMinutes)
+            return PlanRefusal{"ERRO - Duração até: digite HH:MM (ex. 02:30)", PlanField::MaxEet};
+    }
+    if (const std::string nm = Trimmed(t.maxNm); !nm.empty()) {
+        const bool digits = nm.size() <= 6 && nm.find_first_not_of("0123456789") == nm.npos;
+        if (!digits)
+            return PlanRefusal{"ERRO - Distância até: digite as milhas náuticas (ex. 500)",
+                               PlanField::MaxNm};
+        in.maxNm = std::stoll(nm);
+    }
+    return in;
+}
+
+SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projection& projection) {
+    FlightConditions c;
+    c.AerodromeIn("cs.dep", in.from);
+    c.AerodromeIn("cs.dest", in.to);
+    if (!in.airline.empty()) c.Airline(in.airline);
+    if (!in.type.empty()) c.TypeContains(in.type);
+    if (in.maxEetMinutes) c.EetAtMost(*in.maxEetMinutes);
+    if (in.maxNm) c.DistanceAtMost(*in.maxNm);
+    if (!in.route.empty()) c.RouteContains(store, in.route);
+    const std::string departure = projection.Departure();
+    if (in.window) {
+        const Param from = MinutesText(in.window->from, true);
+        const Param to = MinutesText(in.window->to, true);
+        if (in.window->from <= in.window->to)
+            c.Add(fmt::format("{} BETWEEN ? AND ?", departure), {from, to});
+        else
+            c.Add(fmt::format("({0} >= ? OR {0} <= ?)", departure), {from, to});
+    }
+    // The departure after the arrival, from the earliest instant to the end of the next local day
+    // at the aerodrome arrived at.
+    std::string after;
+    if (in.after) {
+        const auto earliest = in.after->arrival + minutes(in.after->turnaroundMinutes);
+        const sys_seconds arrival = in.after->arrival;
+        const int offset = projection.OffsetOf(in.after->at);
+        const sys_days arrivalDay = floor<days>(arrival + seconds(offset));
+        const sys_seconds latest =
+            LocalMidnight(arrivalDay + days(2), in.after->at, projection.view()) - seconds(1);
+        // Instants of ours, not user text: written into the statement, where the column that
+        // shows the departure can use them too.
+        after = fmt::format("rpl_apos(cs.eobt, cs.desde, cs.ate, cs.dias, {}, {})",
+                            earliest.time_since_epoch().count(), latest.time_since_epoch().count());
+        c.Add(after + " IS NOT NULL");
+    }
+
+    // The local day of departure less its UTC day, and of the arrival less the departure's.
+    const std::string depShift =
+        fmt::format("rpl_shift({}, cs.eobt)", projection.ShownOffsetSql("cs.dep"));
+    const std::string arrShift = fmt::format("(rpl_shift({}, cs.eobt, cs.eet) - {})",
+                                             projection.ShownOffsetSql("cs.dest"), depShift);
+    const std::string arrival = projection.Arrival();
+
+    SearchStatement s;
+    s.columns = {
+        {"linha", "cs.linha"},
+        {"voo", "trim(cs.voo)"},
+        {"empresa", "trim(substr(cs.voo, 1, 3))"},
+        {"tipo", "trim(cs.tipo)"},
+        {"dep", "trim(cs.dep)"},
+        {"partida_local", departure},
+        {"partida_utc", LocalTimeSql("cs.eobt", 0)},
+        {"dest", "trim(cs.dest)"},
+        {"chegada_local",
+         fmt::format("{0} || CASE WHEN {1} > 0 THEN ' +' || {1} WHEN {1} < 0 THEN ' \u2212' || "
+                     "-{1} ELSE '' END",
+                     arrival, arrShift),
+         fmt::format("CAST({} + 5 AS TEXT) || {}", arrShift, arrival)},
+        {"chegada_utc", LocalArrivalSql(0)},
+        {"eet", DurationSql("cs.eet")},
+        {"nm", DistanceNmSql(), fmt::format("printf('%08d', {})", DistanceNmSql())},
+        {"dias", fmt::format("rpl_dias_nomes(cs.dias, {})", depShift)},
+        {"validade", fmt::format("rpl_validade(cs.desde, cs.ate, {})", depShift),
+         fmt::format("coalesce({}, '') || coalesce({}, '~')", DateKeySql("cs.desde", depShift),
+                     DateKeySql("cs.ate", depShift))},
+        {"rota", WholeTextSql(store, "rota_completa", "rota")},
+        {"desde", "cs.desde"},
+        {"ate", "cs.ate"},
+    };
+    if (in.after) s.columns.push_back({"partida", after});
+    s.from = "cs";
+    s.condition = c.Sql() + (in.after ? std::string() : DateCondition(projection));
+    s.order = departure + ", cs.voo, cs.linha";
+    s.params = c.params();
+    return s;
+}
+
+ResultSet RunPlan(const Store& store, const PlanInput& input, const TimeView& view) {
+    const Projection projection(store, view);
+    const SearchStatement s = PlanSql(store, input, projection);
+    ResultSet rs;
+    QueryStatement(store, s, rs, {});
+    return rs;
+}
+
+void PagePlan(const Store& store, const PlanInput& input, const TimeView& view, ResultSet& into,
+              const PagedRun& run) {
+    PageStatement(
+        store, view,
+        [&](const Store& reader, const Projection& projection) {
+            return PlanSql(reader, input, projection);
+        },
+        [&] {
+            const Projection projection(store, view);
+            QueryStatement(store, PlanSql(store, input, projection), into, run.batch);
+        },
+        {}, into, run);
+}
+
+std::span<const PlanColumn> PlanColumns() { return kColumns; }
+std::span<const GridColumn> PlanLayout() { return kLayout; }
+
+}  // namespace rpl
