@@ -12,6 +12,7 @@
 
 #include "core/queries/flight_text_functions.h"
 #include "core/queries/plan_search.h"
+#include "core/store/derived.h"
 #include "support/plan_filter.h"
 #include "support/test_store.h"
 
@@ -211,13 +212,25 @@ TEST_F(PlanSearch, KeepsWhatThePlainFilterKeepsInItsOrder) {
         };
         std::stable_sort(kept.begin(), kept.end(), [&](const auto& a, const auto& b) {
             if (local(a) != local(b)) return local(a) < local(b);
-            if (a.voo != b.voo) return a.voo < b.voo;
             return a.linha < b.linha;
         });
         std::string expected;
         for (const auto& f : kept) expected += std::to_string(f.linha) + " ";
-        const ResultSet rs = Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date));
-        EXPECT_EQ(Linhas(rs), expected) << c.what;
+        EXPECT_EQ(Linhas(Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date))), expected)
+            << c.what;
+        // The same rows where the departure index gives their order without a sort.
+        {
+            Store::Transaction t(store);
+            AddTimeOrderIndexes(store);
+            t.Commit();
+        }
+        EXPECT_EQ(Linhas(Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date))), expected)
+            << c.what << ", in the index's order";
+        {
+            Store::Transaction t(store);
+            DropTimeOrderIndexes(store);
+            t.Commit();
+        }
         // A case the fixture answers with no flight would not tell a filter from its absence.
         if (std::string(c.what) != "nothing matches") {
             EXPECT_FALSE(expected.empty()) << c.what;

@@ -176,8 +176,15 @@ SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projectio
     if (in.after) s.columns.push_back({"partida", after});
     s.from = "cs";
     s.condition = c.Sql() + (in.after ? std::string() : DateCondition(projection));
-    s.order = departure + ", cs.voo, cs.linha";
+    s.order = departure + ", cs.linha";
+    // The local departure is a time text (or NULL), without a collation.
+    s.sortKey = departure;
     s.params = c.params();
+    // Without an aerodrome or a route word to narrow it, the search reads most flights.
+    if (in.from.empty() && in.to.empty() && in.route.empty()) {
+        s.parted = true;
+        ReadInLocalDepartureOrder(store, projection, s);
+    }
     return s;
 }
 
@@ -185,7 +192,7 @@ ResultSet RunPlan(const Store& store, const PlanInput& input, const TimeView& vi
     const Projection projection(store, view);
     const SearchStatement s = PlanSql(store, input, projection);
     ResultSet rs;
-    QueryStatement(store, s, rs, {});
+    QueryStatement(store, s, view, rs, {});
     return rs;
 }
 
@@ -198,7 +205,7 @@ void PagePlan(const Store& store, const PlanInput& input, const TimeView& view, 
         },
         [&] {
             const Projection projection(store, view);
-            QueryStatement(store, PlanSql(store, input, projection), into, run.batch);
+            QueryStatement(store, PlanSql(store, input, projection), view, into, run.batch);
         },
         {}, into, run);
 }

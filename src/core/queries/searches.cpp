@@ -214,20 +214,24 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     // The type search keeps a third of all flights, by local time: read in the order of the
     // departure index range after range, its first rows come at once instead of after a sort
     // of them all.
-    if (input.kind == SearchKind::Type && HasTimeOrderIndex(store, kTypeOrderIndex)) {
-        if (auto ranges = projection.LocalOrderRanges(DepartureKeySql())) {
-            s.ordered = [ranges = std::move(*ranges), condition = s.condition,
-                         params = s.params](std::string_view select) {
-                std::vector<Store::Part> parts;
-                for (std::size_t r = 0; r < ranges.size(); ++r)
-                    parts.push_back({OrderedPartSql(select, r, DepartureKeySql(), kTypeOrderIndex,
-                                                    ranges[r] + " AND " + condition),
-                                     params});
-                return parts;
-            };
-        }
-    }
+    if (input.kind == SearchKind::Type) ReadInLocalDepartureOrder(store, projection, s);
     return s;
+}
+
+void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
+                               SearchStatement& s) {
+    if (!HasTimeOrderIndex(store, kTypeOrderIndex)) return;
+    auto ranges = projection.LocalOrderRanges(DepartureKeySql());
+    if (!ranges) return;
+    s.ordered = [ranges = std::move(*ranges), condition = s.condition,
+                 params = s.params](std::string_view select) {
+        std::vector<Store::Part> parts;
+        for (std::size_t r = 0; r < ranges.size(); ++r)
+            parts.push_back({OrderedPartSql(select, r, DepartureKeySql(), kTypeOrderIndex,
+                                            ranges[r] + " AND " + condition),
+                             params});
+        return parts;
+    };
 }
 
 std::string SearchStatement::Sql() const {
