@@ -88,7 +88,10 @@ int Partidas(Context& ctx, const DeparturesOptions& o) {
     return status;
 }
 
-int Planejar(Context& ctx, const PlanTexts& texts) {
+int Planejar(Context& ctx, PlanTexts texts) {
+    texts.airline = Entry(texts.airline, kAirlineMax, "--empresa");
+    texts.type = Entry(texts.type, kAircraftTypeMax, "--tipo");
+    texts.route = Entry(texts.route, kRouteMax, "--rota");
     auto read = ReadPlanTexts(texts);
     if (const auto* refusal = std::get_if<PlanRefusal>(&read)) throw Refused(refusal->message);
     const TimeView view = ctx.View();

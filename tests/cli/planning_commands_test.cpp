@@ -223,10 +223,16 @@ TEST_F(PlanningCli, PlanejarPrintsTheFlightsThePlainFilterKeeps) {
     EXPECT_EQ(none.status, kNothingFound);
     EXPECT_EQ(none.err, "Não foram encontrados resultados\n");
     EXPECT_EQ(none.out.find('\n'), none.out.size() - 1) << "the header alone";
-    for (const char* bad : {"--partida", "--max-eet", "--max-nm"}) {
-        const auto refused = Run({"planejar", bad, "x"});
+    for (const char* bad : {"--partida", "--max-eet", "--max-nm", "--de"}) {
+        const auto refused = Run({"planejar", bad, "SBGRX"});
         EXPECT_EQ(refused.status, kRefused) << bad;
         EXPECT_EQ(refused.err.rfind("ERRO - ", 0), 0u) << refused.err;
+    }
+    // Longer than the window's fields: refused, never cut to another value.
+    for (const char* bad : {"--empresa", "--tipo", "--rota"}) {
+        const auto refused = Run({"planejar", bad, "ABCDEFGHIJK"});
+        EXPECT_EQ(refused.status, kRefused) << bad;
+        EXPECT_NE(refused.err.find(bad), std::string::npos) << refused.err;
     }
 }
 

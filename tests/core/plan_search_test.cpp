@@ -315,6 +315,8 @@ TEST_F(PlanSearch, RefusesCriteriaItCannotRead) {
         {{.window = "a-b"}, PlanField::Window},
         {{.maxEet = "2h"}, PlanField::MaxEet},
         {{.maxEet = "01:60"}, PlanField::MaxEet},
+        {{.from = "SBGR,SBGRX"}, PlanField::From},
+        {{.to = "SBSPP"}, PlanField::To},
         {{.maxNm = "-5"}, PlanField::MaxNm},
         {{.maxNm = "5.5"}, PlanField::MaxNm},
     };

@@ -6,6 +6,7 @@
 #include "core/planning/great_circle.h"
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
+#include "core/store/like_pattern.h"
 #include "core/store/route_terms.h"
 
 namespace rpl {

@@ -55,13 +55,15 @@ std::optional<int> TimeOfDay(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> AerodromeList(std::string_view text) {
+std::optional<std::vector<std::string>> AerodromeList(std::string_view text) {
     std::vector<std::string> out;
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
-        const std::string code = EditText(Trimmed(text.substr(at, comma - at)), kIcaoMax);
-        if (!code.empty()) out.push_back(code);
+        const std::string piece = Trimmed(text.substr(at, comma - at));
+        // A longer code is never cut to another aerodrome's.
+        if (EditLength(piece) > kIcaoMax) return std::nullopt;
+        if (!piece.empty()) out.push_back(EditText(piece, kIcaoMax));
         at = comma + 1;
     }
     return out;
@@ -79,8 +81,14 @@ std::optional<DepartureWindow> ReadDepartureWindow(std::string_view text) {
 
 std::variant<PlanInput, PlanRefusal> ReadPlanTexts(const PlanTexts& t) {
     PlanInput in;
-    in.from = AerodromeList(t.from);
-    in.to = AerodromeList(t.to);
+    const auto from = AerodromeList(t.from), to = AerodromeList(t.to);
+    constexpr const char* kCodes =
+        "ERRO - Digite códigos ICAO de 4 letras, separados por vírgulas "
+        "(ex. SBGR,SBSP)";
+    if (!from) return PlanRefusal{kCodes, PlanField::From};
+    if (!to) return PlanRefusal{kCodes, PlanField::To};
+    in.from = *from;
+    in.to = *to;
     in.airline = EditText(Trimmed(t.airline), kAirlineMax);
     in.type = EditText(Trimmed(t.type), kAircraftTypeMax);
     in.route = EditText(Trimmed(t.route), kRouteMax);

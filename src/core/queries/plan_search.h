@@ -55,8 +55,8 @@ struct PlanRefusal {
 };
 // The criteria read from their texts (capitals, the edits' limits), or what is wrong with one.
 std::variant<PlanInput, PlanRefusal> ReadPlanTexts(const PlanTexts& texts);
-// "SBGR, sbsp" -> {"SBGR", "SBSP"}.
-std::vector<std::string> AerodromeList(std::string_view text);
+// "SBGR, sbsp" -> {"SBGR", "SBSP"}; nothing when a code is longer than an ICAO code.
+std::optional<std::vector<std::string>> AerodromeList(std::string_view text);
 // "22:00-02:00"; nothing when the text is not two "HH:MM" of the day joined by "-".
 std::optional<DepartureWindow> ReadDepartureWindow(std::string_view text);
 
