@@ -97,9 +97,9 @@ int Planejar(Context& ctx, PlanTexts texts) {
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     const ResultSet rows = RunPlan(store, std::get<PlanInput>(read), view);
-    const int status = WriteResult(ctx.out, rows, PlanLayout());
+    const int status = WriteResult(ctx, rows, PlanLayout());
     ctx.ReportView(view, rows);
-    ctx.err << (rows.empty() ? std::string(kNoResultsText) : FoundText(rows.rowCount())) << '\n';
+    ctx.ReportFound(rows.rowCount());
     return status;
 }
 
