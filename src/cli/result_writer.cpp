@@ -14,7 +14,7 @@ namespace {
 // The columns that hold numbers; every other column is text as the window shows it (a flight
 // level or a day list keeps its blanks and leading zeros).
 constexpr std::string_view kNumericColumns[] = {
-    "voos", "descartadas", "http", "bytes", "latitude", "longitude", "distancia_nm",
+    "voos", "descartadas", "http", "bytes", "latitude", "longitude", "distancia_nm", "nm",
 };
 
 bool Numeric(std::string_view column) {

@@ -219,6 +219,11 @@ TEST_F(PlanningCli, PlanejarPrintsTheFlightsThePlainFilterKeeps) {
         std::string::npos)
         << one.out;
 
+    // The distance is a number where the format has numbers; unknown, none.
+    const auto json =
+        Run({"--resultado", "json", "planejar", "--empresa", "ACN", "--para", "SBEG"});
+    EXPECT_NE(json.out.find("\"nm\":1460,"), std::string::npos) << json.out;
+
     const auto none = Run({"planejar", "--de", "SBXX"});
     EXPECT_EQ(none.status, kNothingFound);
     EXPECT_EQ(none.err, "Não foram encontrados resultados\n");
