@@ -11,6 +11,7 @@
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/files/store_files.h"
+#include "core/log.h"
 #include "core/planning/operating_date.h"
 #include "core/queries/flight_store.h"
 #include "core/settings/data_folder.h"
@@ -211,6 +212,9 @@ std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
         ->check(CLI::IsMember({"tsv", "csv", "json"}));
     app.add_flag("-q,--quiet", ctx.quiet,
                  "sem as linhas de contagem (\"Número de vôos encontrados\") e de progresso");
+    app.add_flag("-v,--verbose", ctx.verbose,
+                 "escreve na saída de erros cada pedido HTTP, cada instrução SQL de uma busca com "
+                 "o seu tempo e cada arquivo lido (o mesmo que RPL_LOG=1)");
     app.require_subcommand(1);
     AddStoreCommands(app, ctx);
     AddSearchCommands(app, ctx);
@@ -241,6 +245,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         err << ParserMessage(e) << '\n';
         return kRefused;
     }
+    // The log lasts this run only: its lines go to this run's stderr.
+    struct Log {
+        explicit Log(std::ostream& err) {
+            log::SetSink([&err](log::Topic, std::string_view line) { err << line << std::endl; });
+        }
+        ~Log() { log::SetSink({}); }
+    };
+    std::optional<Log> logging;
+    if (ctx.verbose || log::AskedByEnvironment()) logging.emplace(err);
     for (const CLI::App* command : app.get_subcommands())
         if (auto it = ctx.actions.find(command); it != ctx.actions.end())
             ctx.status = RunAction(ctx, it->second);

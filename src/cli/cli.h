@@ -47,6 +47,7 @@ struct Context {
         {};                        // the program's own folder, which holds the report module
     Format format = Format::kTsv;  // --resultado
     bool quiet = false;            // --quiet: no counts, no progress
+    bool verbose = false;          // --verbose: the log on stderr
     std::map<const CLI::App*, std::function<int()>> actions = {};  // what each command runs
 
     std::filesystem::path StorePath() const;

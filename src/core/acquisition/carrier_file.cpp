@@ -14,6 +14,7 @@
 
 #include "core/error.h"
 #include "core/files/safe_file.h"
+#include "core/log.h"
 #include "core/store/columns.h"
 #include "core/store/route_terms.h"
 #include "core/store/store.h"
@@ -236,6 +237,9 @@ LineReader::LineReader(const std::filesystem::path& path, std::size_t keep) : ke
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);  // our own buffer is the only one
     buffer_ = std::make_unique<char[]>(kBufferSize);
+    if (log::On())
+        log::Write(log::Topic::kFile, fmt::format("arquivo: {} ({} bytes)", path.string(),
+                                                  static_cast<std::int64_t>(info.st_size)));
 }
 
 void LineReader::TooLong() const {

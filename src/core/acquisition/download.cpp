@@ -2,6 +2,7 @@
 
 #include "core/acquisition/carrier_file.h"
 #include "core/files/safe_file.h"
+#include "core/log.h"
 #include "core/text/ascii.h"
 #include "core/text/date_text.h"
 
@@ -154,6 +155,30 @@ bool Unreachable(CURL* curl, CURLcode rc) {
            (rc == CURLE_OPERATION_TIMEDOUT && HeadersOf(curl).statusLines <= redirects);
 }
 
+// The log's line for one transfer: the answer, the redirects and where they led, the times.
+void LogTransfer(CURL* curl, const std::string& url, CURLcode rc) {
+    long status = 0, redirects = 0;
+    double lookup = 0, connect = 0, firstByte = 0, total = 0;
+    curl_off_t bytes = 0;
+    char* last = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &last);
+    curl_easy_getinfo(curl, CURLINFO_NAMELOOKUP_TIME, &lookup);
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME, &connect);
+    curl_easy_getinfo(curl, CURLINFO_STARTTRANSFER_TIME, &firstByte);
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &total);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+    std::string line = fmt::format("http: GET {}: {}", url, status);
+    if (redirects > 0)
+        line += fmt::format(", {} redirecionamento(s) até {}", redirects, last ? last : "?");
+    line += fmt::format(", {} bytes, {:.1f} ms (nome {:.1f}, conexão {:.1f}, primeiro byte {:.1f})",
+                        static_cast<std::int64_t>(bytes), total * 1e3, lookup * 1e3, connect * 1e3,
+                        firstByte * 1e3);
+    if (rc != CURLE_OK) line += fmt::format(", {}", curl_easy_strerror(rc));
+    log::Write(log::Topic::kHttp, line);
+}
+
 // The text of a failed transfer.
 std::string TransferError(CURL* curl, CURLcode rc, const char* errors) {
     if (HeadersOf(curl).tooBig)
@@ -224,6 +249,7 @@ Attempt Fetch(CURL* curl, const DownloadOptions& options, const std::string& url
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     const CURLcode rc = curl_easy_perform(curl);
+    if (log::On()) LogTransfer(curl, url, rc);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     attempt.file.httpStatus = status;
@@ -298,6 +324,7 @@ Probe ProbeEdition(CURL* curl, const DownloadOptions& options, const std::string
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     const CURLcode rc = curl_easy_perform(curl);
+    if (log::On()) LogTransfer(curl, url, rc);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     long status = 0;

@@ -15,9 +15,11 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "core/error.h"
 #include "core/files/store_files.h"
+#include "core/log.h"
 #include "core/progress.h"
 #include "core/store/derived.h"
 #include "core/store/schema.h"
@@ -104,10 +106,14 @@ class Stmt {
         const int rc =
             sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
         if (rc != SQLITE_OK) throw EngineError(rc, sqlite3_errmsg(db));
+        if (log::On()) started_ = std::chrono::steady_clock::now();
     }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    ~Stmt() { sqlite3_finalize(st_); }
+    ~Stmt() {
+        if (log::On()) Log();
+        sqlite3_finalize(st_);
+    }
 
     void BindText(int index, std::string_view text, bool copy = true) {
         Check(sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()),
@@ -193,9 +199,34 @@ class Stmt {
     void Check(int rc) {
         if (rc != SQLITE_OK) throw Error(sqlite3_errmsg(db_));
     }
+    // The log's line for a query (SELECT or WITH; not the pragmas, nor an import's insert, one a
+    // row): its time from its preparation to its end, and its text with the values bound, on one
+    // line.
+    void Log() const {
+        if (started_ == std::chrono::steady_clock::time_point()) return;
+        const std::string_view sql = sqlite3_sql(st_);
+        const std::string_view head =
+            sql.substr(std::min(sql.find_first_not_of(" \t\r\n("), sql.size()), 4);
+        if (!EqualsNoCase(head, "SELE") && !EqualsNoCase(head, "WITH")) return;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+                .count();
+        char* expanded = sqlite3_expanded_sql(st_);
+        std::string text;
+        for (const char* c = expanded ? expanded : sql.data(); *c; ++c) {
+            const bool blank = *c == ' ' || *c == '\n' || *c == '\r' || *c == '\t';
+            if (!blank)
+                text.push_back(*c);
+            else if (!text.empty() && text.back() != ' ')
+                text.push_back(' ');
+        }
+        sqlite3_free(expanded);
+        log::Write(log::Topic::kSql, fmt::format("sql: {:.3f} ms: {}", ms, text));
+    }
     sqlite3* db_;
     Hooks* hooks_;
     sqlite3_stmt* st_ = nullptr;
+    std::chrono::steady_clock::time_point started_;  // set when the log is on
 };
 
 }  // namespace detail
