@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "core/error.h"
+#include "core/settings/ini_file.h"
+#include "core/settings/last_leg.h"
 #include "core/settings/settings.h"
 #include "support/test_store.h"
 
@@ -144,6 +146,80 @@ TEST(Settings, LoadingKeepsTheGivenDefaultsOfAbsentKeys) {
     EXPECT_EQ(settings.numero, 7);
     EXPECT_EQ(settings.texto, "3");
     EXPECT_TRUE(settings.condicao);
+}
+
+// A save changes the value of the key it writes, or adds its line, and leaves every other byte
+// of the file as it was on disk: a NUL, a line it cannot read, a duplicate, a missing line end.
+TEST(Settings, ASaveChangesOnlyTheKeyItWritesInTheBytesOnDisk) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string before;
+        const char *section, *key, *value;
+        std::string after;
+    };
+    const std::string rest = "[Download]\r\nModelo=m\r\n[Janela]\r\nLargura=700\r\n"s;
+    const Case cases[] = {
+        {"a NUL before other sections", "[Dados]\r\nTexto=3\r\nNumero=2\0x\r\n"s + rest, "Sorteio",
+         "Ultimo", "SBGR",
+         "[Dados]\r\nTexto=3\r\nNumero=2\0x\r\n"s + rest + "\r\n[Sorteio]\r\nUltimo=SBGR\r\n"},
+        {"a NUL in the value written", "[Dados]\r\nTexto=\0003\r\n"s + rest, "Dados", "Texto", "5",
+         "[Dados]\r\nTexto=5\r\n"s + rest},
+        {"a key written twice: the last is the one read", "[Dados]\r\nTexto=1\r\nTexto=2\r\n",
+         "Dados", "Texto", "5", "[Dados]\r\nTexto=1\r\nTexto=5\r\n"},
+        {"odd lines, a comment, blanks, LF alone",
+         "lixo\r\n[dados]\r\n; coment\xE1rio\r\n  Texto = 3  \r\n\r\n[Outra]\nx=1", "Dados",
+         "Texto", "4", "lixo\r\n[dados]\r\n; coment\xE1rio\r\n  Texto = 4  \r\n\r\n[Outra]\nx=1"},
+        {"a new key after the section's last, before a blank line",
+         "[Dados]\r\nTexto=3\r\n\r\n[Download]\r\nModelo=m\r\n", "Dados", "Hora", "fuso",
+         "[Dados]\r\nTexto=3\r\nHora=fuso\r\n\r\n[Download]\r\nModelo=m\r\n"},
+        {"a new key after a last line without its end", "[Dados]\r\nTexto=3", "Dados", "Hora",
+         "fuso", "[Dados]\r\nTexto=3\r\nHora=fuso\r\n"},
+        {"a section of the same name later", "[Dados]\r\nTexto=3\r\n[X]\r\n[DADOS]\r\nNumero=1\r\n",
+         "Dados", "Numero", "2", "[Dados]\r\nTexto=3\r\n[X]\r\n[DADOS]\r\nNumero=2\r\n"},
+        {"an accented key in Windows-1252", "[Dados]\r\nCondi\xE7\xE3o=0\r\n", "Dados", "Condição",
+         "1", "[Dados]\r\nCondi\xE7\xE3o=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto file = dir / "rpl_zavok.ini";
+        WriteFile(file, c.before);
+        {
+            IniFile ini(file);
+            ini.Write(c.section, c.key, c.value);
+            ini.Save();
+        }
+        EXPECT_EQ(ReadFile(file), c.after) << c.what;
+        EXPECT_EQ(IniFile(file).Read(c.section, c.key), std::optional<std::string>(c.value))
+            << c.what;
+    }
+}
+
+// The sections after a NUL stay readable and survive the program's own saves.
+TEST(Settings, SectionsAfterANulSurviveTheSavesOfADraw) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    WriteFile(file, std::string("[Dados]\r\nTexto=3\r\nx=\0\r\n[Download]\r\nModelo=m\r\n"
+                                "Companhias=GLO\r\n[Janela]\r\nLargura=700\r\n",
+                                84));
+    SaveLastDestination(file, "SBGR");
+    SaveOffset(file, "2");
+    EXPECT_EQ(LoadPublicationSetting(file).modelo, "m");
+    EXPECT_EQ(LoadPublicationSetting(file).companhias, "GLO");
+    EXPECT_EQ(LoadLastDestination(file), "SBGR");
+    EXPECT_EQ(LoadSettings(file).texto, "2");
+    EXPECT_NE(ReadFile(file).find("[Janela]\r\nLargura=700\r\n"), std::string::npos);
+}
+
+TEST(Settings, ALineBreakInAValueIsRefused) {
+    TempDir dir;
+    const auto file = dir / "rpl_zavok.ini";
+    WriteFile(file, "[Dados]\r\nTexto=3\r\n");
+    IniFile ini(file);
+    EXPECT_THROW(ini.Write("Dados", "Texto", "1\n[Dados]\nTexto=9"), Error);
+    EXPECT_THROW(ini.Write("Da\rdos", "Texto", "1"), Error);
+    ini.Save();
+    EXPECT_EQ(ReadFile(file), "[Dados]\r\nTexto=3\r\n");
 }
 
 }  // namespace
