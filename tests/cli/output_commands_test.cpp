@@ -120,10 +120,10 @@ TEST_F(OutputCommands, PhpVmsScheduleOfEveryFlightOrOfOneAirline) {
         "load_factor_variance,pilot_pay,route,notes,start_date,end_date,active,subfleets,fares,"
         "fields,event_id,user_id\r\n";
     const std::string glo =
-        "GLO,1000,,,,SBGR,SBEG,,1457,23:10,03:15,370,1457,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
+        "GLO,1000,1457,,2310,SBGR,SBEG,,1457,23:10,03:15,370,1457,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
         "\"EQPT/SDFG, RMK/CHEGA AMANHÃ\",2026-06-25,2026-07-01,1,B38M,,,,\r\n";
     const std::string tam =
-        "TAM,3000,,,,SBGR,SXXX,,1457,23:10,03:15,,,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
+        "TAM,3000,1457,,2310,SBGR,SXXX,,1457,23:10,03:15,,,245,J,,,,\"UZ10 \"\"X\"\" DCT\","
         "\"EQPT/SDFG, RMK/CHEGA AMANHÃ\",2026-06-25,,1,B38M,,,,\r\n";
     EXPECT_EQ(out, header + glo + tam);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "core/planning/flight_fields.h"
 #include "core/planning/great_circle.h"
 #include "core/planning/phpvms_csv.h"
+#include "core/planning/phpvms_key.h"
 
 namespace rpl {
 namespace {
@@ -102,6 +104,49 @@ TEST(PhpVmsCsv, AFieldThatWouldBeAFormulaGetsAnApostrophe) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(CsvField(c.value), c.written) << c.value;
+}
+
+TEST(PhpVmsKey, TheDaysAsARouteCodeOfAtMostFiveCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4", "4"},       {"45", "45"},     {"12345", "12345"}, {"123456", "X7"},
+        {"123457", "X6"}, {"234567", "X1"}, {"1234567", "X"},   {"", "0"},
+    };
+    for (const auto& [days, code] : cases) EXPECT_EQ(PhpVmsRouteCode(days), code) << days;
+}
+
+// Rows of one number are told apart by their days and departure; rows alike in both (two legs
+// at one time, a line twice) by a letter after the time, in file order, then by a serial.
+TEST(PhpVmsKey, NoTwoRowsOfAFileShareAKey) {
+    struct Row {
+        const char *airline, *number, *days;
+        int departure;
+        const char *code, *leg;
+    };
+    const Row rows[] = {
+        {"GLO", "1000", "45", 9 * 60 + 25, "45", "0925"},
+        {"GLO", "1000", "6", 9 * 60 + 25, "6", "0925"},     // another day
+        {"GLO", "1000", "45", 11 * 60, "45", "1100"},       // another leg, later
+        {"GLO", "1000", "45", 9 * 60 + 25, "45", "0925A"},  // alike: a letter
+        {"GLO", "1000", "45", 9 * 60 + 25, "45", "0925B"},
+        {"GLO", "1001", "45", 9 * 60 + 25, "45", "0925"},  // another number
+        {"ACN", "1000", "45", 9 * 60 + 25, "45", "0925"},  // another airline
+        {"GLO", "1000", "1234567", 23 * 60 + 59, "X", "2359"},
+        {"GLO", "1000", "1234567", 24 * 60 + 5, "X", "0005"},  // past midnight: the UTC time
+    };
+    PhpVmsKeys keys;
+    for (const Row& r : rows) {
+        const PhpVmsKey key = keys.Next(r.airline, r.number, r.days, r.departure);
+        EXPECT_EQ(key.routeCode, r.code) << r.number << " " << r.days << " " << r.departure;
+        EXPECT_EQ(key.routeLeg, r.leg) << r.number << " " << r.days << " " << r.departure;
+    }
+    // Past the 36 marks a serial, still of five characters and still distinct.
+    PhpVmsKeys many;
+    std::set<std::string> legs;
+    for (int i = 0; i < 40; ++i) {
+        const PhpVmsKey key = many.Next("GLO", "1", "1", 0);
+        EXPECT_LE(key.routeLeg.size(), kPhpVmsCodeMax) << key.routeLeg;
+        EXPECT_TRUE(legs.insert(key.routeLeg).second) << key.routeLeg;
+    }
 }
 
 TEST(PhpVmsCsv, QuotingAndTheImportersColumns) {

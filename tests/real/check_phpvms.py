@@ -54,6 +54,9 @@ def faults(row):
         yield f"subfleets {r['subfleets']!r}"
     if not r["route"]:
         yield "no route"
+    for k in ("route_code", "route_leg"):
+        if not 1 <= len(r[k]) <= 5:
+            yield f"{k} {r[k]!r}: phpVMS holds 1 to 5 characters"
     # Published texts never begin with a formula's sign, so none gets the apostrophe.
     for k, v in r.items():
         if v.startswith("'"):
@@ -72,6 +75,15 @@ def main():
         for fault in faults(row):
             print(f"line {n}: {fault}: {row}")
             bad += 1
+    # phpVMS finds a row's flight by these four: rows sharing them overwrite each other.
+    seen = {}
+    for n, row in enumerate(rows[1:], start=2):
+        key = tuple(dict(zip(COLUMNS, row)).get(k) for k in
+                    ("airline", "flight_number", "route_code", "route_leg"))
+        if key in seen:
+            print(f"line {n}: the key {key} of line {seen[key]} again")
+            bad += 1
+        seen.setdefault(key, n)
     if len(rows) - 1 != expected:
         print(f"{len(rows) - 1} rows, expected {expected}")
         bad += 1

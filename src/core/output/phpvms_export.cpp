@@ -9,6 +9,7 @@
 #include "core/planning/great_circle.h"
 #include "core/planning/operating_date.h"
 #include "core/planning/phpvms_csv.h"
+#include "core/planning/phpvms_key.h"
 #include "core/store/columns.h"
 #include "core/store/like_pattern.h"
 
@@ -72,6 +73,7 @@ std::size_t ExportPhpVms(const Store& store, std::string_view airline,
     WritePhpVmsHeader(line);
     flush();
     std::size_t count = 0;
+    PhpVmsKeys keys;
     store.QueryEach(sql, params, [&](std::span<const std::string_view> c) {
         const auto dep = StoredMinutes(c[4]).value_or(0);
         const auto eet = StoredMinutes(c[5]).value_or(0);
@@ -81,6 +83,9 @@ std::size_t ExportPhpVms(const Store& store, std::string_view airline,
         f.dep = Trimmed(c[1]);
         f.arr = Trimmed(c[2]);
         f.days = DaysAsDigits(c[3]);
+        PhpVmsKey key = keys.Next(f.airline, f.flightNumber, f.days, dep);
+        f.routeCode = std::move(key.routeCode);
+        f.routeLeg = std::move(key.routeLeg);
         f.depTime = MinutesText(dep, true);
         f.arrTime = MinutesText(dep + eet, true);
         f.level = Digits(c[6]);

@@ -43,8 +43,8 @@ void WritePhpVmsRow(std::ostream& out, const PhpVmsFlight& f) {
     // Scheduled passenger service, active, nothing the importer would take as a fare or a
     // custom field: an admin sets those in phpVMS.
     WriteRecord(out, {f.airline,   f.flightNumber,
-                      "",          "",
-                      "",          f.dep,
+                      f.routeCode, "",
+                      f.routeLeg,  f.dep,
                       f.arr,       "",
                       f.days,      f.depTime,
                       f.arrTime,   f.level,

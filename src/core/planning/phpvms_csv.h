@@ -41,7 +41,7 @@ inline constexpr std::array<const char*, 28> kPhpVmsColumns = {"airline",
                                                                "user_id"};
 
 struct PhpVmsFlight {
-    std::string airline, flightNumber, dep, arr, days, depTime, arrTime;
+    std::string airline, flightNumber, routeCode, routeLeg, dep, arr, days, depTime, arrTime;
     std::string level;     // integer text, empty when the filed level is not a number
     std::string distance;  // nautical miles, empty when an aerodrome is unknown
     int flightMinutes = 0;
