@@ -84,6 +84,23 @@ TEST_F(UpdateFlights, ImportsEveryCarrierFileOfRplAndSumsUpEachDroppedLine) {
     EXPECT_TRUE(update.isEnabled());
 }
 
+// The fixed set's old file beside the weekly one: the carrier is read once, from the later
+// edition, and the summary names the file set aside.
+TEST_F(UpdateFlights, ACarrierUnderTwoNamesIsReadOnceAndTheSummarySaysWhich) {
+    Put("GLO-CS.TXT", CarrierText("GLO", 5, "12Out2017"));
+    Put("Cia_GLO_CS.txt", CarrierText("GLO", 3, "25jun.2026"));
+    Open();
+    Button("UpdateFlights").click();
+    program.Settle();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty())
+        << program.dialogs.errors.join(" | ").toStdString();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Atualização concluída.\nArquivos importados: 1\nVôos gravados: 3\n"
+                          "Linhas descartadas: 0\n  GLO-CS.TXT posto de lado: a companhia GLO "
+                          "foi lida de Cia_GLO_CS.txt, de edição mais recente"});
+    EXPECT_EQ(Flights(), 3);
+}
+
 TEST_F(UpdateFlights, AFolderWithoutCarrierFilesOrAFailureLeavesTheEarlierFlights) {
     Put("notas.txt", "x");
     Open();
