@@ -177,6 +177,8 @@ TEST(Settings, ASaveChangesOnlyTheKeyItWritesInTheBytesOnDisk) {
          "fuso", "[Dados]\r\nTexto=3\r\nHora=fuso\r\n"},
         {"a section of the same name later", "[Dados]\r\nTexto=3\r\n[X]\r\n[DADOS]\r\nNumero=1\r\n",
          "Dados", "Numero", "2", "[Dados]\r\nTexto=3\r\n[X]\r\n[DADOS]\r\nNumero=2\r\n"},
+        {"a UTF-8 signature before the first section", "\xEF\xBB\xBF[Dados]\r\nTexto=3\r\n",
+         "Dados", "Texto", "4", "\xEF\xBB\xBF[Dados]\r\nTexto=4\r\n"},
         {"an accented key in Windows-1252", "[Dados]\r\nCondi\xE7\xE3o=0\r\n", "Dados", "Condição",
          "1", "[Dados]\r\nCondi\xE7\xE3o=1\r\n"},
     };

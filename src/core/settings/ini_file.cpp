@@ -39,7 +39,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::vector<Line> LinesOf(std::string_view bytes) {
     std::vector<Line> lines;
-    std::size_t at = 0;
+    // A UTF-8 signature (a file saved by Notepad) is no part of the first line's name.
+    constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+    std::size_t at = bytes.substr(0, kSignature.size()) == kSignature ? kSignature.size() : 0;
     while (at < bytes.size()) {
         std::size_t lf = bytes.find('\n', at);
         if (lf == std::string_view::npos) lf = bytes.size();
