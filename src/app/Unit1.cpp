@@ -243,27 +243,65 @@ void TForm1::BuildDateFilter() {
 
 void TForm1::setFuso(int fuso) {
     fuso_ = fuso;
-    ShowTimeMode();
+    ViewChanged();
 }
 
 void TForm1::setAerodromeTime(bool aerodrome) {
     aerodromeTime_ = aerodrome;
+    ViewChanged();
+}
+
+void TForm1::ViewChanged() {
     ShowTimeMode();
+    const bool hasTimes =
+        ADOQuery1_->columnIndex("eobt") >= 0 || ADOQuery1_->columnIndex("Horario") >= 0;
+    if (ADOQuery1_->empty() || !hasTimes || rpl::SameTimes(resultView_, View())) return;
+    if (!remake_) {
+        SetPanel(2, Text(rpl::StaleTimesText(resultView_, View())));
+        return;
+    }
+    // After the handler that changed the view (a focus change, a click) has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!remake_ || ADOQuery1_->empty() || rpl::SameTimes(resultView_, View())) return;
+            const std::function<void()> again = remake_;  // the remake replaces remake_
+            RunIfIdle(again);
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::NewResult() {
+    resultTitle_->clear();
+    // The rows' times are in the view of now: a later change of it does not change them.
+    *resultTimeNote_ = rpl::ReportTimeNote(View());
+    resultView_ = View();
+    remake_ = nullptr;
 }
 
 void TForm1::ShowTimeMode() {
     // The offset in force ("Hora local: UTC−3") or the aerodromes' own times, so a pilot knows
     // the times are not UTC. The count comes first: where both do not fit in full (the window
     // at its least width) the note drops its "Hora local: ", the whole text in its tool tip.
+    // Where even the short note does not fit beside the count, the first two panels give up
+    // what their texts leave free of their 200 pixels, so that no panel is cut.
     const QString full = Text(rpl::TimeModeStatusText(View()));
     const QString brief = Text(rpl::TimeModeShortText(View()));
     const QFontMetrics metrics = panels_[3]->fontMetrics();
     constexpr int kPad = 8;
-    const int spare = width() - 1 - 400 - metrics.horizontalAdvance(panels_[2]->text()) - 4 * kPad;
-    const QString& shown = metrics.horizontalAdvance(full) + kPad <= spare ? full : brief;
+    const auto need = [&](const QString& text) { return metrics.horizontalAdvance(text) + kPad; };
+    int widths[2] = {200, 200};
+    const auto spare = [&] {
+        return width() - 1 - widths[0] - widths[1] - need(panels_[2]->text()) - 3 * kPad;
+    };
+    for (int i = 0; i < 2 && spare() < need(brief); ++i)
+        widths[i] =
+            std::max(std::min(200, need(panels_[i]->text())), widths[i] - (need(brief) - spare()));
+    for (int i = 0; i < 2; ++i) panels_[i]->setFixedWidth(widths[i]);
+    const QString& shown = need(full) <= spare() ? full : brief;
     panels_[3]->setText(shown);
     panels_[3]->setToolTip(full);
-    panels_[3]->setFixedWidth(metrics.horizontalAdvance(shown) + kPad);
+    panels_[3]->setFixedWidth(need(shown));
 }
 
 rpl::TimeView TForm1::View() const {
@@ -430,23 +468,20 @@ std::string TForm1::MissingStoreText() const {
 }
 
 void TForm1::CloseResult() {
-    resultTitle_->clear();
+    NewResult();
     resultTimeNote_->clear();
     SMDBGrid1->Change([this] { *ADOQuery1_ = rpl::ResultSet(); });
 }
 
 void TForm1::OpenResult(rpl::ResultSet rows) {
-    resultTitle_->clear();
-    // The rows' times are in the view of now: a later change of it does not change them.
-    *resultTimeNote_ = rpl::ReportTimeNote(View());
+    NewResult();
     SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
 void TForm1::FillResult(const ResultRun& run) {
     std::optional<BusyScope> busy;
     if (!busy_) busy.emplace(*this);
-    resultTitle_->clear();
-    *resultTimeNote_ = rpl::ReportTimeNote(View());
+    NewResult();
     SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
         QElapsedTimer shown;
         bool anyShown = false, countShown = false;
@@ -474,7 +509,10 @@ void TForm1::FillPaged(const PagedFill& fill) {
     });
 }
 
-void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) { SMDBGrid1->SetColumns(layout); }
+void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) {
+    SMDBGrid1->SetColumns(layout);
+    SMDBGrid1->resultModel()->setUtcDaysTitle(aerodromeTime_);
+}
 
 bool TForm1::ShowFound() {
     const bool found = !ADOQuery1_->empty();
@@ -489,7 +527,7 @@ void TForm1::SetPanel(int panel, const QString& text) {
     panels_[panel]->setText(text);
     // A count cut short by the mode's panel can still be read whole.
     panels_[panel]->setToolTip(text);
-    if (panel == 2) ShowTimeMode();
+    if (panel != 3) ShowTimeMode();
 }
 
 QString TForm1::panelText(int panel) const { return panels_[panel]->text(); }
@@ -512,6 +550,7 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     });
     SetResultTitle(rpl::SearchTitle(input));
     ShowFound();
+    SetRemake([this, input, controls] { Search(input, controls); });
 }
 
 void TForm1::SMDBGrid1TitleClick(int column) {

@@ -74,6 +74,7 @@ class TForm1 : public QWidget,
     void CloseResult() override;
     void OpenResult(rpl::ResultSet rows) override;
     void SetResultTitle(std::string title) override { *resultTitle_ = std::move(title); }
+    void SetRemake(std::function<void()> remake) override { remake_ = std::move(remake); }
     // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
     // come (`run` calls its second argument between rows, as Store::QueryInto does).
     using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
@@ -158,6 +159,10 @@ class TForm1 : public QWidget,
     void BuildPages();
     void BuildDateFilter();
     void ShowTimeMode();
+    // The offset or the time mode changed: the result on screen is made again, or marked stale.
+    void ViewChanged();
+    // A new shared result begins, in the view of now.
+    void NewResult();
     // The route cell's tool tip: the flight's whole route and remarks when the cells hold less.
     QString WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const;
     void PageChanged(int index);
@@ -176,6 +181,9 @@ class TForm1 : public QWidget,
     std::shared_ptr<std::string> resultTitle_ = std::make_shared<std::string>();
     // Which time the shared result's times are in, as the report's banner says it.
     std::shared_ptr<std::string> resultTimeNote_ = std::make_shared<std::string>();
+    // The view the shared result's times were worked out in, and how to make it again.
+    rpl::TimeView resultView_;
+    std::function<void()> remake_;
     int fuso_ = 0;
     std::optional<rpl::WindowPlace> openedPlace_;  // as the start-up left it
     // The three usual panels, then the time mode.

@@ -151,7 +151,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    if (role == Qt::DisplayRole) return QString::fromStdString(fields_[section]);
+    if (role == Qt::DisplayRole) {
+        const std::string& field = fields_[section];
+        return QString::fromStdString(field == "dias" && utcDays_ ? kUtcDaysTitle : field);
+    }
     if (role == Qt::FontRole && bold_[section]) {
         QFont font;
         font.setBold(true);
@@ -244,6 +247,11 @@ void ResultModel::setTitleBold(int column, bool bold) {
 
 SortMarker ResultModel::marker(int column) const {
     return column == markerColumn_ ? marker_ : SortMarker::None;
+}
+
+void ResultModel::setUtcDaysTitle(bool on) {
+    utcDays_ = on;
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ResultModel::setMarker(int column, SortMarker marker) {

@@ -55,6 +55,10 @@ class ResultModel : public QAbstractTableModel {
     void setMarker(int column, SortMarker marker);  // every other column's marker goes
 
     void setPalette(const QPalette& palette) { palette_ = palette; }
+    // The days of operation are the flights' UTC days; where the times beside them are each
+    // aerodrome's own, their title says so.
+    static constexpr const char* kUtcDaysTitle = "dias (UTC)";
+    void setUtcDaysTitle(bool on);
 
     // The tool tip of a cell from the result, the cell's row in it and the cell's field; an
     // empty text shows none.
@@ -71,6 +75,7 @@ class ResultModel : public QAbstractTableModel {
     std::vector<int> resultColumns_;
     std::vector<bool> bold_;
     int markerColumn_ = -1;
+    bool utcDays_ = false;
     SortMarker marker_ = SortMarker::None;
     QPalette palette_;
     ToolTip toolTip_;

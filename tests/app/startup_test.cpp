@@ -204,7 +204,8 @@ TEST_F(Offset, LeavingEdit5EmptyWritesNothingRaisesNothingAndKeepsFuso) {
     EXPECT_EQ(program.ReadFile(kSettings), ini);
     EXPECT_EQ(form().Fuso(), 3);
     EXPECT_TRUE(program.dialogs.errors.isEmpty()) << program.dialogs.errors.join('|').toStdString();
-    EXPECT_TRUE(program.dialogs.messages.isEmpty()) << program.dialogs.messages.join('|').toStdString();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty())
+        << program.dialogs.messages.join('|').toStdString();
 }
 
 // A first start has no ini: Edit5 is empty, and a click that takes the focus from it goes
@@ -322,7 +323,7 @@ TEST(Window, ControlsAtTheirPlaces) {
         {"Label17", {32, 16}},
     };
     for (const auto& [name, at] : labels) EXPECT_EQ(Find<QLabel>(form, name).pos(), at) << name;
-    EXPECT_EQ(Find<QLabel>(form, "Panel0").width(), 200);
+    EXPECT_EQ(Find<QLabel>(form, "Panel0").width(), 200) << "while the others fit";
     EXPECT_EQ(Find<QLabel>(form, "Panel1").width(), 200);
     EXPECT_GT(Find<QLabel>(form, "Panel2").width(), 100) << "the third panel stretches";
     EXPECT_EQ(Find<QLabel>(form, "Image1").pixmap().size(), QSize(614, 321)) << "the banner";
@@ -351,6 +352,32 @@ TEST(Window, TheGridFollowsTheWindowsSize) {
     EXPECT_EQ(form.PageControl1->geometry(), QRect(0, 0, 800, 70));
     EXPECT_EQ(form.StatusBar1->geometry(), QRect(1, 480, 802, 19));
     EXPECT_EQ(Find<QWidget>(form, "Image1").geometry(), QRect(4, 72, 614, 321));
+}
+
+// At the window's least width, with the longest texts of each panel, in either time mode, no
+// panel of the status bar is cut and all of them are on the bar.
+TEST(Window, NoStatusPanelIsCutAtTheLeastWidth) {
+    Program program;
+    program.CreateStore();
+    TForm1& form = program.Open();
+    for (const bool aerodrome : {false, true}) {
+        form.setAerodromeTime(aerodrome);
+        form.SetPanel(0, QStringLiteral("Total de Vôos carregados: 1000000"));
+        form.SetPanel(1, QStringLiteral("Inicio de validade: 25jun.2026"));
+        form.SetPanel(2, QStringLiteral("Número de vôos encontrados: 1000000"));
+        QCoreApplication::processEvents();
+        form.StatusBar1->layout()->activate();
+        int right = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto& panel = Find<QLabel>(form, ("Panel" + std::to_string(i)).c_str());
+            SCOPED_TRACE(panel.text().toStdString());
+            EXPECT_GE(panel.contentsRect().width(),
+                      panel.fontMetrics().horizontalAdvance(panel.text()));
+            EXPECT_GE(panel.geometry().left(), right) << "overlaps the panel before";
+            right = panel.geometry().right();
+        }
+        EXPECT_LE(right, form.StatusBar1->width());
+    }
 }
 
 TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {

@@ -2,15 +2,19 @@
 // above the pages, the aerodrome tool tips of the grid and the "Sobre" text.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include "app/result_grid.h"
 #include "app/support/window.h"
+#include "core/queries/searches.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -76,6 +80,70 @@ TEST_F(TimeMode, TheChoiceOnManutencaoShowsLocalTimesSavesItAndTheStatusBarSaysS
     TForm1 again(program.dir(), "http://127.0.0.1:9", program.dialogs);
     EXPECT_TRUE(Find<QCheckBox>(again, "CheckBox4").isChecked());
     EXPECT_EQ(again.View().mode, rpl::TimeMode::Aerodromo);
+}
+
+// A change of "Seu fuso:" or of the mode while a result is on screen reads it again in the new
+// view, so its times always agree with the status bar; a draw, which cannot be read again, is
+// marked stale instead.
+TEST_F(TimeMode, TheResultOnScreenFollowsAChangeOfTheOffsetOrTheMode) {
+    const auto setOffset = [&](const char* typed) {
+        form().PageControl1->setCurrentWidget(form().TabSheet3);
+        auto& edit5 = Find<QLineEdit>(form(), "Edit5");
+        edit5.selectAll();
+        QTest::keyClicks(&edit5, typed);
+        form().PageControl1->setCurrentWidget(form().TabSheet2);  // leaving Edit5
+        QCoreApplication::processEvents();
+    };
+    SearchOd("SBGR", "SBEG");
+    ASSERT_EQ(Cell(0, "eobt"), "23:15");
+    setOffset("5");
+    EXPECT_EQ(Cell(0, "eobt"), "21:15") << "read again at the new offset";
+    EXPECT_EQ(Cell(0, "chegada"), "00:45");
+    EXPECT_EQ(form().panelText(2), QString::fromStdString(rpl::FoundText(1)));
+    Box("CheckBox4").click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(0, "eobt"), "23:15") << "at the aerodrome's own time";
+    EXPECT_EQ(Cell(0, "chegada"), "01:45") << "Manaus";
+    Box("CheckBox4").click();
+    QCoreApplication::processEvents();
+
+    // The timetable as well.
+    form().PageControl1->setCurrentWidget(form().TabSheet4);
+    Find<QLineEdit>(form(), "Edit4").setText("SBEG");
+    Find<QPushButton>(form(), "BitBtn1").click();
+    const QStringList atFive = Column(form(), "Horario");
+    ASSERT_EQ(atFive.size(), 1);
+    setOffset("3");
+    const QStringList remade = Column(form(), "Horario");
+    EXPECT_NE(remade, atFive);
+    Find<QPushButton>(form(), "BitBtn1").click();
+    EXPECT_EQ(remade, Column(form(), "Horario")) << "as a new build at the offset shows it";
+
+    // A drawn flight keeps its times and the third panel says they are of the earlier offset.
+    form().PageControl1->setCurrentWidget(form().TabSheet7);
+    Find<QPushButton>(form(), "BitBtn13").click();
+    ASSERT_EQ(form().ADOQuery1().rowCount(), 1u);
+    const QString drawn = Cell(0, "eobt");
+    setOffset("4");
+    EXPECT_EQ(Cell(0, "eobt"), drawn);
+    EXPECT_EQ(form().panelText(2),
+              QStringLiteral("Horários na tela em UTC\u22123: consulte de novo para vê-los em "
+                             "UTC\u22124"));
+}
+
+// The days of operation are UTC days: beside each aerodrome's own times the title says so.
+TEST_F(TimeMode, InTheAerodromesModeTheDaysColumnSaysItsDaysAreUtc) {
+    const struct {
+        bool aerodrome;
+        const char* title;
+    } cases[] = {{true, "dias (UTC)"}, {false, "dias"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (Box("CheckBox4").isChecked() != c.aerodrome) Box("CheckBox4").click();
+        SearchOd("SBGR", "SBEG");
+        EXPECT_TRUE(Titles(form()).contains(c.title)) << Titles(form()).join(',').toStdString();
+        EXPECT_EQ(Column(form(), c.title), QStringList{"0000060"});
+    }
 }
 
 TEST_F(TimeMode, VoaEmKeepsTheFlightsOfThatLocalDate) {

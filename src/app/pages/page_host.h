@@ -91,6 +91,10 @@ class GridHost : public virtual PageHost {
     // SBSP", "Pesquisa por voo: GLO1757"). Every new result starts without one; its maker sets
     // it once the rows are in.
     virtual void SetResultTitle(std::string title) = 0;
+    // How the shared result is made again, with the offset and time mode of then, when either
+    // changes while it is on screen (so its times never contradict the status bar). Every new
+    // result starts without one; a result with times and none is marked stale instead.
+    virtual void SetRemake(std::function<void()> remake) = 0;
     // Binds the grid's columns to the shared result, with their widths.
     virtual void BindColumns(std::span<const rpl::GridColumn> layout) = 0;
     // Rows: the grid shows and the third panel counts them; none: the grid hides and the third

@@ -80,6 +80,10 @@ void TimetablePage::BitBtn1Click() {
         Refuse(host_, *refusal, Edit4);
         return;
     }
+    Build(input);
+}
+
+void TimetablePage::Build(const rpl::TimetableInput& input) {
     const Disabled running(BitBtn1), filling(BitBtn9);
     SetLabelText(Label5, QString());
     host_.CloseResult();
@@ -92,6 +96,7 @@ void TimetablePage::BitBtn1Click() {
     });
     host_.SetResultTitle(rpl::TimetableTitle(input));
     BitBtn2->setEnabled(host_.ShowFound());
+    host_.SetRemake([this, input] { Build(input); });
 }
 
 void TimetablePage::BitBtn2Click() { host_.PreviewReport(); }

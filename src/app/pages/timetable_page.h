@@ -6,6 +6,7 @@
 
 #include "app/pages/page.h"
 #include "app/pages/page_host.h"
+#include "core/queries/timetable.h"
 
 class QGroupBox;
 class QLabel;
@@ -54,6 +55,10 @@ class TimetablePage : public PageOf<TimetableHost> {
     RadioGroup* radiogroup1;
     QPushButton* BitBtn9;  // hidden
     QToolButton* Partidas;
+
+  private:
+    // The timetable of a checked input into the shared result.
+    void Build(const rpl::TimetableInput& input);
 };
 
 }  // namespace rpl::app

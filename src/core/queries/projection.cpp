@@ -211,6 +211,19 @@ std::string TimeModeShortText(const TimeView& view) {
     return fmt::format("UTC{}{}", view.fuso > 0 ? "\u2212" : "+", std::abs(view.fuso));
 }
 
+bool SameTimes(const TimeView& a, const TimeView& b) {
+    if (a.mode != b.mode) return false;
+    return a.mode == TimeMode::Aerodromo || a.fuso == b.fuso;
+}
+
+std::string StaleTimesText(const TimeView& shown, const TimeView& now) {
+    const auto name = [](const TimeView& v) {
+        return v.mode == TimeMode::Aerodromo ? std::string("hora de cada aeródromo")
+                                             : TimeModeShortText(v);
+    };
+    return "Horários na tela em " + name(shown) + ": consulte de novo para vê-los em " + name(now);
+}
+
 std::string AerodromeToolTip(std::string_view code, const TimeView& view) {
     const Aerodrome* a = FindAerodrome(code);
     const auto offset =

@@ -66,6 +66,12 @@ std::string TimeModeStatusText(const TimeView& view);
 // The same where the status bar is too narrow for it: the offset alone ("UTC−3"); the
 // aerodromes' mode has no shorter form that still says what it is.
 std::string TimeModeShortText(const TimeView& view);
+// Whether two views show the same times (the date keeps flights, it moves no time).
+bool SameTimes(const TimeView& a, const TimeView& b);
+// The third panel's note when the times on screen were worked out in another view than the one
+// in force now and cannot be worked out again: "Horários na tela em UTC−3: consulte de novo para
+// vê-los em UTC−5".
+std::string StaleTimesText(const TimeView& shown, const TimeView& now);
 // A dep or dest cell's tool tip: the aerodrome's name and zone with its offset on the view's date,
 // or that it has no known zone and is shown at Fuso.
 std::string AerodromeToolTip(std::string_view code, const TimeView& view);
