@@ -17,6 +17,7 @@
 //                                                max-eet max-nm rota
 //
 // WORK: voo TEXT | od ORIGIN DEST | tipo TEXT | rota TEXT | timetable ICAO | montar (appends)
+// `query` also takes --parts N: the connections a type search or timetable reads with at once.
 // Every command takes --fuso N (default 3) and --pragma TEXT (repeatable), run on the connection
 // before the work; the searches and the timetable also --hora fuso|aerodromo and --data
 // YYYY-MM-DD, as the CLI has them. Results are "key=value" lines on stdout.
@@ -69,6 +70,7 @@ struct Args {
     int fuso = 3;
     rpl::TimeMode mode = rpl::TimeMode::Fuso;
     std::optional<std::chrono::sys_days> date;
+    unsigned parts = 0;  // --parts N: see MakeWork
 
     rpl::TimeView View() const { return {fuso, mode, date}; }
 };
@@ -83,6 +85,8 @@ Args Parse(int argc, char** argv) {
             a.mode = rpl::TimeModeFromText(argv[++i]).value_or(rpl::TimeMode::Fuso);
         else if (w == "--data" && i + 1 < argc)
             a.date = rpl::ParseDateOption(argv[++i], rpl::TodayUtc());
+        else if (w == "--parts" && i + 1 < argc)
+            a.parts = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (w == "--pragma" && i + 1 < argc)
             a.pragmas.emplace_back(argv[++i]);
         else
@@ -100,10 +104,12 @@ Store OpenStore(const Args& a) {
 // One request of the window, as the core runs it; yields the rows it shows.
 using Work = std::function<std::size_t(Store&)>;
 
-// oneStatement: a route search runs as its one statement on this connection even where the core
+// oneStatement: a search runs as its one statement on this connection even where the core
 // fetches it in parts on connections of its own, so that a capture holds the whole work.
+// parts: the connections a sorted search or timetable reads with at once (0: the core's choice).
 Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::TimeView& view,
-              bool oneStatement = false) {
+              bool oneStatement = false, unsigned parts = 0) {
+    if (oneStatement) parts = 1;
     const int fuso = view.fuso;
     auto need = [&](std::size_t n) {
         if (w.size() < at + 1 + n) throw std::runtime_error("missing argument for " + w[at]);
@@ -123,7 +129,14 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
     }
     if (kind == "tipo") {
         need(1);
-        return search({rpl::SearchKind::Type, w[at + 1], {}});
+        const rpl::SearchInput input{rpl::SearchKind::Type, w[at + 1], {}};
+        if (parts == 0) return search(input);
+        return [input, view, parts](Store& s) -> std::size_t {
+            const rpl::Projection projection(s, view);
+            rpl::ResultSet rs;
+            rpl::QueryStatement(s, rpl::SearchSql(s, input, projection), view, rs, {}, parts);
+            return rs.rowCount();
+        };
     }
     if (kind == "rota" || kind == "rota-completa") {
         need(1);
@@ -144,11 +157,15 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
         need(1);
         const rpl::TimetableInput input{w[at + 1], {}, {}, rpl::TimetableDay::All};
         // What the timetable page runs for one click: the check, FillHora, the query.
-        return [input, view](Store& s) -> std::size_t {
+        return [input, view, parts](Store& s) -> std::size_t {
             if (rpl::CheckTimetable(input) || rpl::CheckTimetableAerodrome(s, input.code))
                 throw std::runtime_error("timetable refused");
             rpl::FillHora(s, input.code);
-            return rpl::RunTimetable(s, input, view).rowCount();
+            if (parts == 0) return rpl::RunTimetable(s, input, view).rowCount();
+            const rpl::Projection projection(s, view);
+            rpl::ResultSet rs;
+            rpl::QueryStatement(s, rpl::TimetableSql(s, input, projection), view, rs, {}, parts);
+            return rs.rowCount();
         };
     }
     if (kind == "montar")
@@ -198,7 +215,7 @@ int Capture(const Args& a) {
 int Query(const Args& a) {
     Store store = OpenStore(a);
     const int k = std::atoi(a.words.at(2).c_str());
-    const Work work = MakeWork(a.words, 3, a.View());
+    const Work work = MakeWork(a.words, 3, a.View(), false, a.parts);
     const std::size_t rows = work(store);  // warm-up, as the peer's first run
     const auto start = Clock::now();
     for (int i = 0; i < k; ++i) work(store);

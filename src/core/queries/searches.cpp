@@ -264,9 +264,9 @@ constexpr unsigned kMostSortParts = 8;
 // on a connection of its own in a read transaction of its own; false when they cannot be, or when
 // another connection committed meanwhile (then the one statement runs instead).
 bool KeyedInParts(const Store& store, const SearchStatement& s, const TimeView& view,
-                  const std::string& sql, ResultSet& into, Store::RowKeys& keys) {
+                  const std::string& sql, unsigned parts, ResultSet& into, Store::RowKeys& keys) {
     std::error_code ec;
-    const unsigned parts = std::min(kMostSortParts, std::thread::hardware_concurrency());
+    if (parts == 0) parts = std::min(kMostSortParts, std::thread::hardware_concurrency());
     if (!s.parted || parts < 2 || !std::filesystem::is_regular_file(store.path(), ec) ||
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
@@ -315,23 +315,23 @@ bool KeyedInParts(const Store& store, const SearchStatement& s, const TimeView& 
 }  // namespace
 
 void QueryStatement(const Store& store, const SearchStatement& s, const TimeView& view,
-                    ResultSet& into, const std::function<void()>& batch) {
+                    ResultSet& into, const std::function<void()>& batch, unsigned parts) {
     if (!s.ordered && !s.sortKey.empty()) {
         // No rows before they are all read and in order: they come as the table holds them.
         const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
                                             SelectList(s.columns), s.sortKey, s.from, s.condition);
         Store::RowKeys keys;
-        if (!KeyedInParts(store, s, view, sql, into, keys))
+        if (!KeyedInParts(store, s, view, sql, parts, into, keys))
             store.QueryKeyed(sql, s.params, into, keys);
         into.permuteRows(keys.Order());
         if (batch) batch();
         return;
     }
-    const std::vector<Store::Part> parts = s.Parts(SelectList(s.columns));
+    const std::vector<Store::Part> statements = s.Parts(SelectList(s.columns));
     if (!s.ordered)
-        store.QueryInto(parts.front().sql, parts.front().params, into, batch);
+        store.QueryInto(statements.front().sql, statements.front().params, into, batch);
     else
-        store.QueryMerged(parts, kOrderedKeys, into, batch);
+        store.QueryMerged(statements, kOrderedKeys, into, batch);
 }
 
 bool IsAllFlights(const SearchInput& input) {

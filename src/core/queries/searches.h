@@ -120,8 +120,9 @@ void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
 // Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged); one
 // sorted outside the engine (sortKey) is read whole first, on a large table in parts at once
 // on connections of their own with `view`'s time functions.
+// `parts`: how many connections read such a statement at once (0: eight, or the cores).
 void QueryStatement(const Store& store, const SearchStatement& s, const TimeView& view,
-                    ResultSet& into, const std::function<void()>& batch);
+                    ResultSet& into, const std::function<void()>& batch, unsigned parts = 0);
 // The statement of a search; the projection must outlive its runs.
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection);
