@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "cli/completion.h"
 #include "cli/messages.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
@@ -231,6 +232,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         const std::filesystem::path& programDir) {
     Context ctx{out, err, DataFolder(programDir)};
     ctx.moduleDir = programDir;
+    if (argc >= 2 && argv[1] == kCompleteOption) {
+        Complete(ctx, std::vector<std::string>(argv + 2, argv + argc));
+        return kDone;
+    }
     const auto made = MakeApp(ctx);
     CLI::App& app = *made;
     try {
