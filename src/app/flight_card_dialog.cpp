@@ -71,6 +71,7 @@ void FlightCardDialog::SetCard(rpl::FlightCard card) {
     card_ = std::move(card);
     ShowFields();
     adjustSize();
+    show();  // also when it was hidden rather than closed
     raise();
     activateWindow();
 }

@@ -17,7 +17,7 @@ class Dialogs;
 class FlightCardDialog : public QDialog {
   public:
     FlightCardDialog(rpl::FlightCard card, Dialogs& dialogs, QWidget* parent);
-    // The card of another flight in the same window, which comes to the front.
+    // The card of another flight in the same window, which shows and comes to the front.
     void SetCard(rpl::FlightCard card);
     // Beside the main window, where the window's screen has room for it.
     void PlaceBeside(const QWidget& window);
