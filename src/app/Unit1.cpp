@@ -43,6 +43,7 @@
 #include "core/queries/projection.h"
 #include "core/settings/settings.h"
 #include "core/settings/window_place.h"
+#include "core/version.h"
 #include "report/faces.h"
 
 namespace rpl::app {
@@ -107,7 +108,7 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
       tasks_(new TaskRunner(this)) {
     setObjectName("Form1");
     tasks_->setObjectName("Tasks");
-    setWindowTitle(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha"));
+    setWindowTitle(QString::fromStdString(ProgramCaption()));
     setFont(WindowFont());
     resize(kClientWidth, kClientHeight);
     // Smaller, the status bar rides over the banner and the panels crowd each other.

@@ -7,6 +7,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "app/core_log.h"
 #include "app/dialogs.h"
 #include "app/program_icon.h"
 #include "core/acquisition/carrier_set.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     // The desktop entry's name, so that a desktop ties the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("rpl_zavok"));
     app.setWindowIcon(rpl::app::ProgramIcon());
+    rpl::app::InstallCoreLog();
     rpl::app::ProgramDialogs dialogs;
     // The store and the settings live beside the executable, whatever the current folder, unless
     // the environment names a data folder (the package's launcher does).

@@ -18,6 +18,7 @@
 #include "core/settings/data_folder.h"
 #include "core/settings/settings.h"
 #include "core/text/edit_text.h"
+#include "core/version.h"
 
 namespace rpl::cli {
 
@@ -181,7 +182,7 @@ std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
     app.option_defaults()->always_capture_default()->group("Opções");
     app.group("Comandos");
     app.set_help_flag("-h,--help", "mostra esta ajuda e sai");
-    app.set_version_flag("-V,--version", std::string("rpl_zavok-cli ") + RPL_VERSION,
+    app.set_version_flag("-V,--version", "rpl_zavok-cli " + std::string(kVersion),
                          "mostra a versão e sai");
 
     // The options of the tool may also follow the command: rpl_zavok-cli voo GLO --quiet.

@@ -20,6 +20,7 @@
 #include "core/output/statistics.h"
 #include "core/settings/settings.h"
 #include "core/text/edit_text.h"
+#include "core/version.h"
 
 namespace rpl::app {
 namespace {
@@ -105,7 +106,7 @@ void MaintenancePage::CheckBox4Click() {
 }
 
 void MaintenancePage::BitBtn20Click() {
-    host_.dialogs().Message(QStringLiteral("Consulta de vôos da AVORIN - v.1.7 alpha\n\n") +
+    host_.dialogs().Message(QString::fromStdString(ProgramCaption()) + QStringLiteral("\n\n") +
                             QString::fromUtf8(rpl::kAerodromeAttribution));
 }
 
