@@ -93,6 +93,9 @@ class LowTabs : public QProxyStyle {
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_TabBarTabVSpace) return 4;
+        // Narrower sides, so that the planning page's tab fits beside the design's at the
+        // window's opening width.
+        if (metric == PM_TabBarTabHSpace) return 12;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
@@ -373,12 +376,13 @@ void TForm1::BuildPages() {
     TabSheet7 = new DrawPage(*this);
     TabSheet8 = new ExportPage(*this);
     TabSheet9 = new TotalsPage(*this);
+    TabSheetPlan = new SearchPage(*this, SearchPageRow("TabSheetPlan"));
     const std::pair<Page*, QString> pages[] = {
         {TabSheet1, TabSheet1->spec().caption},        {TabSheet2, TabSheet2->spec().caption},
         {TabSheet4, QStringLiteral("Time Table ")},    {TabSheet5, TabSheet5->spec().caption},
         {TabSheet6, TabSheet6->spec().caption},        {TabSheet3, QStringLiteral("Manutenção")},
         {TabSheet7, QStringLiteral("Sorteio de Voo")}, {TabSheet8, QStringLiteral("TabSheet8")},
-        {TabSheet9, QStringLiteral("TabSheet9")},
+        {TabSheet9, QStringLiteral("TabSheet9")},      {TabSheetPlan, TabSheetPlan->spec().caption},
     };
     for (const auto& [page, caption] : pages) {
         PageControl1->addTab(page, caption);
@@ -552,6 +556,22 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
     SetResultTitle(rpl::SearchTitle(input));
     ShowFound();
     SetRemake([this, input, controls] { Search(input, controls); });
+}
+
+void TForm1::Plan(const rpl::PlanInput& input, const SearchControls& controls) {
+    const Disabled running(controls.button);
+    CloseResult();
+    const BusyScope busy(*this);
+    BindColumns(rpl::PlanLayout());
+    FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
+        rpl::PagePlan(store(), input, View(), into, run);
+    });
+    SetResultTitle(rpl::kPlanTitle);
+    ShowFound();
+}
+
+void TForm1::Note(const std::string& text) {
+    SetPanel(2, panelText(2) + QStringLiteral(" — ") + QString::fromStdString(text));
 }
 
 void TForm1::SMDBGrid1TitleClick(int column) {

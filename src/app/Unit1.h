@@ -86,6 +86,8 @@ class TForm1 : public QWidget,
     void SetPanel(int panel, const QString& text) override;
     QWidget* resultArea() override { return this; }
     void Search(const rpl::SearchInput& input, const SearchControls& controls) override;
+    void Plan(const rpl::PlanInput& input, const SearchControls& controls) override;
+    void Note(const std::string& text) override;
     void PreviewReport() override;
     void TimetableBuilt(std::size_t rows) override;
 
@@ -128,6 +130,7 @@ class TForm1 : public QWidget,
     DrawPage* TabSheet7;
     ExportPage* TabSheet8;
     TotalsPage* TabSheet9;
+    SearchPage* TabSheetPlan;  // "Planejar", after the design's pages
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -153,6 +153,10 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) {
         const std::string& field = fields_[section];
+        // A layout's own title says what its column holds (the planning page's days are local).
+        if (static_cast<std::size_t>(section) < titles_.size() &&
+            !titles_[static_cast<std::size_t>(section)].isEmpty())
+            return titles_[static_cast<std::size_t>(section)];
         return QString::fromStdString(field == "dias" && utcDays_ ? kUtcDaysTitle : field);
     }
     if (role == Qt::FontRole && bold_[section]) {
@@ -171,7 +175,11 @@ Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
 void ResultModel::Bind(std::span<const rpl::GridColumn> layout) {
     beginResetModel();
     fields_.clear();
-    for (const rpl::GridColumn& c : layout) fields_.emplace_back(c.field);
+    titles_.clear();
+    for (const rpl::GridColumn& c : layout) {
+        fields_.emplace_back(c.field);
+        titles_.push_back(c.title != nullptr ? QString::fromUtf8(c.title) : QString());
+    }
     // The title marks stay on their positions.
     bold_.resize(fields_.size(), false);
     if (markerColumn_ >= static_cast<int>(fields_.size())) markerColumn_ = -1;

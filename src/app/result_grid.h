@@ -72,6 +72,7 @@ class ResultModel : public QAbstractTableModel {
     std::shared_ptr<const rpl::ResultSet> rows_;
     int shown_ = 0;  // the rows the views know of: all of them, except during a Fill
     std::vector<std::string> fields_;
+    std::vector<QString> titles_;  // the layout's own titles; empty: the field's name
     std::vector<int> resultColumns_;
     std::vector<bool> bold_;
     int markerColumn_ = -1;

@@ -105,8 +105,11 @@ TEST_F(Grid, CtrlTabChangesThePageFromAnywhere) {
     } cases[] = {
         {"SMDBGrid1", 0, Qt::ControlModifier, Qt::Key_Tab, 1},
         {"SMDBGrid1", 1, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 0},
-        {"SMDBGrid1", 6, Qt::ControlModifier, Qt::Key_Tab, 0},
-        {"SMDBGrid1", 0, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 6},
+        // From "Sorteio de Voo" past the hidden tabs to "Planejar", and round to the first.
+        {"SMDBGrid1", 6, Qt::ControlModifier, Qt::Key_Tab, 9},
+        {"SMDBGrid1", 9, Qt::ControlModifier, Qt::Key_Tab, 0},
+        {"SMDBGrid1", 0, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 9},
+        {"SMDBGrid1", 9, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 6},
         {"Edit6", 3, Qt::ControlModifier, Qt::Key_Tab, 4},
         {"BitBtn11", 4, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, 3},
     };

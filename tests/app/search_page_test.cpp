@@ -29,11 +29,15 @@ class RecordingHost : public SearchPageHost {
     void RunIfIdle(const std::function<void()>& handler) override { handler(); }
     void RunLong(QPushButton*, LongWork, std::function<void()>) override {}
     void Search(const rpl::SearchInput&, const SearchControls&) override {}
+    void Plan(const rpl::PlanInput&, const SearchControls&) override {}
+    const std::filesystem::path& programDir() const override { return dir_; }
+    void Note(const std::string& text) override { seen.push_back("note " + text); }
 
     std::vector<std::string> seen;
 
   private:
     RecordingDialogs dialogs_;
+    std::filesystem::path dir_;
 };
 
 RecordingHost* hostOfRuns = nullptr;

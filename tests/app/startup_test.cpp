@@ -380,6 +380,7 @@ TEST(Window, NoStatusPanelIsCutAtTheLeastWidth) {
     }
 }
 
+// The design's pages in their order, its two hidden ones after them, then the planning page.
 TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {
     Program program;
     program.CreateStore();
@@ -389,14 +390,14 @@ TEST(Window, PagesInTheirOrderWithTheLastTwoTabsHidden) {
         {"TabSheet4", "Time Table "},    {"TabSheet5", "por Aeronave"},
         {"TabSheet6", "por Rota"},       {"TabSheet3", "Manutenção"},
         {"TabSheet7", "Sorteio de Voo"}, {"TabSheet8", "TabSheet8"},
-        {"TabSheet9", "TabSheet9"},
+        {"TabSheet9", "TabSheet9"},      {"TabSheetPlan", "Planejar"},
     };
     QTabWidget* tabs = form.PageControl1;
-    ASSERT_EQ(tabs->count(), 9);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(tabs->count(), 10);
+    for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), pages[i].first);
         EXPECT_EQ(tabs->tabText(i), pages[i].second);
-        EXPECT_EQ(tabs->isTabVisible(i), i < 7) << pages[i].first;
+        EXPECT_EQ(tabs->isTabVisible(i), i < 7 || i == 9) << pages[i].first;
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
 }

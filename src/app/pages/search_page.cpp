@@ -29,6 +29,7 @@ SearchPage::SearchPage(SearchPageHost& host, const SearchPageSpec& spec)
         if (control.buddy != nullptr) Label(control.name)->setBuddy(Control(control.buddy));
     for (std::size_t i = 1; i < spec.tabOrder.size(); ++i)
         setTabOrder(Control(spec.tabOrder[i - 1]), Control(spec.tabOrder[i]));
+    if (spec.restore != nullptr) spec.restore(*this);
 }
 
 QWidget* SearchPage::Make(const ControlSpec& control) {
@@ -113,6 +114,12 @@ std::string SearchPage::Text(std::string_view edit) const {
     return Edit(edit)->text().toStdString();
 }
 bool SearchPage::Checked(std::string_view check) const { return As<QCheckBox>(check)->isChecked(); }
+void SearchPage::SetText(std::string_view edit, const std::string& text) {
+    Edit(edit)->setText(QString::fromStdString(text));
+}
+void SearchPage::SetChecked(std::string_view check, bool checked) {
+    As<QCheckBox>(check)->setChecked(checked);
+}
 QDate SearchPage::Date(std::string_view field) const { return As<QDateEdit>(field)->date(); }
 QTime SearchPage::Time(std::string_view field) const { return As<QTimeEdit>(field)->time(); }
 int SearchPage::Choice(std::string_view group) const {

@@ -58,8 +58,9 @@ struct SearchPageSpec {
     QString caption;   // its tab's
     std::vector<ControlSpec> controls;
     std::vector<const char*> tabOrder;
-    const char* focus = nullptr;  // when the page shows
-    PageAction run = nullptr;     // a click on a button without an action of its own, or Enter
+    const char* focus = nullptr;   // when the page shows
+    PageAction run = nullptr;      // a click on a button without an action of its own, or Enter
+    PageAction restore = nullptr;  // once the page is made: its fields as they were kept
 };
 
 // Every search page, in tab order.
@@ -86,6 +87,8 @@ class SearchPage : public PageOf<SearchPageHost> {
     QPushButton* button() const { return button_; }
 
     std::string Text(std::string_view edit) const;
+    void SetText(std::string_view edit, const std::string& text);
+    void SetChecked(std::string_view check, bool checked);
     bool Checked(std::string_view check) const;
     QDate Date(std::string_view field) const;
     QTime Time(std::string_view field) const;

@@ -1,10 +1,13 @@
-// The host of the four search pages (by flight number, origin and destination, aircraft type,
-// route): the one routine they share.
+// The host of the search pages (by flight number, origin and destination, aircraft type, route,
+// and the planning page): the routines they share.
 #pragma once
 
 #include <QtCore/QString>
+#include <filesystem>
+#include <string>
 
 #include "app/pages/page_host.h"
+#include "core/queries/plan_search.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +29,12 @@ class SearchPageHost : public virtual PageHost {
     // The input checked (a refusal: its message and focus), then the search over every flight
     // into the grid, the window painting meanwhile.
     virtual void Search(const rpl::SearchInput& input, const SearchControls& controls) = 0;
+    // The planning page's search, read and checked by the page, into the grid in its columns.
+    virtual void Plan(const rpl::PlanInput& input, const SearchControls& controls) = 0;
+    // The folder of the settings file, where the pages keep their fields between runs.
+    virtual const std::filesystem::path& programDir() const = 0;
+    // A note in the third panel, after the result's count (a field that could not be kept).
+    virtual void Note(const std::string& text) = 0;
 
   protected:
     ~SearchPageHost() = default;

@@ -1,8 +1,17 @@
 // The search pages' table: one row per page, and the run that turns its fields into a search.
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <array>
+#include <filesystem>
+#include <utility>
+#include <variant>
 
 #include "app/pages/search_page.h"
+#include "core/queries/page_memory.h"
+#include "core/queries/plan_search.h"
 #include "core/queries/searches.h"
+#include "core/settings/settings.h"
 #include "core/text/edit_text.h"
 
 namespace rpl::app {
@@ -35,12 +44,101 @@ void RunType(SearchPage& page) {
     page.host().Search(input, {page.button(), page.Label("Label4"), QString(), page.Edit("Edit6")});
 }
 
+std::filesystem::path SettingsFile(SearchPage& page) {
+    return page.host().programDir() / rpl::kSettingsFileName;
+}
+
 void RunRoute(SearchPage& page) {
     rpl::SearchInput input;
     input.kind = rpl::SearchKind::Route;
     input.text = page.Text("Edit7");
     input.whole = page.Checked("WholeRoute");
     page.host().Search(input, {page.button()});
+    if (const auto warning = rpl::KeepWholeRoute(SettingsFile(page), input.whole))
+        page.host().Note(*warning);
+}
+
+void RestoreRoute(SearchPage& page) {
+    page.SetChecked("WholeRoute", rpl::LoadWholeRoute(SettingsFile(page)));
+}
+
+// The planning page's edits, in the order of the criteria.
+constexpr std::array<std::pair<std::string rpl::PlanTexts::*, const char*>, 8> kPlanEdits = {{
+    {&rpl::PlanTexts::from, "EditDe"},
+    {&rpl::PlanTexts::to, "EditPara"},
+    {&rpl::PlanTexts::airline, "EditEmpresa"},
+    {&rpl::PlanTexts::type, "EditTipo"},
+    {&rpl::PlanTexts::window, "EditPartida"},
+    {&rpl::PlanTexts::maxEet, "EditDuracao"},
+    {&rpl::PlanTexts::maxNm, "EditNm"},
+    {&rpl::PlanTexts::route, "EditRota"},
+}};
+
+void RunPlan(SearchPage& page) {
+    rpl::PlanTexts texts;
+    for (const auto& [member, edit] : kPlanEdits) texts.*member = page.Text(edit);
+    const auto read = rpl::ReadPlanTexts(texts);
+    if (const auto* refusal = std::get_if<rpl::PlanRefusal>(&read)) {
+        Refuse(page.host(), {refusal->message, rpl::InputField::First},
+               page.Edit(kPlanEdits[static_cast<std::size_t>(refusal->field)].second));
+        return;
+    }
+    page.host().Plan(std::get<rpl::PlanInput>(read), {page.button()});
+    if (const auto warning = rpl::KeepPlanTexts(SettingsFile(page), texts))
+        page.host().Note(*warning);
+}
+
+void RestorePlan(SearchPage& page) {
+    const rpl::PlanTexts texts = rpl::LoadPlanTexts(SettingsFile(page));
+    for (const auto& [member, edit] : kPlanEdits) page.SetText(edit, texts.*member);
+}
+
+// A label and its field side by side on one line of the planning page.
+void AddField(std::vector<ControlSpec>& controls, const char* label, const char* edit,
+              const QString& text, int x, int y, int labelWidth, int width, int maxChars,
+              const QString& tip) {
+    controls.push_back(
+        {.kind = K::kLabel, .name = label, .place = {x, y + 4, 0, 0}, .text = text, .buddy = edit});
+    controls.push_back({.kind = K::kEdit,
+                        .name = edit,
+                        .place = {x + labelWidth, y, width, 21},
+                        .edit = {.maxChars = maxChars, .hint = tip}});
+}
+
+SearchPageSpec PlanRow() {
+    std::vector<ControlSpec> c;
+    AddField(c, "LabelDe", "EditDe", QStringLiteral("&De:"), 4, 1, 24, 92, 29,
+             QStringLiteral("ICAO de origem; vários separados por vírgulas (ex. SBGR,SBSP)"));
+    AddField(c, "LabelPara", "EditPara", QStringLiteral("&Para:"), 124, 1, 32, 92, 29,
+             QStringLiteral("ICAO de destino; vários separados por vírgulas"));
+    AddField(c, "LabelEmpresa", "EditEmpresa", QStringLiteral("&Empresa:"), 254, 1, 52, 36,
+             int(rpl::kAirlineMax), QStringLiteral("ICAO da empresa (ex. GLO)"));
+    AddField(c, "LabelTipo", "EditTipo", QStringLiteral("T&ipo:"), 348, 1, 30, 50,
+             int(rpl::kAircraftTypeMax), QStringLiteral("parte do tipo da aeronave (ex. 738)"));
+    AddField(c, "LabelPartida", "EditPartida", QStringLiteral("Par&tida entre:"), 4, 24, 74, 80, 11,
+             QStringLiteral("hora local, de-até; pode passar da meia-noite (ex. 22:00-02:00)"));
+    AddField(c, "LabelDuracao", "EditDuracao", QStringLiteral("D&uração até:"), 164, 24, 66, 40, 5,
+             QStringLiteral("duração máxima do voo, HH:MM (ex. 02:30)"));
+    AddField(c, "LabelNm", "EditNm", QStringLiteral("&NM até:"), 276, 24, 44, 46, 6,
+             QStringLiteral("distância máxima em milhas náuticas"));
+    AddField(c, "LabelRota", "EditRota", QStringLiteral("R&ota:"), 372, 24, 32, 84,
+             int(rpl::kRouteMax), QStringLiteral("parte da rota completa (ex. UZ6)"));
+    c.push_back({.kind = K::kButton,
+                 .name = "ButtonPlanejar",
+                 .place = {462, 1, 75, 25},
+                 .text = QStringLiteral("&Consultar")});
+    std::vector<const char*> order;
+    for (const char* edit : {"EditDe", "EditPara", "EditEmpresa", "EditTipo", "EditPartida",
+                             "EditDuracao", "EditNm", "EditRota"})
+        order.push_back(edit);
+    order.push_back("ButtonPlanejar");
+    return {.name = "TabSheetPlan",
+            .caption = QStringLiteral("Planejar"),
+            .controls = std::move(c),
+            .tabOrder = std::move(order),
+            .focus = "EditDe",
+            .run = RunPlan,
+            .restore = RestorePlan};
 }
 
 std::vector<SearchPageSpec> Rows() {
@@ -169,7 +267,9 @@ std::vector<SearchPageSpec> Rows() {
         .tabOrder = {"BitBtn11", "Edit7", "WholeRoute"},
         .focus = "Edit7",
         .run = RunRoute,
+        .restore = RestoreRoute,
     });
+    rows.push_back(PlanRow());
     return rows;
 }
 

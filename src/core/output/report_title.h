@@ -23,5 +23,6 @@ std::string SearchTitle(const SearchInput& input);
 std::string ReportTimeNote(const TimeView& view);
 
 inline constexpr const char* kDrawTitle = "Sorteio de voo";
+inline constexpr const char* kPlanTitle = "Planejar";
 
 }  // namespace rpl

@@ -16,27 +16,20 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<PlanColumn, 14> kColumns = {{{"voo", "Voo", 65},
-                                                  {"empresa", "Empresa", 55},
-                                                  {"tipo", "Tipo", 55},
-                                                  {"dep", "De", 40},
-                                                  {"partida_local", "Partida local", 75},
-                                                  {"partida_utc", "Partida UTC", 70},
-                                                  {"dest", "Para", 40},
-                                                  {"chegada_local", "Chegada local", 85},
-                                                  {"chegada_utc", "Chegada UTC", 75},
-                                                  {"eet", "Duração", 55},
-                                                  {"nm", "NM", 45},
-                                                  {"dias", "Dias", 170},
-                                                  {"validade", "Validade", 150},
-                                                  {"rota", "Rota", 500}}};
-
-const std::array<GridColumn, 14> kLayout = [] {
-    std::array<GridColumn, 14> out{};
-    for (std::size_t i = 0; i < kColumns.size(); ++i)
-        out[i] = {kColumns[i].field, kColumns[i].width};
-    return out;
-}();
+constexpr std::array<GridColumn, 14> kLayout = {{{"voo", 65, "Voo"},
+                                                 {"empresa", 55, "Empresa"},
+                                                 {"tipo", 55, "Tipo"},
+                                                 {"dep", 40, "De"},
+                                                 {"partida_local", 75, "Partida local"},
+                                                 {"partida_utc", 70, "Partida UTC"},
+                                                 {"dest", 40, "Para"},
+                                                 {"chegada_local", 85, "Chegada local"},
+                                                 {"chegada_utc", 75, "Chegada UTC"},
+                                                 {"eet", 55, "Duração"},
+                                                 {"nm", 45, "NM"},
+                                                 {"dias", 170, "Dias"},
+                                                 {"validade", 150, "Validade"},
+                                                 {"rota", 500, "Rota"}}};
 
 // A DDMMYY date moved by `shift` days as YYYY-MM-DD, so that its text sorts by date; NULL when
 // it cannot be read.
@@ -218,7 +211,6 @@ void PagePlan(const Store& store, const PlanInput& input, const TimeView& view, 
         {}, into, run);
 }
 
-std::span<const PlanColumn> PlanColumns() { return kColumns; }
 std::span<const GridColumn> PlanLayout() { return kLayout; }
 
 }  // namespace rpl

@@ -68,14 +68,8 @@ ResultSet RunPlan(const Store& store, const PlanInput& input, const TimeView& vi
 void PagePlan(const Store& store, const PlanInput& input, const TimeView& view, ResultSet& into,
               const PagedRun& run);
 
-// The result's columns in their order, with the window's titles; the result also holds linha
-// and, with `after`, partida (the departure's Unix seconds, UTC).
-struct PlanColumn {
-    const char* field;
-    const char* title;
-    int width;
-};
-std::span<const PlanColumn> PlanColumns();
+// The result's columns in their order, with the window's titles; the result also holds linha,
+// desde, ate and, with `after`, partida (the departure's Unix seconds, UTC).
 std::span<const GridColumn> PlanLayout();
 
 }  // namespace rpl

@@ -42,6 +42,7 @@ struct Refusal {
 struct GridColumn {
     const char* field;
     int width;
+    const char* title = nullptr;  // the window's title; nothing: the field's name
 };
 
 // The refusal of empty input, or nothing when the search may run.
