@@ -75,6 +75,16 @@ TEST_F(PlanPage, EveryCriterionAtOnceShowsTheFlightsInAPilotsColumns) {
         << "the longer flights are out";
 }
 
+TEST_F(PlanPage, TheDaysAreTheLocalDeparturesAlsoInTheAerodromesMode) {
+    form().setAerodromeTime(true);
+    Type(Edit("EditDe"), "SBGR");
+    Type(Edit("EditPara"), "SBPA");
+    QTest::keyClick(&Edit("EditDe"), Qt::Key_Return);
+    EXPECT_EQ(ColumnOf(form(), "Dias"), 11) << Titles(form()).join("|").toStdString();
+    // 01:00 UTC on weekdays is 22:00 the evening before at Guarulhos.
+    EXPECT_EQ(Column(form(), "Dias"), QStringList({"seg ter qua qui dom"}));
+}
+
 TEST_F(PlanPage, ACriterionItCannotReadIsRefusedWithTheFocusOnIt) {
     Type(Edit("EditDuracao"), "2H");
     QTest::keyClick(&Edit("EditDuracao"), Qt::Key_Return);
