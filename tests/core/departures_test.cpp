@@ -1,6 +1,7 @@
 // Next departures: each flight at the instant it flies, across midnight and the validity.
 #include <gtest/gtest.h>
 
+#include "core/planning/flight_fields.h"
 #include "core/queries/departures.h"
 #include "support/test_store.h"
 
@@ -100,6 +101,45 @@ TEST(Departures, TheWindowHoldsItsStartAndNotItsEnd) {
     for (const Case& c : cases)
         EXPECT_EQ(Rows(NextDepartures(store, "SBGR", c.from, c.hours, TimeView(0))), c.rows)
             << c.hours;
+}
+
+// On the days Lisbon's clocks change, local midnight and every local time are worked out with the
+// rules in force at that instant, not with the offset of midday.
+TEST(Departures, LocalDaysOfTwentyFiveAndTwentyThreeHours) {
+    TempDir dir;
+    Store store = NewStore(dir / "cs.sss");
+    AddFlight(store, {.voo = "TAP1",
+                      .dep = "LPPT",
+                      .dest = "LPPR",
+                      .eobt = "23:30",
+                      .eet = "01:00",
+                      .dias = "1234567",
+                      .desde = "010126",
+                      .ate = "311226"});
+    const TimeView local(0, TimeMode::Aerodromo, std::nullopt);
+    struct Case {
+        sys_days date;
+        int hours;
+        const char* rows;
+    } cases[] = {
+        // 25/10: 00:00 is 23:00 UTC of the 24th (summer time); the day has 25 hours, and the
+        // daily 23:30 UTC flight leaves twice in it, at 00:30 and at 23:30.
+        {sys_days(year(2026) / October / 25), 24, "TAP1@25/10/2026 00:30;"},
+        {sys_days(year(2026) / October / 25), 25, "TAP1@25/10/2026 00:30;TAP1@25/10/2026 23:30;"},
+        // 29/03: 00:00 is 00:00 UTC (winter time); the day has 23 hours and the flight, at 00:30
+        // of the 30th, none of them.
+        {sys_days(year(2026) / March / 29), 23, ""},
+        {sys_days(year(2026) / March / 29), 24, "TAP1@30/03/2026 00:30;"},
+    };
+    for (const Case& c : cases) {
+        const sys_seconds from = LocalMidnight(c.date, "LPPT", local);
+        EXPECT_EQ(Rows(NextDepartures(store, "LPPT", from, c.hours, local)), c.rows)
+            << DateText(c.date) << " " << c.hours;
+    }
+    EXPECT_EQ(LocalMidnight(sys_days(year(2026) / October / 25), "LPPT", local),
+              sys_days(year(2026) / October / 24) + hours(23));
+    EXPECT_EQ(LocalMidnight(sys_days(year(2026) / March / 29), "LPPT", local),
+              sys_days(year(2026) / March / 29));
 }
 
 }  // namespace

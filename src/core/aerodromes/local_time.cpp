@@ -10,6 +10,72 @@
 
 namespace rpl {
 
+using namespace std::chrono;
+
+LocalClock LocalClock::Fixed(int offsetSeconds) {
+    LocalClock c;
+    c.fixed_ = offsetSeconds;
+    return c;
+}
+
+std::optional<LocalClock> LocalClock::OfZone(std::string_view zone) {
+    try {
+        LocalClock c;
+        c.zone_ = date::locate_zone(zone);
+        return c;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int LocalClock::OffsetAt(sys_seconds at) const {
+    if (zone_ == nullptr) return fixed_;
+    if (at < begin_ || at >= end_) {
+        const date::sys_info info = zone_->get_info(at);
+        begin_ = info.begin;
+        end_ = info.end;
+        offset_ = static_cast<int>(info.offset.count());
+    }
+    return offset_;
+}
+
+sys_seconds LocalClock::Midnight(sys_days date) const {
+    if (zone_ == nullptr) return sys_seconds(date) - seconds(fixed_);
+    const date::local_seconds local{date.time_since_epoch()};
+    const date::local_info info = zone_->get_info(local);
+    // A midnight that clocks skip begins the date where the new offset begins.
+    if (info.result == date::local_info::nonexistent) return info.second.begin;
+    return sys_seconds(local.time_since_epoch()) - info.first.offset;
+}
+
+sys_days LocalClock::DateOf(sys_seconds at) const {
+    return floor<days>(at + seconds(OffsetAt(at)));
+}
+
+LocalClock AerodromeClock(std::string_view icao, bool zoned, int fuso, bool* known) {
+    if (zoned)
+        if (const Aerodrome* a = FindAerodrome(icao))
+            if (auto clock = LocalClock::OfZone(a->fuso)) {
+                if (known) *known = true;
+                return *clock;
+            }
+    if (known) *known = false;
+    return LocalClock::Fixed(-fuso * 3600);
+}
+
+DepartureDays DepartureDaysOn(const LocalClock& clock, sys_days date, seconds at) {
+    const sys_seconds start = clock.Midnight(date), end = clock.Midnight(date + days(1));
+    // The first day whose event is not before the date's start.
+    const sys_days first = ceil<days>(start - at);
+    DepartureDays out;
+    out.nearest = first;
+    for (sys_days d = first; sys_seconds(d) + at < end; d += days(1)) {
+        if (out.count == 0) out.first = d;
+        ++out.count;
+    }
+    return out;
+}
+
 std::optional<int> ZoneOffset(std::string_view zone, std::chrono::sys_seconds at) {
     try {
         const date::time_zone* tz = date::locate_zone(zone);

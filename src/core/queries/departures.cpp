@@ -1,6 +1,7 @@
 #include "core/queries/departures.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -20,12 +21,15 @@ constexpr GridColumn kLayout[] = {
     {"fl", 30},      {"rota", 265}, {"obs", 265}, {"desde", 43}, {"ate", 43},
 };
 
-// Seconds east of UTC shown for an aerodrome: its zone's in aerodromo mode (Fuso's when it is
+// The clock an aerodrome's times are shown in: its zone in aerodromo mode (Fuso's when it is
 // unknown), Fuso's in fuso mode.
-int ShownOffset(const std::string& icao, sys_days day, const TimeView& view) {
-    if (view.mode == TimeMode::Aerodromo)
-        if (const auto off = AerodromeOffset(icao, day)) return *off;
-    return -view.fuso * 3600;
+LocalClock ShownClock(std::string_view icao, const TimeView& view) {
+    return AerodromeClock(icao, view.mode == TimeMode::Aerodromo, view.fuso);
+}
+
+// The local time of an instant on a clock.
+sys_seconds Local(sys_seconds at, const LocalClock& clock) {
+    return at + seconds(clock.OffsetAt(at));
 }
 
 std::string Hhmm(sys_seconds t) {
@@ -39,7 +43,7 @@ std::string Hhmm(sys_seconds t) {
 std::span<const GridColumn> DeparturesLayout() { return kLayout; }
 
 sys_seconds LocalMidnight(sys_days date, const std::string& icao, const TimeView& view) {
-    return sys_seconds(date) - seconds(ShownOffset(icao, date, view));
+    return ShownClock(icao, view).Midnight(date);
 }
 
 ResultSet NextDepartures(const Store& store, const std::string& icao, sys_seconds from, int hours,
@@ -51,6 +55,8 @@ ResultSet NextDepartures(const Store& store, const std::string& icao, sys_second
         std::vector<std::string> cells;
     };
     std::vector<Leg> legs;
+    const LocalClock depClock = ShownClock(icao, view);
+    std::unordered_map<std::string, LocalClock> destClocks;
     store.QueryEach(
         "SELECT linha, desde, ate, dias, voo, tipo, dep, eobt, vel, fl, rota, dest, eet, obs "
         "FROM cs WHERE dep = ? ORDER BY linha",
@@ -63,10 +69,11 @@ ResultSet NextDepartures(const Store& store, const std::string& icao, sys_second
                 const sys_seconds at = sys_seconds(day) + minutes(*eobt);
                 if (at < from || at >= to || !OperatesOn(c[1], c[2], c[3], day)) continue;
                 const std::string dep(c[6]), dest(Trimmed(c[11]));
-                const sys_seconds localDep = at + seconds(ShownOffset(dep, day, view));
-                const sys_seconds arrival = at + minutes(eet);
-                const sys_seconds localArr =
-                    arrival + seconds(ShownOffset(dest, floor<days>(arrival), view));
+                auto destClock = destClocks.find(dest);
+                if (destClock == destClocks.end())
+                    destClock = destClocks.emplace(dest, ShownClock(dest, view)).first;
+                const sys_seconds localDep = Local(at, depClock);
+                const sys_seconds localArr = Local(at + minutes(eet), destClock->second);
                 legs.push_back(
                     {at,
                      std::stoll(std::string(c[0])),
