@@ -18,6 +18,85 @@ using rpl::testing::AddFlight;
 
 class PlanningCli : public rpl::testing::CliTest {};
 
+// The values of one column in a tab-separated result (header first), or of a card's field.
+std::vector<std::string> ColumnOf(const std::string& out, const std::string& column) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string v; std::getline(fields, v, '\t');) cells.push_back(v);
+        rows.push_back(cells);
+    }
+    std::vector<std::string> values;
+    if (rows.empty()) return values;
+    for (const auto& row : rows)  // a card: campo<TAB>valor
+        if (row.size() == 2 && row[0] == column) values.push_back(row[1]);
+    if (!values.empty()) return values;
+    const auto at = std::find(rows[0].begin(), rows[0].end(), column);
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (at != rows[0].end() && rows[r].size() > std::size_t(at - rows[0].begin()))
+            values.push_back(rows[r][std::size_t(at - rows[0].begin())]);
+    return values;
+}
+
+// Lisbon's clocks change in the night of 28 to 29 March and of 24 to 25 October 2026: each
+// local instant is worked out with the rules in force at it, and every command agrees.
+TEST_F(PlanningCli, OnTheDaysClocksChangeEveryCommandShowsTheSameTimes) {
+    Store s = Created();
+    // Leaves Guarulhos at 19:00 of the 28th (UTC-3), lands in Lisbon at 08:00 UTC of the 29th,
+    // 09:00 summer time.
+    AddFlight(s, {.voo = "TAP88",
+                  .dep = "SBGR",
+                  .dest = "LPPT",
+                  .eobt = "22:00",
+                  .eet = "10:00",
+                  .dias = "1234567",
+                  .desde = "010326",
+                  .ate = "311026"});
+    // Leaves Lisbon daily at 23:30 UTC: 00:30 of the next day in summer time.
+    AddFlight(s, {.voo = "TAP1",
+                  .dep = "LPPT",
+                  .dest = "LPPR",
+                  .eobt = "23:30",
+                  .eet = "01:00",
+                  .dias = "1234567",
+                  .desde = "010326",
+                  .ate = "311026"});
+    const std::vector<std::string> mode = {"--hora", "aerodromo"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), mode.begin(), mode.end());
+        return Run(args);
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* column;
+        std::vector<std::string> values;
+    } cases[] = {
+        {{"--data", "2026-03-28", "od", "SBGR", "LPPT"}, "chegada", {"09:00"}},
+        {{"--data", "2026-03-28", "partidas", "SBGR", "--horas", "24"}, "chegada", {"09:00"}},
+        {{"--data", "2026-03-28", "plano", "TAP88"}, "chegada", {"09:00"}},
+        {{"--data", "2026-03-29", "timetable", "LPPT"}, "Horario", {"09:00"}},
+
+        // 29 March has 23 hours: no 23:30 UTC departure falls in it, and none of the 28th
+        // (23:30 winter time) is listed for it.
+        {{"--data", "2026-03-29", "od", "LPPT", "LPPR"}, "eobt", {}},
+        {{"--data", "2026-03-29", "partidas", "LPPT", "--horas", "23"}, "eobt", {}},
+        {{"--data", "2026-03-28", "od", "LPPT", "LPPR"}, "eobt", {"23:30"}},
+        // 25 October has 25 hours, from 23:00 UTC of the 24th: the 00:30 departure is its own.
+        {{"--data", "2026-10-25", "od", "LPPT", "LPPR"}, "eobt", {"00:30"}},
+        {{"--data", "2026-10-25", "partidas", "LPPT", "--horas", "24"}, "eobt", {"00:30"}},
+        {{"--data", "2026-10-25", "plano", "TAP1"}, "partida", {"00:30"}},
+        // ... and the arrival of the 24th's flight lands at 08:00 winter time.
+        {{"--data", "2026-10-25", "timetable", "LPPT"}, "Horario", {"00:30", "08:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto o = run(c.args);
+        EXPECT_EQ(ColumnOf(o.out, c.column), c.values) << o.out << o.err;
+    }
+}
+
 TEST_F(PlanningCli, PlanoPrintsACardPerFlightOrOneAddressPerLine) {
     Store s = Created();
     AddFlight(s, {.voo = "GLO1000",

@@ -141,17 +141,55 @@ std::uint32_t Pack(std::string_view code) {
     return key;
 }
 
+void Secs(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    long long sum = 0;
+    for (int i = 0; i < argc; ++i) {
+        long long s = 0;
+        if (!StoredSeconds(argv[i], s)) return sqlite3_result_null(ctx);
+        sum += s;
+    }
+    sqlite3_result_int64(ctx, sum);
+}
+
 }  // namespace
 
 struct ProjectionAccess {
+    // The flight's UTC day of departure for the view's date, read at the anchor by the event
+    // `at` seconds after the day's start; nothing where the row holds no time.
+    static std::optional<sys_days> DayOf(const Projection& p, sqlite3_value** argv,
+                                         bool* operates = nullptr) {
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return std::nullopt;
+        const Projection::Place& place = p.PlaceOf(TextOf(argv[0]));
+        const seconds at(sqlite3_value_int64(argv[1]));
+        const std::string_view desde = TextOf(argv[2]), ate = TextOf(argv[3]),
+                               dias = TextOf(argv[4]);
+        const sys_days first = ceil<days>(place.start - at);
+        // A day of 25 hours holds the event twice: with a date, the day that operates.
+        for (sys_days d = first; sys_seconds(d) + at < place.end; d += days(1))
+            if (!p.view_.date || OperatesOn(desde, ate, dias, d)) {
+                if (operates) *operates = true;
+                return d;
+            }
+        if (operates) *operates = false;
+        return first;
+    }
+
+    // rpl_off(anchor, show, anchorSecs, showSecs, desde, ate, dias)
     static void Off(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const auto* p = static_cast<const Projection*>(sqlite3_user_data(ctx));
-        const std::string_view code = TextOf(argv[0]);
-        if (code.size() != 4) return sqlite3_result_int(ctx, p->OffsetOf(code));
-        const std::uint32_t key = Pack(code);
-        auto it = p->byCode_.find(key);
-        if (it == p->byCode_.end()) it = p->byCode_.emplace(key, p->OffsetOf(code)).first;
-        sqlite3_result_int(ctx, it->second);
+        sqlite3_value* anchorArgs[] = {argv[0], argv[2], argv[4], argv[5], argv[6]};
+        const auto day = DayOf(*p, anchorArgs);
+        if (!day || sqlite3_value_type(argv[3]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        const sys_seconds at = sys_seconds(*day) + seconds(sqlite3_value_int64(argv[3]));
+        sqlite3_result_int(ctx, p->PlaceOf(TextOf(argv[1])).clock.OffsetAt(at));
+    }
+
+    // rpl_voa_at(anchor, anchorSecs, desde, ate, dias)
+    static void VoaAt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        const auto* p = static_cast<const Projection*>(sqlite3_user_data(ctx));
+        bool operates = true;  // a row without a readable time is not left out for it
+        DayOf(*p, argv, &operates);
+        sqlite3_result_int(ctx, operates);
     }
 };
 
@@ -246,35 +284,45 @@ void RegisterTimeFunctions(sqlite3* db) {
         Check(db, sqlite3_create_function(db, "rpl_hhmm_strict", argc, flags, nullptr, HhMmStrict,
                                           nullptr, nullptr));
     }
+    for (int argc : {1, 2})
+        Check(db, sqlite3_create_function(db, "rpl_secs", argc, flags, nullptr, Secs, nullptr,
+                                          nullptr));
     Check(db, sqlite3_create_function(db, "rpl_voa", 4, flags, nullptr, Voa, nullptr, nullptr));
-    Check(db, sqlite3_create_function(db, "rpl_off", 1, SQLITE_UTF8, nullptr, NoProjection, nullptr,
-                                      nullptr));
+    for (const auto& [name, argc] : {std::pair{"rpl_off", 7}, {"rpl_voa_at", 5}})
+        Check(db, sqlite3_create_function(db, name, argc, SQLITE_UTF8, nullptr, NoProjection,
+                                          nullptr, nullptr));
 }
 
 Projection::Projection(const Store& store, const TimeView& view)
     : view_(view), db_(store.Handle()), offsetDate_(view.OffsetDate()) {
-    if (view_.mode == TimeMode::Aerodromo)
-        Check(db_,
-              sqlite3_create_function(db_, "rpl_off", 1, SQLITE_UTF8, const_cast<Projection*>(this),
-                                      ProjectionAccess::Off, nullptr, nullptr));
+    if (view_.mode != TimeMode::Aerodromo) return;
+    auto* self = const_cast<Projection*>(this);
+    Check(db_, sqlite3_create_function(db_, "rpl_off", 7, SQLITE_UTF8, self, ProjectionAccess::Off,
+                                       nullptr, nullptr));
+    Check(db_, sqlite3_create_function(db_, "rpl_voa_at", 5, SQLITE_UTF8, self,
+                                       ProjectionAccess::VoaAt, nullptr, nullptr));
 }
 
 Projection::~Projection() {
-    if (view_.mode == TimeMode::Aerodromo)
-        sqlite3_create_function(db_, "rpl_off", 1, SQLITE_UTF8, nullptr, NoProjection, nullptr,
+    if (view_.mode != TimeMode::Aerodromo) return;
+    for (const auto& [name, argc] : {std::pair{"rpl_off", 7}, {"rpl_voa_at", 5}})
+        sqlite3_create_function(db_, name, argc, SQLITE_UTF8, nullptr, NoProjection, nullptr,
                                 nullptr);
 }
 
-int Projection::OffsetOf(std::string_view icao, bool* known) const {
-    std::optional<int> offset;
-    if (const Aerodrome* a = FindAerodrome(icao)) {
-        auto it = byZone_.find(a->fuso);
-        if (it == byZone_.end())
-            it = byZone_.emplace(a->fuso, ZoneOffset(a->fuso, offsetDate_ + hours(12))).first;
-        offset = it->second;
+const Projection::Place& Projection::PlaceOf(std::string_view icao) const {
+    // Codes of other lengths share one slot: none is an aerodrome, all are shown at Fuso.
+    const std::uint32_t key = icao.size() == 4 ? Pack(icao) : 0;
+    auto it = byCode_.find(key);
+    if (it == byCode_.end()) {
+        const LocalClock clock =
+            AerodromeClock(icao.size() == 4 ? icao : std::string_view(), true, view_.fuso);
+        it = byCode_
+                 .emplace(key, Place{clock, clock.Midnight(offsetDate_),
+                                     clock.Midnight(offsetDate_ + days(1))})
+                 .first;
     }
-    if (known) *known = offset.has_value();
-    return offset.value_or(FusoOffset());
+    return it->second;
 }
 
 std::optional<std::vector<std::string>> Projection::LocalOrderRanges(std::string_view key) const {
@@ -288,42 +336,59 @@ std::optional<std::vector<std::string>> Projection::LocalOrderRanges(std::string
     return ranges;
 }
 
-std::string Projection::OffsetSql(std::string_view icaoColumn) const {
-    return fmt::format("rpl_off({})", icaoColumn);
+std::string Projection::OffsetSql(std::string_view anchor, std::string_view show,
+                                  std::string_view anchorSecs, std::string_view showSecs) const {
+    return fmt::format("rpl_off({}, {}, {}, {}, cs.desde, cs.ate, cs.dias)", anchor, show,
+                       anchorSecs, showSecs);
 }
 
 std::string Projection::ShownOffsetSql(std::string_view icaoColumn) const {
-    return view_.mode == TimeMode::Fuso ? std::to_string(FusoOffset()) : OffsetSql(icaoColumn);
+    if (view_.mode == TimeMode::Fuso) return std::to_string(FusoOffset());
+    // The departure's instant, or the arrival's after it, on the day read at the departure.
+    const char* eobt = "rpl_secs(cs.eobt)";
+    return OffsetSql("cs.dep", icaoColumn, eobt,
+                     icaoColumn == "cs.dest" ? "rpl_secs(cs.eobt, cs.eet)" : eobt);
+}
+
+int Projection::OffsetAt(std::string_view icao, sys_seconds at) const {
+    if (view_.mode == TimeMode::Fuso) return FusoOffset();
+    return PlaceOf(icao).clock.OffsetAt(at);
 }
 
 std::string Projection::Departure() const {
     if (view_.mode == TimeMode::Fuso) return LocalTimeSql("cs.eobt", view_.fuso);
-    return fmt::format("rpl_hhmm({}, cs.eobt)", OffsetSql("cs.dep"));
+    const char* eobt = "rpl_secs(cs.eobt)";
+    return fmt::format("rpl_hhmm({}, cs.eobt)", OffsetSql("cs.dep", "cs.dep", eobt, eobt));
 }
 
 std::string Projection::Arrival() const {
     if (view_.mode == TimeMode::Fuso) return LocalArrivalSql(view_.fuso);
-    return fmt::format("rpl_hhmm({}, cs.eobt, cs.eet)", OffsetSql("cs.dest"));
+    // The arrival of the departure on the view's date, at the destination's offset then.
+    return fmt::format(
+        "rpl_hhmm({}, cs.eobt, cs.eet)",
+        OffsetSql("cs.dep", "cs.dest", "rpl_secs(cs.eobt)", "rpl_secs(cs.eobt, cs.eet)"));
 }
 
 std::string Projection::AtAerodrome(std::string_view column, std::string_view code) const {
     if (view_.mode == TimeMode::Fuso) return LocalTimeSql(column, view_.fuso);
-    return fmt::format("rpl_hhmm({}, {})", OffsetOf(code), column);
+    const std::string secs = fmt::format("rpl_secs({})", column);
+    return fmt::format("rpl_hhmm({}, {})", OffsetSql(code, code, secs, secs), column);
 }
 
 std::string Projection::OperatesByDeparture() const {
     if (!view_.date) return "1";
-    const std::string offset =
-        view_.mode == TimeMode::Fuso ? std::to_string(FusoOffset()) : OffsetSql("cs.dep");
+    if (view_.mode == TimeMode::Aerodromo)
+        return "rpl_voa_at(cs.dep, rpl_secs(cs.eobt), cs.desde, cs.ate, cs.dias)";
     return fmt::format("rpl_voa(cs.desde, cs.ate, cs.dias, {} - rpl_shift({}, cs.eobt))",
-                       view_.date->time_since_epoch().count(), offset);
+                       view_.date->time_since_epoch().count(), FusoOffset());
 }
 
 std::string Projection::OperatesAt(std::string_view column, std::string_view code) const {
     if (!view_.date) return "1";
-    const int offset = view_.mode == TimeMode::Fuso ? FusoOffset() : OffsetOf(code);
+    if (view_.mode == TimeMode::Aerodromo)
+        return fmt::format("rpl_voa_at({}, rpl_secs({}), cs.desde, cs.ate, cs.dias)", code, column);
     return fmt::format("rpl_voa(cs.desde, cs.ate, cs.dias, {} - rpl_shift({}, {}))",
-                       view_.date->time_since_epoch().count(), offset, column);
+                       view_.date->time_since_epoch().count(), FusoOffset(), column);
 }
 
 std::string Projection::WeekdayAt(std::string_view column, std::string_view code,
@@ -331,8 +396,9 @@ std::string Projection::WeekdayAt(std::string_view column, std::string_view code
     if (view_.mode == TimeMode::Fuso) return fmt::format("instr(cs.dias, '{}') > 0", weekday);
     // The UTC day of departure is the local day less the days the time at the aerodrome
     // lies after it.
+    const std::string secs = fmt::format("rpl_secs({})", column);
     return fmt::format("instr(cs.dias, (({} - rpl_shift({}, {})) % 7 + 7) % 7 + 1) > 0",
-                       weekday - 1, OffsetOf(code), column);
+                       weekday - 1, OffsetSql(code, code, secs, secs), column);
 }
 
 }  // namespace rpl

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/aerodromes/local_time.h"
+
 struct sqlite3;
 
 namespace rpl {
@@ -81,11 +83,19 @@ std::string AerodromeToolTip(std::string_view code, const TimeView& view);
 //   rpl_hhmm_strict(off, t [, t2])  the same where strftime would give that text, else NULL
 //   rpl_shift(off, t [, t2]) the day of t (+ t2) + off, counted from the stored day zero
 //   rpl_voa(desde, ate, dias, day)  1 when the flight operates on that UTC day (OperatesOn)
+//   rpl_secs(t [, t2])       the seconds of t (+ t2) since the stored day zero
 void RegisterTimeFunctions(sqlite3* db);
 
-// One query's projection. In aerodromo mode it registers rpl_off(icao), the offset in seconds
-// of the aerodrome's zone on the view's date (Fuso's for an unknown one), for as long as it
-// lives; keep it alive until the query has run.
+// One query's projection. In aerodromo mode it registers, for as long as it lives (keep it alive
+// until the query has run):
+//   rpl_off(anchor, show, anchorSecs, showSecs, desde, ate, dias)  the offset in seconds of the
+//     zone of `show` at the instant showSecs after the flight's UTC day of departure, that day
+//     being the one on which the event anchorSecs after it happens on the view's date at
+//     `anchor` (with a date, the one that operates then); Fuso's for an unknown aerodrome
+//   rpl_voa_at(anchor, anchorSecs, desde, ate, dias)  1 when the flight operates on a day whose
+//     event anchorSecs after its start happens on the view's date at `anchor`
+// Each instant is taken with its zone's rules at that instant, so a day on which clocks change
+// has its 23 or 25 hours. The seconds are those of rpl_secs.
 class Projection {
   public:
     Projection(const Store& store, const TimeView& view);
@@ -99,11 +109,12 @@ class Projection {
     std::string Departure() const;
     // Local arrival ("hh:mm"): eobt + eet in the destination's zone.
     std::string Arrival() const;
-    // A stored time shown in the zone of one aerodrome (the timetable's Horario).
+    // A stored time shown in the zone of one aerodrome (the timetable's Horario). `code` is the
+    // SQL of the aerodrome's code, a bound parameter ("?1"), never its text.
     std::string AtAerodrome(std::string_view column, std::string_view code) const;
     // The flights that operate on the view's date, by their departure; "1" without a date.
     std::string OperatesByDeparture() const;
-    // The same by the date of `column` (hora) at the aerodrome `code`.
+    // The same by the date of `column` (hora) at the aerodrome `code` (SQL, as above).
     std::string OperatesAt(std::string_view column, std::string_view code) const;
     // The timetable's weekday filter (1 = Monday) for the time at the aerodrome: in fuso mode
     // dias holds the digit; in aerodromo mode the local weekday of `column` there is the one.
@@ -116,23 +127,30 @@ class Projection {
     // them by linha alone.
     std::optional<std::vector<std::string>> LocalOrderRanges(std::string_view key) const;
 
-    // The offset in seconds east of UTC that a time at the aerodrome of `icaoColumn` (cs.dep,
-    // cs.dest) is shown with, as an SQL expression.
+    // The offset in seconds east of UTC that a time at the aerodrome of `icaoColumn` is shown
+    // with, as an SQL expression: cs.dep's at the departure, cs.dest's at the arrival.
     std::string ShownOffsetSql(std::string_view icaoColumn) const;
 
-    // The offset of an aerodrome on the view's date, in seconds east of UTC; Fuso's when the
-    // aerodrome or its zone is unknown (then `known` is false).
-    int OffsetOf(std::string_view icao, bool* known = nullptr) const;
+    // The offset of an aerodrome's clock in the view's mode at an instant, in seconds east of
+    // UTC; Fuso's when the aerodrome or its zone is unknown.
+    int OffsetAt(std::string_view icao, std::chrono::sys_seconds at) const;
 
   private:
+    // An aerodrome's clock and the span of the view's date on it.
+    struct Place {
+        LocalClock clock;
+        std::chrono::sys_seconds start, end;
+    };
     int FusoOffset() const { return -view_.fuso * 3600; }
-    std::string OffsetSql(std::string_view icaoColumn) const;
+    const Place& PlaceOf(std::string_view icao) const;
+    // The offset SQL of `show`'s zone at showSecs, the day read at `anchor` by anchorSecs.
+    std::string OffsetSql(std::string_view anchor, std::string_view show,
+                          std::string_view anchorSecs, std::string_view showSecs) const;
 
     const TimeView view_;
     sqlite3* db_;
     std::chrono::sys_days offsetDate_;
-    mutable std::unordered_map<std::uint32_t, int> byCode_;
-    mutable std::unordered_map<std::string, std::optional<int>> byZone_;
+    mutable std::unordered_map<std::uint32_t, Place> byCode_;
 
     friend struct ProjectionAccess;
 };

@@ -127,12 +127,12 @@ std::string Filters(const TimetableInput& input, const Projection& projection,
             like("cs.dias", ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
     } else if (input.day != TimetableDay::All) {
         condition +=
-            " AND " + projection.WeekdayAt(hora, input.code, static_cast<int>(input.day) + 1);
+            " AND " + projection.WeekdayAt(hora, "?1", static_cast<int>(input.day) + 1);
     } else {
         if (!input.type.empty()) condition += like("cs.tipo", ContainsPattern(input.type));
         if (!input.airline.empty()) condition += like("cs.voo", ContainsPattern(input.airline));
     }
-    if (projection.view().date) condition += " AND " + projection.OperatesAt(hora, input.code);
+    if (projection.view().date) condition += " AND " + projection.OperatesAt(hora, "?1");
     return condition;
 }
 
@@ -145,7 +145,7 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
     const std::string hora =
         fmt::format("CASE WHEN cs.dep = ?1 THEN cs.eobt ELSE {} END", ArrivalValueSql());
     SearchStatement s;
-    const std::string horario = projection.AtAerodrome(hora, input.code);
+    const std::string horario = projection.AtAerodrome(hora, "?1");
     s.columns = {{"Horario", horario},
                  {"dep", "cs.dep"},
                  {"dest", "cs.dest"},
