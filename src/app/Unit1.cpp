@@ -599,8 +599,11 @@ void TForm1::SMDBGrid1DblClick(int row) {
         if (!flight) return;
         linha = std::to_string(*flight);
     }
-    auto card =
-        rpl::BuildFlightCard(store(), std::stoll(linha), View().date, rpl::TodayUtc(), fuso_);
+    const rpl::TimeView view = View();
+    const rpl::CardRequest asked = rpl::CardOfRow(
+        *ADOQuery1_, at,
+        {view.fuso, view.mode == rpl::TimeMode::Aerodromo, view.date, rpl::CardAnchor::Departure});
+    auto card = rpl::BuildFlightCard(store(), std::stoll(linha), asked, rpl::TodayUtc());
     if (!card) return;
     // One card window: the next row's flight shows in it, where the user left it.
     if (card_) {

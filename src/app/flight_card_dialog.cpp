@@ -59,7 +59,9 @@ void FlightCardDialog::ShowFields() {
         value->setMinimumWidth(420);
         form->addRow(QString::fromUtf8(line.label) + ':', value);
     }
-    Simbrief->setToolTip(QString::fromStdString(rpl::SimbriefAddress(card_.dispatch)));
+    Simbrief->setToolTip(QString::fromStdString(card_.departureDay
+                                                    ? rpl::SimbriefAddress(card_.dispatch)
+                                                    : std::string(rpl::kNoDispatchDateText)));
     // As tall as the fields, up to what a screen holds.
     fields->adjustSize();
     scroll_->setMinimumWidth(fields->sizeHint().width() + 24);
@@ -105,6 +107,8 @@ void FlightCardDialog::CopiarClick() {
 }
 
 void FlightCardDialog::SimbriefClick() {
+    // Past the data's last date there is no day to plan the flight for: today's would be a lie.
+    if (!card_.departureDay) return dialogs_.Message(QString::fromUtf8(rpl::kNoDispatchDateText));
     dialogs_.OpenUrl(QString::fromStdString(rpl::SimbriefAddress(card_.dispatch)));
 }
 

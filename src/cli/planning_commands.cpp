@@ -35,9 +35,17 @@ int Plano(Context& ctx, const PlanOptions& o) {
     ResultWriter table = ctx.Writer();
     bool first = true;
     for (const std::int64_t linha : flights) {
-        const auto card = BuildFlightCard(store, linha, view.date, TodayUtc(), view.fuso);
-        // With --data, the flights that fly on that date (the card's own reading of it).
+        const auto card = BuildFlightCard(
+            store, linha,
+            {view.fuso, view.mode == TimeMode::Aerodromo, view.date, CardAnchor::Departure},
+            TodayUtc());
+        // With --data, the flights that fly on that date (read as every query reads it).
         if (!card || !card->operatesOnDate) continue;
+        // Past the data's last date there is no day to plan the flight for.
+        if (o.simbrief && !card->departureDay) {
+            ctx.err << voo << ": " << kNoDispatchDateText << '\n';
+            continue;
+        }
         if (lines) {
             if (o.simbrief)
                 ctx.out << SimbriefAddress(card->dispatch) << '\n';

@@ -6,6 +6,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -144,6 +146,57 @@ TEST(CardWindow, OpensBesideTheWindowAndASecondDoubleClickReusesIt) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->findChild<QLabel*>("rota")->text(), routes[0]);
     delete again;
+}
+
+// "Voa em" is read as the searches read it, in the default mode at Fuso: the card of a row is
+// that row's flight on that date, and a flight with no date ahead is not sent to SimBrief.
+TEST(DatedCard, TheRowsDepartureOnTheDateAndNoPlanWithoutADate) {
+    Program program;
+    program.CreateStore({{.voo = "GLO1146",
+                          .dep = "SBGR",
+                          .dest = "SBMG",
+                          .eobt = "00:20",
+                          .eet = "01:04",
+                          .tipo = "B738/M",
+                          .dias = "0000500",
+                          .desde = "260626",
+                          .ate = "260626"},
+                         {.voo = "GLO1146",
+                          .dep = "SBGR",
+                          .dest = "SBMG",
+                          .eobt = "00:20",
+                          .eet = "01:04",
+                          .tipo = "B38M/M",
+                          .dias = "0000060",
+                          .desde = "270626",
+                          .ate = "270626"}});
+    TForm1& form = program.Open();
+    Find<QDateEdit>(form, "DateTimePicker1").setDate(QDate(2026, 6, 26));
+    Find<QCheckBox>(form, "CheckBox3").click();
+    Type(Find<QLineEdit>(form, "Edit1"), "GLO1146");
+    Find<QPushButton>(form, "BitBtn4").click();
+    ASSERT_EQ(Column(form, "tipo"), QStringList{"B738/M"}) << "the 26th's line";
+    form.SMDBGrid1DblClick(0);
+    auto* card = form.findChild<FlightCardDialog*>("FlightCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLabel*>("tipo")->text(), "B738");
+    card->Simbrief->click();
+    ASSERT_EQ(program.dialogs.urls.size(), 1);
+    EXPECT_TRUE(
+        program.dialogs.urls.front().contains("&type=B738&orig=SBGR&dest=SBMG&date=26JUN26&"))
+        << program.dialogs.urls.front().toStdString();
+
+    // Without the date, both lines have flown long ago: the card says so, and SimBrief is not
+    // opened with today's date.
+    Find<QCheckBox>(form, "CheckBox3").click();
+    Find<QPushButton>(form, "BitBtn4").click();
+    form.SMDBGrid1DblClick(0);
+    EXPECT_EQ(card->findChild<QLabel*>("partida_data")->text(), "nenhuma a partir de hoje");
+    card->Simbrief->click();
+    EXPECT_EQ(program.dialogs.urls.size(), 1) << "nothing more opened";
+    ASSERT_FALSE(program.dialogs.messages.isEmpty());
+    EXPECT_EQ(program.dialogs.messages.back(), QString::fromUtf8(rpl::kNoDispatchDateText));
+    delete card;
 }
 
 TEST(TimetableCard, TheRowsOwnFlightAmongThoseSharingItsNumberAndOrigin) {

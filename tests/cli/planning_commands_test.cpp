@@ -40,6 +40,42 @@ std::vector<std::string> ColumnOf(const std::string& out, const std::string& col
     return values;
 }
 
+// A date is read in the time mode in force, by plano as by every query; a flight that flies on no
+// date ahead is not handed to the planner with today's date.
+TEST_F(PlanningCli, PlanoReadsTheDateAsTheQueriesDoAndSendsNoDateItCannotFly) {
+    Store s = Created();
+    // 03:30 UTC of 10 June is 00:30 of the 10th at Fuso 3 (23:30 of the 9th in Manaus).
+    AddFlight(s, {.voo = "GLO1700",
+                  .dep = "SBEG",
+                  .dest = "SBGR",
+                  .eobt = "03:30",
+                  .dias = "1234567",
+                  .desde = "100626",
+                  .ate = "100626"});
+    AddFlight(s, {.voo = "GLO1800", .dep = "SBGR", .desde = "010117", .ate = "020117"});
+    for (const char* command : {"od", "partidas"}) {
+        std::vector<std::string> args = {"--fuso", "3", "--data", "2026-06-10", command, "SBEG"};
+        if (std::string(command) == "od") args.push_back("SBGR");
+        const auto listed = Run(args);
+        EXPECT_EQ(listed.status, kDone) << command << listed.err;
+    }
+    const auto card = Run({"--fuso", "3", "--data", "2026-06-10", "plano", "GLO1700"});
+    EXPECT_EQ(card.status, kDone) << card.err;
+    EXPECT_EQ(ColumnOf(card.out, "partida_data"), std::vector<std::string>{"09/06/2026"})
+        << "Manaus' own date of the departure";
+    const auto address =
+        Run({"--fuso", "3", "--data", "2026-06-10", "plano", "GLO1700", "--simbrief"});
+    EXPECT_EQ(address.status, kDone) << address.err;
+    EXPECT_NE(address.out.find("&date=10JUN26&"), std::string::npos) << address.out;
+
+    const auto expired = Run({"plano", "GLO1800", "--simbrief"});
+    EXPECT_EQ(expired.status, kNothingFound);
+    EXPECT_EQ(expired.out, "");
+    EXPECT_NE(expired.err.find("GLO1800: O voo não opera em nenhuma data a partir de hoje"),
+              std::string::npos)
+        << expired.err;
+}
+
 // Lisbon's clocks change in the night of 28 to 29 March and of 24 to 25 October 2026: each
 // local instant is worked out with the rules in force at it, and every command agrees.
 TEST_F(PlanningCli, OnTheDaysClocksChangeEveryCommandShowsTheSameTimes) {
@@ -176,18 +212,20 @@ TEST_F(PlanningCli, PlanoWithADateKeepsOnlyTheFlightsOperatingOnIt) {
     EXPECT_EQ(sunday.status, kNothingFound) << sunday.out;
     EXPECT_EQ(sunday.out, "");
 
-    // 23:30 at Guarulhos on the 26th is the 27th in UTC, the only day this one flies: the date
-    // is read as the card reads it.
+    // 23:30 of the 26th at Fuso 3 is the 27th in UTC, the only day this one flies: the date is
+    // read as every query reads it.
     AddFlight(s, {.voo = "GLO2000",
                   .dep = "SBGR",
                   .eobt = "02:30",
                   .dias = "1234567",
                   .desde = "270626",
                   .ate = "270626"});
-    const auto late = Run({"--data", "2026-06-26", "plano", "GLO2000", "--simbrief"});
+    const auto late =
+        Run({"--fuso", "3", "--data", "2026-06-26", "plano", "GLO2000", "--simbrief"});
     ASSERT_EQ(late.status, kDone) << late.err;
     EXPECT_NE(late.out.find("date=27JUN26&deph=02&depm=30&"), std::string::npos) << late.out;
-    EXPECT_EQ(Run({"--data", "2026-06-27", "plano", "GLO2000"}).status, kNothingFound);
+    EXPECT_EQ(Run({"--fuso", "3", "--data", "2026-06-27", "plano", "GLO2000"}).status,
+              kNothingFound);
 }
 
 TEST_F(PlanningCli, PlanoEscapesItsValuesAsEveryResult) {

@@ -46,7 +46,9 @@ TEST_F(Card, LocalTimesAtBothEndsAcrossMidnightWithTheWholeRoute) {
     store.Execute("UPDATE cs SET rota_completa = ?, obs_completa = ?",
                   {std::string("GERTU UM417 EVRIV DCT PUDKA DCT MATNA DCT IRUMO"),
                    std::string("EQPT/SDFGIJ4J5J7KRWY/LB1 PBN/B1C1D1O1S2 EET/SBAZ0142")});
-    const auto card = BuildFlightCard(store, 1, sys_days(year(2026) / June / 26), today, 3);
+    const auto card = BuildFlightCard(
+        store, 1, CardRequest{3, false, sys_days(year(2026) / June / 26), CardAnchor::Departure},
+        today);
     ASSERT_TRUE(card);
     const auto f = Fields(*card);
     // Guarulhos is UTC-3, Manaus UTC-4: 21:30Z is 18:30 there; 01:01Z the next day is 21:01
@@ -85,15 +87,91 @@ TEST_F(Card, LocalTimesAtBothEndsAcrossMidnightWithTheWholeRoute) {
     EXPECT_EQ(card->dispatch.elapsedMinutes, 3 * 60 + 31);
 }
 
-TEST_F(Card, ALateLocalDepartureIsTheNextUtcDay) {
-    // 23:30 at Guarulhos on the 26th is 02:30Z on the 27th: the plan is for the 27th.
-    AddFlight(store,
-              {.dep = "SBGR", .dest = "SBRJ", .eobt = "02:30", .desde = "250626", .ate = "010726"});
-    const auto card = BuildFlightCard(store, 1, sys_days(year(2026) / June / 26), today, 0);
-    ASSERT_TRUE(card);
-    EXPECT_EQ(Fields(*card).at("partida"), "23:30");
-    EXPECT_EQ(Fields(*card).at("partida_data"), "26/06/2026");
-    EXPECT_EQ(card->dispatch.date, "27JUN26");
+// The asked date is read in the time mode in force, as every query reads it: at Fuso, or at the
+// departure's zone in aerodromo mode. The card shows each end in its own zone.
+TEST_F(Card, TheDateIsReadInTheTimeModeInForce) {
+    AddFlight(store, {.dep = "SBGR",
+                      .dest = "SBRJ",
+                      .eobt = "02:30",
+                      .dias = "1234567",
+                      .desde = "250626",
+                      .ate = "010726"});
+    const sys_days the26th = sys_days(year(2026) / June / 26);
+    struct Case {
+        CardRequest view;
+        const char* partidaData;
+        const char* simbrief;
+    } cases[] = {
+        // 23:30 of the 26th at UTC-3 (Fuso 3, or Guarulhos' zone) is 02:30Z of the 27th.
+        {CardRequest{3, false, the26th, CardAnchor::Departure}, "26/06/2026", "27JUN26"},
+        {CardRequest{0, true, the26th, CardAnchor::Departure}, "26/06/2026", "27JUN26"},
+        // At Fuso 0 the 26th is the UTC day: 02:30Z of the 26th, 23:30 of the 25th at Guarulhos.
+        {CardRequest{0, false, the26th, CardAnchor::Departure}, "25/06/2026", "26JUN26"},
+    };
+    for (const Case& c : cases) {
+        const auto card = BuildFlightCard(store, 1, c.view, today);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(Fields(*card).at("partida"), "23:30");
+        EXPECT_EQ(Fields(*card).at("partida_data"), c.partidaData);
+        EXPECT_EQ(card->dispatch.date, c.simbrief);
+        EXPECT_TRUE(card->operatesOnDate);
+    }
+}
+
+// A card never names a day its line does not fly: two lines of one number, each valid on one
+// day, are each the card of their own day.
+TEST_F(Card, ACardIsForADayItsLineOperates) {
+    AddFlight(store, {.voo = "GLO1146",
+                      .dep = "SBGR",
+                      .dest = "SBMG",
+                      .eobt = "00:20",
+                      .eet = "01:04",
+                      .tipo = "B738/M",
+                      .dias = "0000500",
+                      .desde = "260626",
+                      .ate = "260626"});
+    AddFlight(store, {.voo = "GLO1146",
+                      .dep = "SBGR",
+                      .dest = "SBMG",
+                      .eobt = "00:20",
+                      .eet = "01:04",
+                      .tipo = "B38M/M",
+                      .dias = "0000060",
+                      .desde = "270626",
+                      .ate = "270626"});
+    const sys_days the26th = sys_days(year(2026) / June / 26);
+    const std::map<std::int64_t, sys_days> flies = {{1, the26th}, {2, the26th + days(1)}};
+    struct Case {
+        std::int64_t linha;
+        CardRequest view;
+        CardAnchor anchor;
+        bool operates;
+    } cases[] = {
+        // The default mode at Fuso 0, "Voa em" 26/06: the 26th's line is the 26th's.
+        {1, CardRequest{0, false, the26th, CardAnchor::Departure}, CardAnchor::Departure, true},
+        {1, CardRequest{0, true, std::nullopt, CardAnchor::Departure}, CardAnchor::Departure, true},
+        // At Guarulhos 00:20Z of the 27th is 21:20 of the 26th: the 27th's line flies then; the
+        // 26th's does not fly on that date, and has no date after it.
+        {2, CardRequest{0, true, the26th, CardAnchor::Departure}, CardAnchor::Departure, true},
+        {1, CardRequest{0, true, the26th, CardAnchor::Departure}, CardAnchor::Departure, false},
+        // A timetable's arrival, at 01:24Z: its date is the arrival's.
+        {2, CardRequest{0, false, the26th + days(1), CardAnchor::Departure}, CardAnchor::Arrival,
+         true},
+        {2, CardRequest{0, false, the26th + days(1), CardAnchor::Departure}, CardAnchor::Departure,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linha);
+        const auto card = BuildFlightCard(
+            store, c.linha, {c.view.fuso, c.view.zoned, c.view.date, c.anchor}, today);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->operatesOnDate, c.operates);
+        // Whatever was asked, the date shown and handed on is one the line flies.
+        if (card->departureDay) {
+            EXPECT_EQ(*card->departureDay, flies.at(c.linha));
+        }
+        EXPECT_EQ(card->departureDay.has_value(), c.operates);
+    }
 }
 
 TEST_F(Card, UnknownAerodromesOpenValidityAndTheNextDateItFlies) {
@@ -105,7 +183,8 @@ TEST_F(Card, UnknownAerodromesOpenValidityAndTheNextDateItFlies) {
                       .dias = "0000060",
                       .desde = "010126",
                       .ate = "UFN   "});
-    const auto card = BuildFlightCard(store, 1, std::nullopt, today, 3);
+    const auto card = BuildFlightCard(
+        store, 1, CardRequest{3, false, std::nullopt, CardAnchor::Departure}, today);
     ASSERT_TRUE(card);
     const auto f = Fields(*card);
     EXPECT_EQ(f.at("origem_nome"), "");
@@ -117,12 +196,17 @@ TEST_F(Card, UnknownAerodromesOpenValidityAndTheNextDateItFlies) {
     ASSERT_TRUE(card->departureDay);
     EXPECT_EQ(*card->departureDay, sys_days(year(2026) / June / 27));
     EXPECT_EQ(card->dispatch.date, "27JUN26");
-    EXPECT_FALSE(BuildFlightCard(store, 99, std::nullopt, today, 3)) << "no such flight";
+    EXPECT_FALSE(BuildFlightCard(store, 99,
+                                 CardRequest{3, false, std::nullopt, CardAnchor::Departure}, today))
+        << "no such flight";
 
     // Past its validity: no date ahead, said so.
-    const auto past = BuildFlightCard(store, 1, std::nullopt, sys_days(year(2027) / June / 22), 3);
+    const auto past =
+        BuildFlightCard(store, 1, CardRequest{3, false, std::nullopt, CardAnchor::Departure},
+                        sys_days(year(2027) / June / 22));
     store.Execute("UPDATE cs SET ate = '300626'");
-    const auto ended = BuildFlightCard(store, 1, std::nullopt, today + days(10), 3);
+    const auto ended = BuildFlightCard(
+        store, 1, CardRequest{3, false, std::nullopt, CardAnchor::Departure}, today + days(10));
     ASSERT_TRUE(past && ended);
     EXPECT_TRUE(past->departureDay) << "until further notice it still flies";
     EXPECT_FALSE(ended->departureDay);

@@ -44,8 +44,9 @@ TEST(RealDispatchAddress, AFlightWithAContinuedRouteFieldByField) {
     //  SBGR0230", its route continued by "NISNI/N0442F370 UZ38 VUNOX".
     const auto flights = FlightsNumbered(store, "GLO1353", "SBPL");
     ASSERT_EQ(flights.size(), 1u);
-    const auto card =
-        BuildFlightCard(store, flights[0], std::nullopt, sys_days(year(2026) / June / 25), 3);
+    const auto card = BuildFlightCard(store, flights[0],
+                                      CardRequest{3, false, std::nullopt, CardAnchor::Departure},
+                                      sys_days(year(2026) / June / 25));
     ASSERT_TRUE(card);
     const std::string address = SimbriefAddress(card->dispatch);
     EXPECT_EQ(address.substr(0, address.find('?')), "https://dispatch.simbrief.com/options/custom");

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include "core/aerodromes/aerodromes.h"
 #include "core/aerodromes/local_time.h"
 #include "core/planning/flight_fields.h"
@@ -21,23 +23,27 @@ using std::chrono::sys_days;
 constexpr int kLookAheadDays = 370;
 
 
-// One end of the flight: its zone's offset on the day, or Fuso's when the zone is unknown.
+// One end of the flight at the instant it happens there: its zone's offset then, or Fuso's
+// when the zone is unknown.
 struct End {
     const Aerodrome* aerodrome = nullptr;
     int offsetSeconds = 0;
     bool known = false;
 };
 
-End EndAt(std::string_view icao, sys_days day, int fuso) {
+End EndAt(std::string_view icao, std::chrono::sys_seconds at, int fuso) {
     End e;
     e.aerodrome = FindAerodrome(icao);
-    if (const auto off = AerodromeOffset(icao, day)) {
-        e.offsetSeconds = *off;
-        e.known = true;
-    } else {
-        e.offsetSeconds = -fuso * 3600;
-    }
+    e.offsetSeconds = AerodromeClock(icao, true, fuso, &e.known).OffsetAt(at);
     return e;
+}
+
+// The first day from `from` on, for a year, on which the flight operates.
+std::optional<sys_days> NextOperating(std::string_view desde, std::string_view ate,
+                                      std::string_view dias, sys_days from) {
+    for (int i = 0; i <= kLookAheadDays; ++i)
+        if (OperatesOn(desde, ate, dias, from + days(i))) return from + days(i);
+    return std::nullopt;
 }
 
 std::string ZoneText(const End& e) {
@@ -58,6 +64,22 @@ std::string FlightCard::Tsv() const {
     std::string out;
     for (const auto& l : lines) out += fmt::format("{}\t{}\n", l.campo, EscapeTsv(l.valor));
     return out;
+}
+
+CardRequest CardOfRow(const ResultSet& rows, std::size_t row, CardRequest card) {
+    // "25/06/2026"
+    const std::string_view data = rows.value(row, "data");
+    int d = 0, m = 0, y = 0;
+    if (data.size() == 10 &&
+        std::sscanf(std::string(data).c_str(), "%2d/%2d/%4d", &d, &m, &y) == 3) {
+        const std::chrono::year_month_day ymd{std::chrono::year(y),
+                                              std::chrono::month(static_cast<unsigned>(m)),
+                                              std::chrono::day(static_cast<unsigned>(d))};
+        if (ymd.ok()) card.date = sys_days(ymd);
+    }
+    if (rows.columnIndex("Horario") >= 0 && rows.value(row, "Horario") != rows.value(row, "eobt"))
+        card.anchor = CardAnchor::Arrival;
+    return card;
 }
 
 std::vector<std::int64_t> FlightsNumbered(const Store& store, const std::string& voo,
@@ -93,7 +115,8 @@ std::optional<std::int64_t> FlightOfTimetableRow(const Store& store, const std::
 }
 
 std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha,
-                                          std::optional<sys_days> date, sys_days today, int fuso) {
+                                          const CardRequest& request, sys_days today) {
+    const int fuso = request.fuso;
     const ResultSet rows = store.Query(
         fmt::format("SELECT voo, tipo, dep, dest, eobt, eet, vel, fl, {} AS rota, {} AS obs, "
                     "desde, ate, dias FROM cs WHERE linha = ?",
@@ -107,18 +130,29 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
     const int eobt = StoredMinutes(v("eobt")).value_or(0);
     const int eet = StoredMinutes(v("eet")).value_or(0);
 
-    // The UTC day of departure: from the local date asked, or the next day the flight flies.
+    // The UTC day of departure: the local date asked, read as the queries read it (in the
+    // time mode in force, at the anchor's end), or the next day the flight flies. It is always
+    // a day it operates: after an asked date it does not fly, the next one.
+    const std::string desde = v("desde"), ate = v("ate"), dias = v("dias");
     std::optional<sys_days> day;
-    if (date) {
-        const End guess = EndAt(dep, *date, fuso);
-        day = *date - days(FloorDiv(eobt + guess.offsetSeconds / 60, 1440));
+    bool operates = true;
+    if (request.date) {
+        const bool atArrival = request.anchor == CardAnchor::Arrival;
+        const LocalClock clock = AerodromeClock(atArrival ? dest : dep, request.zoned, fuso);
+        const DepartureDays on = DepartureDaysOn(
+            clock, *request.date, std::chrono::minutes(eobt + (atArrival ? eet : 0)));
+        for (int i = 0; i < on.count && !day; ++i)
+            if (OperatesOn(desde, ate, dias, on.first + days(i))) day = on.first + days(i);
+        operates = day.has_value();
+        if (!day) day = NextOperating(desde, ate, dias, on.nearest);
     } else {
-        for (int i = 0; i <= kLookAheadDays && !day; ++i)
-            if (OperatesOn(v("desde"), v("ate"), v("dias"), today + days(i))) day = today + days(i);
+        day = NextOperating(desde, ate, dias, today);
     }
     const sys_days at = day.value_or(today);
-    const End from = EndAt(dep, at, fuso);
-    const End to = EndAt(dest, at + days(FloorDiv(eobt + eet, 1440)), fuso);
+    const auto departure = std::chrono::sys_seconds(at) + std::chrono::minutes(eobt);
+    const auto arrival = departure + std::chrono::minutes(eet);
+    const End from = EndAt(dep, departure, fuso);
+    const End to = EndAt(dest, arrival, fuso);
     const int localDep = eobt + from.offsetSeconds / 60;
     const int localArr = eobt + eet + to.offsetSeconds / 60;
 
@@ -136,7 +170,7 @@ std::optional<FlightCard> BuildFlightCard(const Store& store, std::int64_t linha
 
     FlightCard card;
     card.departureDay = day;
-    if (date) card.operatesOnDate = OperatesOn(v("desde"), v("ate"), v("dias"), *day);
+    card.operatesOnDate = operates;
     card.lines = {
         {"voo", "Voo", voo},
         {"empresa", "Empresa", AirlineDesignator(voo)},
