@@ -130,7 +130,7 @@ SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projectio
     if (in.after) {
         const auto earliest = in.after->arrival + minutes(in.after->turnaroundMinutes);
         const sys_seconds arrival = in.after->arrival;
-        const int offset = projection.OffsetOf(in.after->at);
+        const int offset = projection.OffsetAt(in.after->at, arrival);
         const sys_days arrivalDay = floor<days>(arrival + seconds(offset));
         const sys_seconds latest =
             LocalMidnight(arrivalDay + days(2), in.after->at, projection.view()) - seconds(1);
