@@ -138,6 +138,49 @@ TEST_F(Searches, UserTextIsDataNotStatementOrWildcard) {
     EXPECT_EQ(CountFlights(store), 2);
 }
 
+// The pair search reads only the flights both ends' indexes name: the same rows, in the same
+// order, as the engine's scan of the same patterns, whatever letters the codes are stored and
+// typed in, with a wildcard (no list then), and where no flight or no pair is there.
+TEST_F(Searches, APairFindsTheRowsOfThePlainScan) {
+    const char* stored[][2] = {{"SBCT", "SBSP"},  {"sbct", "SBSP"}, {"SBCT", "sbsp"},
+                               {"SBCT", "SBRJ"},  {"SBSP", "SBCT"}, {"SBCTX", "SBSP"},
+                               {"SBCT", "SBSP "}, {"SBC_", "SBSP"}, {nullptr, "SBSP"}};
+    int n = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& p : stored) {
+            const std::string voo = "GLO" + std::to_string(9000 - n++ * 7 % 50);
+            store.Execute(
+                "INSERT INTO cs (voo, dep, dest, eobt, eet) VALUES (?, ?, ?, "
+                "'1899-12-30 10:00:00', '1899-12-30 01:00:00')",
+                {voo, p[0] ? Param(std::string(p[0])) : Param(nullptr), std::string(p[1])});
+        }
+    const char* pairs[][2] = {{"SBCT", "SBSP"},  {"sbct", "sbsp"}, {"SbCt", "SBSP"},
+                              {"SBC%", "SBSP"},  {"SBCT", "SBS%"}, {"SBC_", "SBSP"},
+                              {"SBCT", "SBSP "}, {"SBXX", "SBSP"}, {"SBSP", "SBRJ"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p[0]) + "-" + p[1]);
+        const ResultSet found = RunSearch(store, {SearchKind::OriginDestination, p[0], p[1]}, 0);
+        const auto escaped = [](std::string t) {
+            std::string out;
+            for (char c : t) {
+                if (c == '\\' || c == '_') out += '\\';
+                out += c;
+            }
+            return out;
+        };
+        const ResultSet scan = store.Query(
+            "SELECT voo, linha FROM cs NOT INDEXED WHERE dep LIKE ? ESCAPE '\\' AND dest LIKE ? "
+            "ESCAPE '\\' ORDER BY voo, linha",
+            {escaped(p[0]), escaped(p[1])});
+        std::string want, got;
+        for (std::size_t r = 0; r < scan.rowCount(); ++r)
+            want += std::string(scan.value(r, 1)) + " ";
+        for (std::size_t r = 0; r < found.rowCount(); ++r)
+            got += std::string(found.value(r, "linha")) + " ";
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(SearchRefusals, EmptyInputIsRefusedWithItsMessage) {
     struct Case {
         SearchInput input;

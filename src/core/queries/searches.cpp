@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include <fmt/format.h>
@@ -181,6 +182,41 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
     return rs;
 }
 
+namespace {
+
+// The flights of an origin-destination pair of whole codes: the linhas of the origin's entries in
+// the dep index and of the destination's in the dest index, intersected, without reading the
+// table, so that only the pair's rows are read (the busiest pair at 1M flights: 7,754 of the
+// 55,839 that arrive at its destination). A JSON array; nothing for a code with a wildcard or a
+// store without the two indexes.
+std::optional<std::string> PairCandidates(const Store& store, const SearchInput& in) {
+    if (in.kind != SearchKind::OriginDestination || in.text.find('%') != std::string::npos ||
+        in.text2.find('%') != std::string::npos || !HasIndex(store, "cs_dep") ||
+        !HasIndex(store, "cs_dest"))
+        return std::nullopt;
+    const auto linhas = [&](const char* column, const std::string& code) {
+        std::vector<std::int64_t> out;
+        // A pattern without a wildcard matches as the column's NOCASE equality does.
+        store.QueryInts(fmt::format("SELECT linha FROM cs INDEXED BY cs_{0} WHERE {0} = ?", column),
+                        {code}, [&](std::int64_t linha) {
+                            out.push_back(linha);
+                            return true;
+                        });
+        // One key's entries come in linha order.
+        if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::int64_t> from = linhas("dep", in.text), to = linhas("dest", in.text2);
+    std::vector<std::int64_t> both;
+    std::set_intersection(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(both));
+    std::string list = "[";
+    for (std::size_t i = 0; i < both.size(); ++i)
+        list += fmt::format("{}{}", i == 0 ? "" : ",", both[i]);
+    return list + "]";
+}
+
+}  // namespace
+
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection) {
     const bool route = input.kind == SearchKind::Route && !input.text.empty();
@@ -211,6 +247,16 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     // The type search reads every flight.
     s.parted = input.kind == SearchKind::Type;
     s.params = std::move(v.params);
+    // The pattern still decides: the list only spares the reads of the other rows.
+    if (const auto pair = PairCandidates(store, input)) {
+        s.narrowed = SearchStatement::Narrowed::Pair;
+        s.candidates =
+            pair->size() > 2
+                ? static_cast<std::size_t>(std::count(pair->begin(), pair->end(), ',')) + 1
+                : 0;
+        s.condition = "cs.linha IN (SELECT value FROM json_each(?)) AND " + s.condition;
+        s.params.insert(s.params.begin(), *pair);
+    }
     // The type search keeps a third of all flights, by local time: read in the order of the
     // departure index range after range, its first rows come at once instead of after a sort
     // of them all.
@@ -346,7 +392,8 @@ namespace {
 constexpr std::int64_t kFewRows = 10000;
 
 bool ReadsFewRows(const Store& store, const SearchStatement& s) {
-    if (s.narrowed == SearchStatement::Narrowed::RouteWords)
+    if (s.narrowed == SearchStatement::Narrowed::RouteWords ||
+        s.narrowed == SearchStatement::Narrowed::Pair)
         return s.candidates < static_cast<std::size_t>(kFewRows);
     // A number has about five flights.
     if (s.narrowed == SearchStatement::Narrowed::Numbers)

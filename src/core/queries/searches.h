@@ -98,7 +98,8 @@ struct SearchStatement {
     std::function<std::vector<Store::Part>(std::string_view select)> ordered;
     // What takes the candidate rows before the pattern decides: the numbers the trigram index
     // names, or the flights the route words name (`candidates` of them, the first parameter).
-    enum class Narrowed { No, Numbers, RouteWords };
+    // or the flights both ends' indexes name for a pair (Pair, `candidates` of them).
+    enum class Narrowed { No, Numbers, RouteWords, Pair };
     Narrowed narrowed = Narrowed::No;
     std::size_t candidates = 0;
 
