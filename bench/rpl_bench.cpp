@@ -23,6 +23,7 @@
 // YYYY-MM-DD, as the CLI has them. Results are "key=value" lines on stdout.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 #include "core/acquisition/carrier_file.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/aerodromes/local_time.h"
+#include "core/log.h"
 #include "core/output/timetable_build.h"
 #include "core/planning/operating_date.h"
 #include "core/queries/flight_store.h"
@@ -220,6 +222,33 @@ int Query(const Args& a) {
     const auto start = Clock::now();
     for (int i = 0; i < k; ++i) work(store);
     std::printf("rows=%zu\nseconds=%.9f\n", rows, Since(start) / k);
+    return 0;
+}
+
+// The log's cost to a search: the search k times with the log off (as every run without
+// --verbose or RPL_LOG), then with it on and its lines dropped; and what the log costs when off:
+// one check of its flag per statement, timed alone.
+int LogCost(const Args& a) {
+    Store store = OpenStore(a);
+    const int k = std::atoi(a.words.at(2).c_str());
+    const Work work = MakeWork(a.words, 3, a.View(), false, a.parts);
+    const std::size_t rows = work(store);
+    auto start = Clock::now();
+    for (int i = 0; i < k; ++i) work(store);
+    const double off = Since(start) / k;
+    std::atomic<std::int64_t> lines{0};
+    rpl::log::SetSink([&lines](rpl::log::Topic, std::string_view) { ++lines; });
+    start = Clock::now();
+    for (int i = 0; i < k; ++i) work(store);
+    const double on = Since(start) / k;
+    rpl::log::SetSink({});
+    constexpr int kChecks = 50'000'000;
+    volatile int seen = 0;
+    start = Clock::now();
+    for (int i = 0; i < kChecks; ++i) seen = seen + rpl::log::On();
+    const double check = Since(start) / kChecks;
+    std::printf("rows=%zu\noff_seconds=%.9f\non_seconds=%.9f\nlines=%.2f\ncheck_seconds=%.12f\n",
+                rows, off, on, static_cast<double>(lines.load()) / k, check);
     return 0;
 }
 
@@ -566,6 +595,7 @@ int main(int argc, char** argv) {
             const std::string& command = a.words[0];
             if (command == "capture") return Capture(a);
             if (command == "query") return Query(a);
+            if (command == "logcost") return LogCost(a);
             if (command == "import-after") return ImportAfter(a);
             if (command == "build") return Build(a, BuildKind::kOurs);
             if (command == "build-limit") return Build(a, BuildKind::kLimit);
