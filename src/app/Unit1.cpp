@@ -34,6 +34,7 @@
 #include "app/keyboard.h"
 #include "app/result_grid.h"
 #include "app/task_runner.h"
+#include "app/validity_check.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/output/report_title.h"
@@ -132,6 +133,7 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
 }
 
 TForm1::~TForm1() {
+    validityCheck_.reset();  // its reading ends before anything it reports to goes
     // A task still running stops first: its posts reach a window that is still whole.
     tasks_->CancelAndWait();
     // The pages, and what they put on the window, go while the window they use is whole: no
@@ -420,7 +422,11 @@ void TForm1::FormCreate() {
         // The very file that was looked for; opening never creates one.
         store_ = rpl::OpenFlightStore(file);
         SetPanel(0, Text(rpl::FlightCountText(rpl::CountFlights(*store_))));
-        SetPanel(1, Text(rpl::ValidityText(rpl::StoredValidity(*store_))));
+        const std::string stored = rpl::StoredValidity(*store_);
+        SetPanel(1, Text(rpl::ValidityText(stored)));
+        // The end takes a reading of every flight: the window opens meanwhile.
+        validityCheck_ = std::make_unique<ValidityCheck>(
+            file, [this, stored](const rpl::EditionValidity& v) { ValidityKnown(v, stored); });
         const rpl::Settings settings = rpl::LoadSettings(programDir_ / rpl::kSettingsFileName);
         TabSheet3->ShowStoredOffset(Text(settings.texto));
         fuso_ = rpl::StoredFuso(settings.texto);
@@ -429,6 +435,31 @@ void TForm1::FormCreate() {
         ShowTimeMode();
         RestorePlace(rpl::LoadWindowPlace(programDir_ / rpl::kSettingsFileName));
     });
+}
+
+void TForm1::ValidityKnown(const rpl::EditionValidity& validity, const std::string& stored) {
+    SetPanel(1, Text(rpl::ValidityPanelText(validity, stored)));
+    const auto expired = rpl::ExpiredText(validity, rpl::TodayUtc());
+    if (!expired) return;
+    // A line over the top of the grid's part, which neither blocks nor hides the pages.
+    ExpiredLine = new QLabel(this);
+    ExpiredLine->setObjectName("ExpiredLine");
+    ExpiredLine->setTextFormat(Qt::RichText);
+    ExpiredLine->setText(
+        Text(*expired).toHtmlEscaped() +
+        QStringLiteral(
+            " — <a href=\"atualizar\">Atualizar voos</a> &nbsp; <a href=\"fechar\">fechar</a>"));
+    ExpiredLine->setAutoFillBackground(true);
+    ExpiredLine->setStyleSheet(QStringLiteral("background: #fff3c4; padding: 2px 6px;"));
+    ExpiredLine->setGeometry(0, 72, width(), 20);
+    connect(ExpiredLine, &QLabel::linkActivated, this, [this](const QString& link) {
+        ExpiredLine->hide();
+        if (link != QStringLiteral("atualizar")) return;
+        PageControl1->setCurrentWidget(TabSheet3);
+        TabSheet3->UpdateFlights->click();
+    });
+    ExpiredLine->show();
+    ExpiredLine->raise();
 }
 
 rpl::WindowPlace TForm1::Place() const { return {x(), y(), width(), height()}; }
@@ -701,6 +732,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     PageControl1->setGeometry(0, 0, 622 + dw, 70);
     StatusBar1->setGeometry(1, 393 + dh, 624 + dw, 19);
     SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh);
+    if (ExpiredLine != nullptr) ExpiredLine->setGeometry(0, 72, width(), 20);
     ShowTimeMode();
     QWidget::resizeEvent(event);
 }

@@ -22,6 +22,7 @@
 #include "app/pages/search_page_host.h"
 #include "app/pages/timetable_page.h"
 #include "app/pages/totals_page.h"
+#include "core/planning/edition_validity.h"
 #include "core/progress.h"
 #include "core/settings/window_place.h"
 #include "core/store/result_set.h"
@@ -39,6 +40,7 @@ class Dialogs;
 class FlightCardDialog;
 class ResultGrid;
 class TForm2;
+class ValidityCheck;
 class TaskRunner;
 
 class TForm1 : public QWidget,
@@ -120,6 +122,9 @@ class TForm1 : public QWidget,
     // "Voa em:" above the pages: only the flights that operate on that date, when checked.
     QCheckBox* CheckBox3;
     QDateEdit* DateTimePicker1;
+    // At start-up, when no stored flight is valid today any more: "Dados vencidos em
+    // 01/07/2026 — Atualizar voos", a line that neither blocks nor stays once used.
+    QLabel* ExpiredLine = nullptr;
 
     SearchPage* TabSheet1;  // "por Voo"
     SearchPage* TabSheet2;  // "por Origem - Destino"
@@ -162,6 +167,8 @@ class TForm1 : public QWidget,
     void BuildPages();
     void BuildDateFilter();
     void ShowTimeMode();
+    // The edition's validity once read: the second panel, and the line when it has ended.
+    void ValidityKnown(const rpl::EditionValidity& validity, const std::string& stored);
     // The offset or the time mode changed: the result on screen is made again, or marked stale.
     void ViewChanged();
     // A new shared result begins, in the view of now.
@@ -187,6 +194,7 @@ class TForm1 : public QWidget,
     // The view the shared result's times were worked out in, and how to make it again.
     rpl::TimeView resultView_;
     std::function<void()> remake_;
+    std::unique_ptr<ValidityCheck> validityCheck_;
     int fuso_ = 0;
     std::optional<rpl::WindowPlace> openedPlace_;  // as the start-up left it
     // The three usual panels, then the time mode.

@@ -20,6 +20,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -27,6 +28,7 @@
 #include "app/pages/maintenance_page.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
+#include "core/aerodromes/local_time.h"
 #include "report/faces.h"
 
 namespace rpl::app::testing {
@@ -377,6 +379,52 @@ TEST(Window, NoStatusPanelIsCutAtTheLeastWidth) {
             right = panel.geometry().right();
         }
         EXPECT_LE(right, form.StatusBar1->width());
+    }
+}
+
+// The status bar gives the edition's start and end once every flight has been read, and a line
+// that does not block says when the data have run out, with the way to new ones.
+TEST(Window, TheValidityEndsShowAndRunOutDataSayWhenWithTheWayToUpdate) {
+    using namespace std::chrono;
+    const auto ddmmyy = [](sys_days day) {
+        const year_month_day ymd{day};
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u%02u%02d", unsigned(ymd.day()), unsigned(ymd.month()),
+                      int(ymd.year()) % 100);
+        return std::string(text);
+    };
+    const auto shown = [](sys_days day) {
+        const year_month_day ymd{day};
+        return QStringLiteral("%1/%2/%3")
+            .arg(unsigned(ymd.day()), 2, 10, QLatin1Char('0'))
+            .arg(unsigned(ymd.month()), 2, 10, QLatin1Char('0'))
+            .arg(int(ymd.year()));
+    };
+    const sys_days today = rpl::TodayUtc();
+    const sys_days start = 2026y / June / 25;
+    const struct {
+        const char* what;
+        sys_days end;
+        bool expired;
+    } cases[] = {{"ran out", today - days(3), true}, {"still valid", today + days(3), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program program;
+        program.CreateStore({{.voo = "GLO1", .desde = ddmmyy(start), .ate = ddmmyy(c.end)}},
+                            "25jun.2026");
+        TForm1& form = program.Open();
+        const QString panel = "Válido de 25/06/2026 a " + shown(c.end);
+        QTRY_COMPARE_WITH_TIMEOUT(form.panelText(1), panel, 5000);
+        EXPECT_TRUE(program.dialogs.messages.isEmpty()) << "nothing modal";
+        auto* line = form.findChild<QLabel*>("ExpiredLine");
+        EXPECT_EQ(line != nullptr && line->isVisible(), c.expired);
+        if (!c.expired || line == nullptr) continue;
+        EXPECT_EQ(line->text().left(line->text().indexOf('<')),
+                  "Dados vencidos em " + shown(c.end) + " — ");
+        EXPECT_TRUE(line->text().contains(">Atualizar voos</a>"));
+        emit line->linkActivated("atualizar");
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3) << "at Atualizar voos";
     }
 }
 
