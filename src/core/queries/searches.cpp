@@ -392,8 +392,11 @@ namespace {
 constexpr std::int64_t kFewRows = 10000;
 
 bool ReadsFewRows(const Store& store, const SearchStatement& s) {
-    if (s.narrowed == SearchStatement::Narrowed::RouteWords ||
-        s.narrowed == SearchStatement::Narrowed::Pair)
+    // A pair's rows lie scattered, one or two to a page: read page by page, as fast as through
+    // the map, it holds only their pages (the busiest pair at 10M flights, 76,868 rows:
+    // 0.60-0.77 s and 38 MB, mapped 0.65-0.66 s and 785 MB).
+    if (s.narrowed == SearchStatement::Narrowed::Pair) return true;
+    if (s.narrowed == SearchStatement::Narrowed::RouteWords)
         return s.candidates < static_cast<std::size_t>(kFewRows);
     // A number has about five flights.
     if (s.narrowed == SearchStatement::Narrowed::Numbers)
