@@ -257,7 +257,8 @@ int ClosedPort() {
 }
 
 TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
-    Open({}, "http://127.0.0.1:" + std::to_string(ClosedPort()));
+    const int port = ClosedPort();
+    Open({}, "http://127.0.0.1:" + std::to_string(port));
     bool ran = false, cancelShown = false;
     QTimer::singleShot(0, &form(), [&] {
         ran = true;
@@ -266,8 +267,10 @@ TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
     Button("BitBtn7").click();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(cancelShown);
+    // The server tried is named, so a pilot who is online knows the fault is not the machine's.
     EXPECT_EQ(program.dialogs.messages,
-              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
+              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size()) +
+                          "\nServidor tentado: http://127.0.0.1:" + QString::number(port)});
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
     EXPECT_TRUE(Button("BitBtn7").isEnabled());
     EXPECT_TRUE(std::filesystem::is_directory(program.dir() / "rpl"));

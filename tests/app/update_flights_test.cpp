@@ -163,14 +163,16 @@ TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
 }
 
 TEST_F(UpdateFlights, AnUnreachableEditionServerImportsNothing) {
-    program.WriteFile("rpl_zavok.ini", "[Download]\r\nModelo=http://127.0.0.1:" +
-                                           std::to_string(rpl::testing::ClosedPort()) +
-                                           "/{data}/{icao}\r\nCompanhias=GLO\r\n");
+    const int port = rpl::testing::ClosedPort();
+    program.WriteFile("rpl_zavok.ini",
+                      "[Download]\r\nModelo=http://127.0.0.1:" + std::to_string(port) +
+                          "/{data}/{icao}\r\nCompanhias=GLO\r\n");
     Put("GLO-CS.TXT", CarrierText("GLO", 3));
     Open();
     Button("UpdateFlights").click();
     EXPECT_EQ(program.dialogs.errors,
-              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size())});
+              QStringList{QString::fromUtf8(rpl::kNoConnection.data(), rpl::kNoConnection.size()) +
+                          "\nServidor tentado: http://127.0.0.1:" + QString::number(port)});
     EXPECT_EQ(Flights(), 1);
 }
 

@@ -161,7 +161,7 @@ void MaintenancePage::BitBtn7Click() {
             try {
                 *result = rpl::DownloadCarrierFiles(options, task.progress());
             } catch (const rpl::DownloadInterrupted& e) {
-                *interrupted = QString::fromUtf8(e.what());
+                *interrupted = QString::fromStdString(rpl::InterruptedText(e.what(), options));
             } catch (const rpl::Cancelled&) {
                 // The files stored before the click stay; the one under way is not replaced.
                 *interrupted = QString::fromUtf8(kDownloadCancelled);
@@ -211,7 +211,7 @@ void MaintenancePage::UpdateFlightsClick() {
                 try {
                     *downloaded = rpl::DownloadCarrierFiles(*download, task.progress());
                 } catch (const rpl::DownloadInterrupted& e) {
-                    throw rpl::Error(e.what());
+                    throw rpl::Error(rpl::InterruptedText(e.what(), *download));
                 }
             }
             // The old result goes first: its rows are about to be replaced.

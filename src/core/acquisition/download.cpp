@@ -436,6 +436,16 @@ void FetchEach(CURL* curl, const DownloadOptions& options, char* errors,
 
 }  // namespace
 
+std::string InterruptedText(std::string_view message, const DownloadOptions& options) {
+    if (message != kNoConnection) return std::string(message);
+    // The scheme and host alone: a template's path holds the placeholders.
+    std::string_view address = options.modelo.empty() ? options.server : options.modelo;
+    const std::size_t scheme = address.find("://");
+    const std::size_t path = address.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    if (path != std::string_view::npos) address = address.substr(0, path);
+    return std::string(message) + "\nServidor tentado: " + std::string(address);
+}
+
 std::vector<std::string> ParseCarrierList(std::string_view list) {
     std::vector<std::string> carriers;
     while (!list.empty()) {

@@ -98,6 +98,11 @@ class DownloadInterrupted : public Error {
     DownloadResult result_;
 };
 
+// What the window says of a download that stopped: its message, and where the connection was
+// tried when it could not be made ("ERRO - Você deve estar conectado … \nServidor tentado:
+// https://host"), since a machine that is online then knows the fault is not its own.
+std::string InterruptedText(std::string_view message, const DownloadOptions& options);
+
 // The URL of one carrier file on the server.
 std::string CarrierUrl(std::string_view server, std::string_view name);
 
