@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QColorSpace>
 #include <QtGui/QFontMetricsF>
@@ -39,6 +40,7 @@
 #include "core/error.h"
 #include "core/output/report_title.h"
 #include "core/planning/flight_card.h"
+#include "core/planning/flight_fields.h"
 #include "core/queries/flight_store.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
@@ -350,6 +352,15 @@ void TForm1::BuildResultGrid() {
     };
     connect(SMDBGrid1, &QAbstractItemView::doubleClicked, this, card);
     SMDBGrid1->SetOpenRow(card);
+    SMDBGrid1->SetRowActions({
+        {"DetalhesDoVoo", QStringLiteral("Detalhes do voo"),
+         QKeySequence(Qt::CTRL | Qt::Key_Return),
+         [this](int row) { RunIfIdle([this, row] { SMDBGrid1DblClick(row); }); }},
+        {"AbrirNoSimbrief", QStringLiteral("Abrir no SimBrief"), QKeySequence(Qt::CTRL | Qt::Key_B),
+         [this](int row) { RunIfIdle([this, row] { OpenRowInSimbrief(row); }); }},
+        {"CopiarRota", QStringLiteral("Copiar rota"), QKeySequence(Qt::CTRL | Qt::Key_R),
+         [this](int row) { RunIfIdle([this, row] { CopyRowRoute(row); }); }},
+    });
 }
 
 QString TForm1::WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const {
@@ -616,25 +627,46 @@ void TForm1::SMDBGrid1TitleClick(int column) {
     SMDBGrid1->TitleClick(column);
 }
 
-void TForm1::SMDBGrid1DblClick(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= ADOQuery1_->rowCount()) return;
+std::optional<std::int64_t> TForm1::FlightOfRow(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= ADOQuery1_->rowCount()) return std::nullopt;
     const auto at = static_cast<std::size_t>(row);
-    std::string linha(ADOQuery1_->value(at, "linha"));
-    if (linha.empty()) {
-        // A timetable row carries no linha: its flight is found by number and origin.
-        if (ADOQuery1_->value(at, "voo").empty()) return;
-        const auto flight = rpl::FlightOfTimetableRow(
-            store(), std::string(ADOQuery1_->value(at, "voo")),
-            std::string(ADOQuery1_->value(at, "dep")), std::string(ADOQuery1_->value(at, "desde")),
-            std::string(ADOQuery1_->value(at, "ate")), std::string(ADOQuery1_->value(at, "dias")));
-        if (!flight) return;
-        linha = std::to_string(*flight);
-    }
+    const std::string linha(ADOQuery1_->value(at, "linha"));
+    if (!linha.empty()) return std::stoll(linha);
+    // A timetable row carries no linha: its flight is found by number and origin.
+    if (ADOQuery1_->value(at, "voo").empty()) return std::nullopt;
+    return rpl::FlightOfTimetableRow(
+        store(), std::string(ADOQuery1_->value(at, "voo")),
+        std::string(ADOQuery1_->value(at, "dep")), std::string(ADOQuery1_->value(at, "desde")),
+        std::string(ADOQuery1_->value(at, "ate")), std::string(ADOQuery1_->value(at, "dias")));
+}
+
+std::optional<rpl::FlightCard> TForm1::CardOfRow(int row) {
+    const auto flight = FlightOfRow(row);
+    if (!flight) return std::nullopt;
     const rpl::TimeView view = View();
     const rpl::CardRequest asked = rpl::CardOfRow(
-        *ADOQuery1_, at,
+        *ADOQuery1_, static_cast<std::size_t>(row),
         {view.fuso, view.mode == rpl::TimeMode::Aerodromo, view.date, rpl::CardAnchor::Departure});
-    auto card = rpl::BuildFlightCard(store(), std::stoll(linha), asked, rpl::TodayUtc());
+    return rpl::BuildFlightCard(store(), *flight, asked, rpl::TodayUtc());
+}
+
+void TForm1::OpenRowInSimbrief(int row) {
+    if (const auto card = CardOfRow(row))
+        dialogs_.OpenUrl(QString::fromStdString(rpl::SimbriefAddress(card->dispatch)));
+}
+
+void TForm1::CopyRowRoute(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= ADOQuery1_->rowCount()) return;
+    // The whole route where the row names a stored flight, else the route the row shows.
+    const auto flight = FlightOfRow(row);
+    const auto whole = flight ? rpl::WholeTextsOf(store(), *flight) : std::nullopt;
+    const std::string route =
+        whole ? whole->rota : std::string(ADOQuery1_->value(static_cast<std::size_t>(row), "rota"));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(rpl::RouteLine(route)));
+}
+
+void TForm1::SMDBGrid1DblClick(int row) {
+    auto card = CardOfRow(row);
     if (!card) return;
     // One card window: the next row's flight shows in it, where the user left it.
     if (card_) {

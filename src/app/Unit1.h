@@ -23,6 +23,7 @@
 #include "app/pages/timetable_page.h"
 #include "app/pages/totals_page.h"
 #include "core/planning/edition_validity.h"
+#include "core/planning/flight_card.h"
 #include "core/progress.h"
 #include "core/settings/window_place.h"
 #include "core/store/result_set.h"
@@ -112,6 +113,10 @@ class TForm1 : public QWidget,
     // "Detalhes do voo" for the flight of a result row (a double-click, or Ctrl+Enter); a row
     // that names no stored flight (the totals) opens nothing.
     void SMDBGrid1DblClick(int row);
+    // "Abrir no SimBrief": the flight planner's dispatch address of the row's flight.
+    void OpenRowInSimbrief(int row);
+    // "Copiar rota": the row's whole route, trimmed, one blank between words.
+    void CopyRowRoute(int row);
 
     // --- Controls (object names as their member names).
     QLabel* Image1;
@@ -143,6 +148,11 @@ class TForm1 : public QWidget,
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The stored flight a result row shows (a timetable row's by number and origin); nothing for a
+    // row that names none (the totals).
+    std::optional<std::int64_t> FlightOfRow(int row);
+    // Its card, for the date the row shows or asks.
+    std::optional<rpl::FlightCard> CardOfRow(int row);
     // While one lives the window keeps painting through the store's long statements and the
     // handlers the user starts do not run; a close asked for meanwhile happens after it.
     class BusyScope {

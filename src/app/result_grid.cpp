@@ -387,6 +387,15 @@ void ResultGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (currentIndex().isValid()) {
+        const QKeySequence pressed(event->keyCombination());
+        for (const RowAction& action : rowActions_) {
+            if (action.keys.isEmpty() || action.keys != pressed) continue;
+            action.run(currentIndex().row());
+            event->accept();
+            return;
+        }
+    }
     // Enter moves on to the next cell.
     if (enter) {
         const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, event->modifiers());
@@ -434,6 +443,13 @@ void ResultGrid::contextMenuEvent(QContextMenuEvent* event) {
     menu->setObjectName("GridMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(font());  // a menu is a window of its own and would take the program's face
+    for (const RowAction& action : rowActions_) {
+        QAction* entry =
+            menu->addAction(action.text, this, [run = action.run, row = index.row()] { run(row); });
+        entry->setObjectName(action.name);
+        entry->setShortcut(action.keys);  // shown beside the entry; the grid takes the keys
+    }
+    if (!rowActions_.empty()) menu->addSeparator();
     const auto copy = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     menu->addAction(QStringLiteral("Copiar célula"), this,
                     [this, copy, index] { copy(CellText(index)); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtCore/QAbstractTableModel>
+#include <QtGui/QKeySequence>
 #include <QtGui/QPalette>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
@@ -127,6 +128,15 @@ class ResultGrid : public QTableView {
 
     // What Ctrl+Enter on a cell does (Enter alone moves on to the next cell).
     void SetOpenRow(std::function<void(const QModelIndex&)> open) { openRow_ = std::move(open); }
+    // What a row offers beside the copies: first in its right-click menu, each also on its keys
+    // while the grid has the focus.
+    struct RowAction {
+        const char* name;  // the menu entry's object name
+        QString text;
+        QKeySequence keys;
+        std::function<void(int row)> run;
+    };
+    void SetRowActions(std::vector<RowAction> actions) { rowActions_ = std::move(actions); }
 
     // SMDBGrid1TitleClick for the column at that position.
     void TitleClick(int column);
@@ -150,6 +160,7 @@ class ResultGrid : public QTableView {
 
     std::shared_ptr<rpl::ResultSet> rows_;
     std::function<void(const QModelIndex&)> openRow_;
+    std::vector<RowAction> rowActions_;
     ResultModel* model_;
     int lastTitleColumn_ = -1;
     bool filling_ = false;

@@ -413,7 +413,9 @@ TEST_F(GridScroll, TheRightClickMenuCopiesTheCellTheRowOrAllRows) {
             texts << a->text();
             if (a->text() == action) chosen = a;
         }
-        EXPECT_EQ(texts, (QStringList{"Copiar célula", "Copiar linha", "Copiar todas as linhas"}));
+        // The row's own actions first, then the copies.
+        EXPECT_EQ(texts, (QStringList{"Detalhes do voo", "Abrir no SimBrief", "Copiar rota", "",
+                                      "Copiar célula", "Copiar linha", "Copiar todas as linhas"}));
         ASSERT_NE(chosen, nullptr);
         chosen->trigger();
         menu->close();
