@@ -127,9 +127,8 @@ int Baixar(Context& ctx, DownloadOptions options) {
         return kFailed;
     }
     table.End();
-    std::string summary = std::to_string(result.Stored()) + " de " + std::to_string(count) +
-                          " arquivos gravados em " + options.folder.string();
-    if (editions) summary += " (edição " + result.edition + ')';
+    const std::string summary = DownloadSummary(result.Stored(), count, options.folder.string(),
+                                                editions ? result.edition : std::string());
     // Files that failed make the run a failure, and that line says how many: always written.
     if (result.Failed() == 0)
         ctx.Note(summary);
@@ -196,7 +195,7 @@ void AddAcquisitionCommands(CLI::App& app, Context& ctx) {
                                                     : o->companhias);
             options.edition = o->edicao;
             if (options.modelo.empty() && !(o->companhias.empty() && o->edicao.empty()))
-                throw Refused("--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)");
+                throw Refused(kNeedTemplate);
             CheckDownloadOptions(options);
         } catch (const Error& e) {
             throw Refused(e.what());

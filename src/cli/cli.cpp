@@ -42,8 +42,7 @@ int Context::Fuso() const {
         return StoredFuso(texto);
     } catch (const Error&) {
         // A stored value is input like a typed one: refused, with where it was read.
-        throw Refused(fmt::format("{}, chave Texto: '{}' não é um fuso de {} a {}", file.string(),
-                                  texto, kFusoLowest, kFusoHighest));
+        throw Refused(StoredOffsetRefused(file.string(), texto));
     }
 }
 
@@ -57,7 +56,7 @@ TimeView Context::View() const {
         const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now() -
                                                                  std::chrono::hours(offset));
         day = ParseDateOption(*data, today);
-        if (!day) throw Refused("--data: AAAA-MM-DD, hoje ou amanha");
+        if (!day) throw Refused(kDateOption);
     }
     return {offset, aerodrome ? TimeMode::Aerodromo : TimeMode::Fuso, day};
 }
@@ -66,20 +65,17 @@ void Context::ReportView(const TimeView& view, const ResultSet& rows) const {
     if (view.mode == TimeMode::Aerodromo) {
         const auto unknown = AerodromesWithoutZone(rows);
         if (!unknown.empty()) {
-            err << "Aeródromos sem fuso conhecido, mostrados no fuso " << view.fuso << ":";
+            err << kNoZoneAerodromes << view.fuso << ":";
             for (const auto& code : unknown) err << ' ' << code;
             err << '\n';
         }
     }
     if (view.date)
-        if (const std::size_t n = CountUnreadableDates(rows))
-            err << "Voos com datas de validade ilegíveis, mantidos: " << n << '\n';
+        if (const std::size_t n = CountUnreadableDates(rows)) err << kUnreadableDates << n << '\n';
 }
 
 std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name) {
-    if (EditLength(text) > maxChars)
-        throw Refused(
-            fmt::format("{}: no máximo {} caracteres, como o campo da janela", name, maxChars));
+    if (EditLength(text) > maxChars) throw Refused(LongerThanField(name, maxChars));
     return EditText(text, maxChars);
 }
 
@@ -197,8 +193,7 @@ std::unique_ptr<CLI::App> MakeApp(Context& ctx) {
                     text = std::to_string(ParseFuso(text));
                     return std::string();
                 } catch (const Error&) {
-                    return fmt::format("'{}' não é um fuso de {} a {}", text, kFusoLowest,
-                                       kFusoHighest);
+                    return NotAnOffset(text);
                 }
             },
             "FUSO"));

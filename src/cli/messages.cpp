@@ -6,7 +6,9 @@
 #include <optional>
 #include <span>
 #include <utility>
+
 #include <vector>
+#include "core/settings/settings.h"
 
 #include "core/text/ascii.h"
 
@@ -210,6 +212,33 @@ void TranslateTypeNames(CLI::App& app) {
         if (CLI::Option* help = command->get_help_ptr()) help->group("Opções");
         TranslateTypeNames(*command);
     }
+}
+
+std::string NotAnOffset(std::string_view text) {
+    return fmt::format("'{}' não é um fuso de {} a {}", text, kFusoLowest, kFusoHighest);
+}
+
+std::string StoredOffsetRefused(std::string_view file, std::string_view text) {
+    return fmt::format("{}, chave Texto: {}", file, NotAnOffset(text));
+}
+
+std::string LongerThanField(std::string_view name, std::size_t maxChars) {
+    return fmt::format("{}: no máximo {} caracteres, como o campo da janela", name, maxChars);
+}
+
+std::string NotADuration(std::string_view option, std::string_view text) {
+    return fmt::format("{}: uma duração HH:MM, não '{}'", option, text);
+}
+
+std::string FileExists(std::string_view path) {
+    return fmt::format("O arquivo já existe: {}", path);
+}
+
+std::string DownloadSummary(std::size_t stored, std::size_t count, std::string_view folder,
+                            std::string_view edition) {
+    std::string text = fmt::format("{} de {} arquivos gravados em {}", stored, count, folder);
+    if (!edition.empty()) text += fmt::format(" (edição {})", edition);
+    return text;
 }
 
 CLI::Validator DecimalInteger(long long lowest, long long highest) {

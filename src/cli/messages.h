@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,7 +41,35 @@ void TranslateTypeNames(CLI::App& app);
 // otherwise, with the bounds.
 CLI::Validator DecimalInteger(long long lowest, long long highest);
 
+// The tool's own texts, beside the window's that the core holds.
 inline constexpr std::string_view kIndexesAdded = "Índices de horário criados.";
 inline constexpr std::string_view kIndexesDropped = "Índices de horário removidos.";
+inline constexpr const char* kDateOption = "--data: AAAA-MM-DD, hoje ou amanha";
+inline constexpr const char* kDayOption = "--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL";
+inline constexpr const char* kNoLastDraw = "--de ultimo: nenhum voo sorteado ainda";
+inline constexpr const char* kNeedTemplate =
+    "--companhias e --edicao pedem um modelo (--modelo ou chave Modelo)";
+inline constexpr const char* kAirlineOnlyPhpvms = "--empresa: só com --formato phpvms";
+inline constexpr const char* kNoFlightNumber = "Digite o número do voo";
+inline constexpr const char* kNoReportModule =
+    "--pdf: rpl_zavok-cli foi construído sem o relatório impresso";
+inline constexpr const char* kNoZoneAerodromes =
+    "Aeródromos sem fuso conhecido, mostrados no fuso ";
+inline constexpr const char* kUnreadableDates = "Voos com datas de validade ilegíveis, mantidos: ";
+inline constexpr const char* kRowsAppended = " linhas acrescentadas a timetable";
+
+// "'15' não é um fuso de -14 a 14"
+std::string NotAnOffset(std::string_view text);
+// "rpl_zavok.ini, chave Texto: '15' não é um fuso de -14 a 14"
+std::string StoredOffsetRefused(std::string_view file, std::string_view text);
+// "--empresa: no máximo 3 caracteres, como o campo da janela"
+std::string LongerThanField(std::string_view name, std::size_t maxChars);
+// "--max-eet: uma duração HH:MM, não '2h'"
+std::string NotADuration(std::string_view option, std::string_view text);
+// "O arquivo já existe: cs.sss"
+std::string FileExists(std::string_view path);
+// "31 de 33 arquivos gravados em rpl", with " (edição 2026-06-25)" when there is one
+std::string DownloadSummary(std::size_t stored, std::size_t count, std::string_view folder,
+                            std::string_view edition);
 
 }  // namespace rpl::cli

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/messages.h"
 #include "core/output/phpvms_export.h"
 #include "core/output/statistics.h"
 #include "core/output/timetable_build.h"
@@ -72,7 +73,7 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
         }
         // A confirmation, not a result: stdout holds only result tables.
         ctx.err << AerodromeCountText(b.aerodromes) << '\n'
-                << b.rowsAppended << " linhas acrescentadas a timetable\n";
+                << b.rowsAppended << kRowsAppended << '\n';
         return kDone;
     });
 
@@ -93,8 +94,7 @@ void AddOutputCommands(CLI::App& app, Context& ctx) {
     SetAction(exportar, ctx, [&ctx, o] {
         if (!o->file.empty()) ctx.RefuseStoreTarget("--saida", o->file);
         const Store store = ctx.OpenStore();
-        if (o->format != "phpvms" && !o->airline.empty())
-            throw Refused("--empresa: só com --formato phpvms");
+        if (o->format != "phpvms" && !o->airline.empty()) throw Refused(kAirlineOnlyPhpvms);
         const std::string airline = Entry(o->airline, kAirlineMax, "--empresa");
         // Row by row, so memory stays flat however large the table.
         ExportOutput out(ctx, o->file);

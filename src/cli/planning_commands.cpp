@@ -24,7 +24,7 @@ struct PlanOptions {
 
 int Plano(Context& ctx, const PlanOptions& o) {
     const std::string voo = Entry(o.voo, kFlightNumberMax, "VOO");
-    if (voo.empty()) throw Refused("Digite o número do voo");
+    if (voo.empty()) throw Refused(kNoFlightNumber);
     const std::string dep = Entry(o.dep, kIcaoMax, "--dep");
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();

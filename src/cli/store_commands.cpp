@@ -19,7 +19,7 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
         std::error_code ec;
         if (std::filesystem::symlink_status(ctx.StorePath(), ec).type() !=
             std::filesystem::file_type::not_found)
-            throw Refused(fmt::format("O arquivo já existe: {}", ctx.StorePath().string()));
+            throw Refused(FileExists(ctx.StorePath().string()));
         Store::Create(ctx.StorePath());
         return kDone;
     });

@@ -31,7 +31,7 @@ struct TimetableOptions {
 int Timetable(Context& ctx, const TimetableOptions& o) {
     if (!o.pdf.empty()) ctx.RefuseStoreTarget("--pdf", o.pdf);
     const auto day = TimetableDayFromText(EditText(o.day, o.day.size()));
-    if (!day) throw Refused("--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL");
+    if (!day) throw Refused(kDayOption);
     const TimetableInput input{Entry(o.code, kIcaoMax, "ICAO"),
                                Entry(o.airline, kAirlineMax, "--empresa"),
                                Entry(o.type, kAircraftTypeMax, "--tipo"), *day, o.whole};
@@ -49,7 +49,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
 #ifdef RPL_CLI_PDF
         WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input), ReportTimeNote(view));
 #else
-        throw Error("--pdf: rpl_zavok-cli foi construído sem o relatório impresso");
+        throw Error(kNoReportModule);
 #endif
     }
     ctx.ReportView(view, rows);
@@ -65,7 +65,7 @@ struct DrawOptions {
 std::optional<int> Duration(const std::string& text, const char* option) {
     if (text.empty()) return std::nullopt;
     const auto minutes = ParseHoursMinutes(text);
-    if (!minutes) throw Refused(fmt::format("{}: uma duração HH:MM, não '{}'", option, text));
+    if (!minutes) throw Refused(NotADuration(option, text));
     return minutes;
 }
 
@@ -75,7 +75,7 @@ int Sorteio(Context& ctx, const DrawOptions& o) {
     filter.airline = Entry(o.airline, kAirlineMax, "--empresa");
     if (EditText(o.from, o.from.size()) == "ULTIMO") {
         filter.from = LoadLastDestination(settings);
-        if (filter.from.empty()) throw Refused("--de ultimo: nenhum voo sorteado ainda");
+        if (filter.from.empty()) throw Refused(kNoLastDraw);
     } else {
         filter.from = Entry(o.from, kIcaoMax, "--de");
     }
