@@ -1,5 +1,6 @@
 #include "core/output/phpvms_export.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <fmt/chrono.h>
@@ -12,6 +13,7 @@
 #include "core/planning/phpvms_key.h"
 #include "core/store/columns.h"
 #include "core/store/like_pattern.h"
+#include "core/text/ascii.h"
 
 namespace rpl {
 namespace {
@@ -26,8 +28,7 @@ bool HasTable(const Store& store, const char* name) {
 std::string Digits(std::string_view text) {
     const std::string t = Trimmed(text);
     if (t.empty()) return {};
-    for (const char c : t)
-        if (c < '0' || c > '9') return {};
+    if (!std::all_of(t.begin(), t.end(), IsDigit)) return {};
     const auto first = t.find_first_not_of('0');
     if (first == std::string::npos) return "0";
     return t.size() - first > 9 ? std::string() : t.substr(first);
