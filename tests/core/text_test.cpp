@@ -44,7 +44,7 @@ TEST(Ascii, CompareNoCaseOrdersAsTheEnginesNocase) {
 TEST(Ascii, TrimReadDigitsAndFloorDiv) {
     EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
     EXPECT_EQ(Trim(" \t a\t ", kSpace), "\t a\t");
-    EXPECT_EQ(Trim(std::string_view("\0\x1F a \x7F\x01", 7), kBlankOrControl), "a \x7F");
+    EXPECT_EQ(TrimIf(std::string_view("\0\x1F a \x7F\x01", 7), IsBlankOrControl), "a \x7F");
     EXPECT_EQ(Trim("   "), "");
     EXPECT_EQ(Trim(""), "");
     struct Digits {

@@ -50,7 +50,7 @@ std::string InsertStatement(std::span<const std::string_view> values) {
                 break;
             case ExportValue::kTrimmed:
                 // Blanks and control characters off both ends, as the receiving side expects.
-                AppendQuoted(line, Trim(value, kBlankOrControl));
+                AppendQuoted(line, TrimIf(value, IsBlankOrControl));
                 break;
             case ExportValue::kAsStored:
                 AppendQuoted(line, value);

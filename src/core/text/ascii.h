@@ -58,21 +58,27 @@ constexpr int CompareNoCase(std::string_view a, std::string_view b) {
 inline constexpr std::string_view kSpace = " ";
 inline constexpr std::string_view kSpaceAndTab = " \t";
 inline constexpr std::string_view kWhiteSpace = " \t\r\n";
-// The blank and every control character below it (what a receiving side takes for blank).
-inline constexpr char kBlankOrControlChars[] = {
-    '\0',   '\x01', '\x02', '\x03', '\x04', '\x05', '\x06', '\x07', '\x08', '\x09', '\x0a',
-    '\x0b', '\x0c', '\x0d', '\x0e', '\x0f', '\x10', '\x11', '\x12', '\x13', '\x14', '\x15',
-    '\x16', '\x17', '\x18', '\x19', '\x1a', '\x1b', '\x1c', '\x1d', '\x1e', '\x1f', ' '};
-inline constexpr std::string_view kBlankOrControl(kBlankOrControlChars,
-                                                  sizeof kBlankOrControlChars);
 
-// `text` without the characters of `blanks` at either end.
-constexpr std::string_view Trim(std::string_view text, std::string_view blanks = kWhiteSpace) {
-    const auto blank = [&](char c) { return blanks.find(c) != std::string_view::npos; };
+// `text` without the characters for which `blank` holds at either end.
+template <class Blank>
+constexpr std::string_view TrimIf(std::string_view text, Blank blank) {
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
 }
+
+// `text` without the characters of `blanks` at either end. A short set compared one by one:
+// the import trims every piece of every line.
+constexpr std::string_view Trim(std::string_view text, std::string_view blanks = kWhiteSpace) {
+    return TrimIf(text, [blanks](char c) {
+        for (const char b : blanks)
+            if (c == b) return true;
+        return false;
+    });
+}
+
+// The blank and every control character below it (what a receiving side takes for blank).
+constexpr bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // The number that `digits` writes: one digit at least and nothing else (no sign, no blank);
 // nothing otherwise. For the short fields of dates and times: no more digits than an int holds.

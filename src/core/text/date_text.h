@@ -91,14 +91,19 @@ constexpr bool Shaped(std::string_view text) {
     (std::make_index_sequence<L.size>());
 }
 
+// The fields of a date layout's date, valid or not.
 template <DateLayout L>
-constexpr std::optional<std::chrono::sys_days> DayOf(std::string_view text) {
+constexpr std::chrono::year_month_day DateOf(std::string_view text) {
     constexpr LayoutFields f = FieldsOf<L>();
     const int y =
         f.twoDigitYear ? 2000 + Two(text, f.y) : Two(text, f.y) * 100 + Two(text, f.y + 2);
-    const std::chrono::year_month_day ymd{
-        std::chrono::year(y), std::chrono::month(static_cast<unsigned>(Two(text, f.mo))),
-        std::chrono::day(static_cast<unsigned>(Two(text, f.d)))};
+    return {std::chrono::year(y), std::chrono::month(static_cast<unsigned>(Two(text, f.mo))),
+            std::chrono::day(static_cast<unsigned>(Two(text, f.d)))};
+}
+
+template <DateLayout L>
+constexpr std::optional<std::chrono::sys_days> DayOf(std::string_view text) {
+    const std::chrono::year_month_day ymd = DateOf<L>(text);
     if (!ymd.ok()) return std::nullopt;
     return std::chrono::sys_days(ymd);
 }
@@ -143,8 +148,13 @@ constexpr std::optional<std::chrono::sys_days> ReadDate(std::string_view text) {
 // date that is no date reads as nothing).
 template <DateLayout L>
 constexpr std::optional<int> ReadTime(std::string_view text) {
-    const auto read = ReadDateTime<L>(text);
-    return read ? std::optional<int>(read->seconds) : std::nullopt;
+    constexpr detail::LayoutFields f = detail::FieldsOf<L>();
+    static_assert(f.valid, "a field of a date layout twice, of a wrong width, or a date in part");
+    if (!detail::Shaped<L>(text)) return std::nullopt;
+    // The date is checked, not counted: a time of day does without its day number.
+    if constexpr (f.y >= 0)
+        if (!detail::DateOf<L>(text).ok()) return std::nullopt;
+    return detail::SecondsOf<L>(text);
 }
 
 // The time of day, in seconds, of "hh:mm[:ss]", alone or after a date "YYYY-MM-DD " (the stored
