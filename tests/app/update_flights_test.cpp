@@ -3,11 +3,13 @@
 // route on the route page (the "rota completa" check box, the route cell's tool tip).
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 
 #include <chrono>
 #include <cstdio>
@@ -15,9 +17,11 @@
 #include <mutex>
 #include <thread>
 
+#include "app/publication_dialog.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
 #include "core/acquisition/download.h"
+#include "core/settings/settings.h"
 #include "support/carrier_lines.h"
 #include "support/closed_port.h"
 #include "support/http_server.h"
@@ -160,6 +164,72 @@ TEST_F(UpdateFlights, DownloadsTheEditionOfTheSettingsFirst) {
                               .arg(QString::fromStdString(date))});
     EXPECT_EQ(requests, (std::vector<std::string>{"ACN", "ACN", "GLO", "TAM"}));
     EXPECT_EQ(Flights(), 5);
+}
+
+// "Fonte dos dados…" edits the keys Modelo and Companhias: "Publicação atual" fills in the
+// authority's publication, and "Gravar" writes only what the CLI would take, else says why and
+// stays open with the file as it was.
+TEST_F(UpdateFlights, TheSourceOfTheDataIsEditedAndCheckedInTheWindow) {
+    const std::string ini = "[Dados]\r\nTexto=3\r\n";
+    program.WriteFile("rpl_zavok.ini", ini);
+    Open();
+    const auto openDialog = [&] {
+        Find<QToolButton>(form(), "Source").click();
+        auto* dialog = form().findChild<PublicationDialog*>("PublicationDialog");
+        EXPECT_NE(dialog, nullptr);
+        if (dialog != nullptr) {
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        return dialog;
+    };
+    const struct {
+        const char* modelo;
+        const char* companhias;
+        const char* refusal;  // nullptr: written
+    } cases[] = {
+        {"ftp://x/{icao}", "GLO",
+         "Modelo de endereço inválido: 'ftp://x/{icao}' (use http:// ou https://)"},
+        {"https://x/{data}/a.txt", "GLO",
+         "Modelo de endereço sem {icao}: 'https://x/{data}/a.txt'"},
+        {"https://x/{data}/{icao}", "", "Nenhuma companhia a baixar (chave Companhias)"},
+        {"https://x/{data}/{icao}", "GLO, G*L",
+         "Companhia inválida: 'G*L' (designadores de 2 a 4 letras ou algarismos)"},
+        {"", "GLO", "Companhias pedem um modelo de endereço (chave Modelo)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.modelo) + " / " + c.companhias);
+        program.dialogs.messages.clear();
+        PublicationDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Modelo->setText(c.modelo);
+        dialog->Companhias->setText(c.companhias);
+        dialog->Gravar->click();
+        EXPECT_EQ(program.dialogs.messages, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_TRUE(dialog->isVisible()) << "stays open to be mended";
+        EXPECT_EQ(program.ReadFile("rpl_zavok.ini"), ini);
+        dialog->Cancelar->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    program.dialogs.messages.clear();
+    PublicationDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Atual->click();
+    EXPECT_EQ(dialog->Modelo->text().toStdString(), rpl::kCurrentModelo);
+    EXPECT_EQ(dialog->Companhias->text().toStdString(), rpl::kCurrentCompanhias);
+    dialog->Gravar->click();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty())
+        << program.dialogs.messages.join('|').toStdString();
+    const rpl::PublicationSetting saved =
+        rpl::LoadPublicationSetting(program.file("rpl_zavok.ini"));
+    EXPECT_EQ(saved.modelo, rpl::kCurrentModelo);
+    EXPECT_EQ(saved.companhias, rpl::kCurrentCompanhias);
+    EXPECT_EQ(rpl::LoadSettings(program.file("rpl_zavok.ini")).texto, "3") << "Dados as it was";
+    // Opened again, it shows what is stored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Companhias->text().toStdString(), rpl::kCurrentCompanhias);
+    dialog->close();
 }
 
 TEST_F(UpdateFlights, AnUnreachableEditionServerImportsNothing) {

@@ -4,12 +4,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/publication_dialog.h"
 #include "app/task_runner.h"
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/download.h"
@@ -71,6 +73,15 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     CheckBox4->setToolTip(
         QStringLiteral("cada hora no fuso do seu aeródromo, com horário de verão; sem marcar, "
                        "todas no seu fuso"));
+    // Under the time mode, where the page has a free line.
+    Source = new QToolButton(this);
+    Source->setObjectName("Source");
+    Source->setAutoRaise(true);
+    Source->setText(QStringLiteral("Fonte dos dados…"));
+    Source->setToolTip(
+        QStringLiteral("de onde \"Atualizar voos\" baixa os arquivos: o modelo "
+                       "de endereço da edição semanal e as companhias"));
+    Source->setGeometry(296, 30, 112, 16);
     // "Atualizar voos" stands between the time mode and "Sobre".
     BitBtn20 = MakeButton(this, "BitBtn20", {568, 8, 46, 25}, QStringLiteral("Sobre"));
     for (QPushButton* hidden : {BitBtn6, BitBtn7, BitBtn8, BitBtn12, BitBtn17}) hidden->hide();
@@ -95,6 +106,7 @@ MaintenancePage::MaintenancePage(MaintenanceHost& host) : PageOf(host, "TabSheet
     host_.OnClick(CheckBox4, [this] { CheckBox4Click(); });
     host_.OnClick(BitBtn20, [this] { BitBtn20Click(); });
     host_.OnClick(UpdateFlights, [this] { UpdateFlightsClick(); });
+    host_.OnClick(Source, [this] { SourceClick(); });
 }
 
 void MaintenancePage::ShowStoredTimeMode(bool aerodrome) { CheckBox4->setChecked(aerodrome); }
@@ -223,6 +235,16 @@ void MaintenancePage::UpdateFlightsClick() {
             host_.dialogs().Message(QString::fromStdString(
                 rpl::UpdateSummary(*downloaded ? &**downloaded : nullptr, *imported)));
         });
+}
+
+void MaintenancePage::SourceClick() {
+    if (auto* open = findChild<PublicationDialog*>("PublicationDialog")) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    (new PublicationDialog(host_.programDir() / rpl::kSettingsFileName, host_.dialogs(), this))
+        ->show();
 }
 
 void MaintenancePage::BitBtn12Click() {

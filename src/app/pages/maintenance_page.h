@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace rpl {
 struct DownloadResult;
@@ -59,6 +60,8 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     // "Atualizar voos": the weekly edition when the settings name one, then every carrier file
     // of rpl, and the summary.
     void UpdateFlightsClick();
+    // "Fonte dos dados…": the window that edits the download's source.
+    void SourceClick();
 
     QLabel* Label2;
     QLineEdit* Edit5;
@@ -67,6 +70,7 @@ class MaintenancePage : public PageOf<MaintenanceHost> {
     QCheckBox* CheckBox4;   // "de cada aeródromo"
     QPushButton* BitBtn20;  // "Sobre"
     QPushButton* UpdateFlights;
+    QToolButton* Source;   // "Fonte dos dados…"
     QPushButton* BitBtn6;  // hidden from here on
     QPushButton* BitBtn7;
     QPushButton* BitBtn8;

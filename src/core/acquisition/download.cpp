@@ -509,6 +509,20 @@ std::string CarrierUrl(std::string_view server, std::string_view name) {
     return url;
 }
 
+std::string CheckPublication(std::string_view modelo, std::string_view companhias) {
+    if (modelo.empty() && companhias.empty()) return {};
+    try {
+        if (modelo.empty()) throw Error("Companhias pedem um modelo de endereço (chave Modelo)");
+        DownloadOptions options;
+        options.modelo = std::string(modelo);
+        options.carriers = ParseCarrierList(companhias);
+        CheckDownloadOptions(options);
+        return {};
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
 void CheckDownloadOptions(const DownloadOptions& options) {
     if (!options.modelo.empty()) {
         RequireHttp(options.modelo, "Modelo de endereço");

@@ -115,6 +115,11 @@ std::vector<std::string> ParseCarrierList(std::string_view list);
 // rpl::Error with the reason.
 void CheckDownloadOptions(const DownloadOptions& options);
 
+// The checks of a publication setting as the CLI makes them for --modelo and --companhias: both
+// empty (the fixed set) or a template CheckDownloadOptions takes with carriers ParseCarrierList
+// takes. The reason when it is refused, empty when it is taken.
+std::string CheckPublication(std::string_view modelo, std::string_view companhias);
+
 // An edition's date as given: YYYY-MM-DD, a day of the calendar; throws rpl::Error otherwise.
 std::string CheckEditionDate(std::string_view text);
 

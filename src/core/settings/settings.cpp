@@ -81,6 +81,13 @@ PublicationSetting LoadPublicationSetting(const std::filesystem::path& file) {
             ini.Read("Download", "Companhias").value_or(std::string())};
 }
 
+void SavePublicationSetting(const std::filesystem::path& file, const PublicationSetting& setting) {
+    IniFile ini(file);
+    ini.Write("Download", "Modelo", setting.modelo);
+    ini.Write("Download", "Companhias", setting.companhias);
+    ini.Save();
+}
+
 bool LoadAerodromeTime(const std::filesystem::path& file) {
     const IniFile ini(file);
     const auto v = ini.Read(kSection, "Hora");

@@ -54,6 +54,13 @@ struct PublicationSetting {
     std::string companhias;
 };
 PublicationSetting LoadPublicationSetting(const std::filesystem::path& file);
+// Writes both keys, the rest of the file as it was.
+void SavePublicationSetting(const std::filesystem::path& file, const PublicationSetting& setting);
+// The authority's publication as of this version: the template of its weekly editions and the
+// carriers it lists beyond the fixed set ("Publicação atual" in the window).
+inline constexpr std::string_view kCurrentModelo =
+    "https://portal.cgna.decea.mil.br/files/abas/{data}/painel_rpl/companhias/Cia_{icao}_CS.txt";
+inline constexpr std::string_view kCurrentCompanhias = "ACN,AZU,GLO,TAM";
 
 // Key "Hora" of section "Dados": "aerodromo" shows each time in its aerodrome's zone; absent or
 // any other value, the single offset.
