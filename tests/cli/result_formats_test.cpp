@@ -129,6 +129,7 @@ TEST_F(ResultFormats, TsvStaysTheDefaultByteForByte) {
 }
 
 TEST_F(ResultFormats, QuietDropsTheCountsAndProgressButNotWhatExplainsTheStatus) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(rpl::testing::ClosedPort());
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -140,6 +141,9 @@ TEST_F(ResultFormats, QuietDropsTheCountsAndProgressButNotWhatExplainsTheStatus)
         {{"-q", "voo", "XYZ"}, "Não foram encontrados resultados\n"},
         {{"-q", "--base", Other(), "importar", "--pasta", kSample.string()}, ""},
         {{"-q", "voo", ""}, "ERRO - Voce entrar deve com parte do voo. \nex: VRG  VSP  2160\n"},
+        // no "1/33 ACA-CS.TXT" progress line; the failure still said
+        {{"-q", "baixar", "--servidor", closed, "--pasta", (dir / "rpl").string()},
+         "ERRO - Você deve estar conectado a internet para esta opção\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
