@@ -1,5 +1,5 @@
 // The edition's validity, read at start-up on a thread of its own (it reads every flight, about
-// a second at a million), handed to the window on its thread once known.
+// half a second at a million), handed to the window on its thread once known.
 #pragma once
 
 #include <QtCore/QObject>

@@ -22,7 +22,7 @@ struct EditionValidity {
 // may be missing); nothing when it cannot be read.
 std::optional<std::chrono::sys_days> ReadHeaderDate(std::string_view text);
 
-// Reads the whole of cs once (about a second at a million flights): for a thread of its own.
+// Reads the whole of cs once (about half a second at a million flights): for a thread of its own.
 EditionValidity ReadEditionValidity(const Store& store);
 
 // The second panel: "Válido de 25/06/2026 a 01/07/2026" ("… até nova ordem" when only open
