@@ -1,7 +1,10 @@
 // importar, carregar, baixar: the maintenance of the carrier files and of the flights in cs.
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "cli/cli.h"
 #include "cli/messages.h"
@@ -130,11 +133,24 @@ int Baixar(Context& ctx, DownloadOptions options) {
     const std::string summary = DownloadSummary(result.Stored(), count, options.folder.string(),
                                                 editions ? result.edition : std::string());
     // Files that failed make the run a failure, and that line says how many: always written.
-    if (result.Failed() == 0)
+    if (result.Failed() == 0) {
         ctx.Note(summary);
-    else
-        ctx.err << summary << '\n';
-    return result.Failed() == 0 ? kDone : kFailed;
+        return kDone;
+    }
+    ctx.err << summary << '\n';
+    // An edition lists carriers that are not in every week's edition: those answer 404. The
+    // edition was found and what it holds was stored, so the run is done, and says what it kept.
+    const auto absent = [](const FileDownload& f) { return !f.stored && f.httpStatus == 404; };
+    if (!editions || result.Stored() == 0 ||
+        !std::all_of(result.files.begin(), result.files.end(),
+                     [&](const FileDownload& f) { return f.stored || absent(f); }))
+        return kFailed;
+    std::string stored, missing;
+    for (const FileDownload& f : result.files)
+        (f.stored ? stored : missing) +=
+            (f.stored ? stored : missing).empty() ? f.name : ", " + f.name;
+    ctx.err << fmt::format(fmt::runtime(kPartialEdition), stored, missing) << '\n';
+    return kDone;
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ std::span<const Example> Examples() {
     static constexpr Example kExamples[] = {
         {"criar", "rpl_zavok-cli criar"},
         {"info", "rpl_zavok-cli info"},
+        {"esvaziar", "rpl_zavok-cli esvaziar"},
         {"indices", "rpl_zavok-cli indices criar"},
         {"voo", "rpl_zavok-cli voo GLO1757"},
         {"od", "rpl_zavok-cli od SBGR SBRJ"},

@@ -43,6 +43,10 @@ CLI::Validator DecimalInteger(long long lowest, long long highest);
 
 // The tool's own texts, beside the window's that the core holds.
 inline constexpr std::string_view kIndexesAdded = "Índices de horário criados.";
+inline constexpr std::string_view kStoreEmptied = "Banco esvaziado: ";
+// A weekly edition without some listed carriers: the files stored, then those it lacks.
+inline constexpr const char* kPartialEdition =
+    "Edição parcial: gravados {}; ausentes da edição (HTTP 404), mantidos como estavam: {}";
 inline constexpr std::string_view kIndexesDropped = "Índices de horário removidos.";
 inline constexpr const char* kDateOption = "--data: AAAA-MM-DD, hoje ou amanha";
 inline constexpr const char* kDayOption = "--dia: SEG, TER, QUA, QUI, SEX, SAB, DOM ou ALL";

@@ -43,6 +43,17 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
         return kDone;
     });
 
+    // The way to start from nothing where the program keeps its store itself (a package user's
+    // launcher makes a new one, with the sample flights, when it is missing).
+    auto* esvaziar = app.add_subcommand(
+        "esvaziar", "apaga todos os voos, o início de validade e a tabela horária do banco");
+    SetAction(esvaziar, ctx, [&ctx] {
+        Store store = ctx.OpenStore();
+        EmptyStore(store);
+        ctx.Note(std::string(kStoreEmptied) + ctx.StorePath().string());
+        return kDone;
+    });
+
     auto action = std::make_shared<std::string>();
     auto* indices = app.add_subcommand(
         "indices",

@@ -334,7 +334,8 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
     http.Stop();
 
     const std::string today = rpl::testing::TodayText();
-    EXPECT_EQ(found.status, kFailed) << found.err;  // TAM is not in today's edition
+    // TAM is not in today's edition: a partial download, done, that says what it kept.
+    EXPECT_EQ(found.status, kDone) << found.err;
     const auto lines = Lines(found.out);
     ASSERT_EQ(lines.size(), 3u) << found.out;
     EXPECT_EQ(lines[0], "arquivo\tsituacao\thttp\tbytes\terro\tedicao");
@@ -342,7 +343,9 @@ TEST_F(Acquisition, BaixarFromTheEditionOfTheSettingsOrOfTheOptions) {
               "Cia_GLO_CS.txt\tgravado\t200\t" + std::to_string(body.size()) + "\t\t" + today);
     EXPECT_EQ(lines[2], "Cia_TAM_CS.txt\tfalhou\t404\t0\tHTTP 404\t" + today);
     EXPECT_EQ(found.err, "1/2 Cia_GLO_CS.txt\n2/2 Cia_TAM_CS.txt\n1 de 2 arquivos gravados em " +
-                             (dir / "rpl").string() + " (edição " + today + ")\n");
+                             (dir / "rpl").string() + " (edição " + today +
+                             ")\nEdição parcial: gravados Cia_GLO_CS.txt; ausentes da edição "
+                             "(HTTP 404), mantidos como estavam: Cia_TAM_CS.txt\n");
     EXPECT_EQ(ReadFile(dir / "rpl" / "Cia_GLO_CS.txt"), body);
 
     EXPECT_EQ(given.status, kDone) << given.err;

@@ -44,6 +44,8 @@ TEST_F(ExitStatus, EveryCommandFollowsTheOneRule) {
         {{"criar"}, kRefused, "O arquivo já existe"},
         {{"--base", nowhere + "/cs.sss", "criar"}, kFailed, ""},
         {{"info", "extra"}, kRefused, "Argumento inesperado: extra"},
+        {{"esvaziar", "extra"}, kRefused, "Argumento inesperado: extra"},
+        {{"--base", missing, "esvaziar"}, kFailed, "não encontrado"},
         {{"--base", missing, "info"}, kFailed, "não encontrado"},
         {{"indices", "talvez"}, kRefused, "'talvez' não é um valor aceito"},
         {{"--base", broken, "indices", "criar"}, kFailed, "not a database"},

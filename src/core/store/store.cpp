@@ -721,6 +721,13 @@ std::string StoredValidity(const Store& store) {
     return store.QueryText("SELECT efetivacao FROM efetivacao ORDER BY rowid LIMIT 1");
 }
 
+void EmptyStore(Store& store) {
+    Store::Transaction transaction(store);
+    store.ExecuteScript(
+        "DELETE FROM cs; DELETE FROM efetivacao; DELETE FROM timetable; DELETE FROM totais");
+    transaction.Commit();
+}
+
 std::string FlightCountText(std::int64_t count) {
     return fmt::format("Total de Vôos carregados: {}", count);
 }

@@ -224,7 +224,11 @@ class Store {
 // The loaded-flight count and the validity start, as the status bar shows them at start-up.
 std::int64_t CountFlights(const Store& store);
 std::string StoredValidity(const Store& store);
-std::string FlightCountText(std::int64_t count);      // "Total de Vôos carregados: N"
+std::string FlightCountText(std::int64_t count);  // "Total de Vôos carregados: N"
+// Empties the store on purpose, in one transaction: every flight, the validity start and the
+// timetable tables (the derived tables follow through their triggers). The file, its schema and
+// its indexes stay. An import never leaves a store without flights; this is the way to.
+void EmptyStore(Store& store);
 std::string ValidityText(std::string_view validity);  // "Inicio de validade: X"
 
 }  // namespace rpl
