@@ -197,8 +197,10 @@ TEST_F(Edition, EachLookHasItsOwnBoundAndAllCountAgainstTheRun) {
          "Nenhuma edição encontrada nos últimos 7 dias: 2026-06-27 (sem resposta em 1 s), "
          "2026-06-26 (sem resposta em 1 s), 2026-06-25 (HTTP 404)",
          7},
-        {"the run's bound ends the search", 7, 1, 1, 2,
-         "Tempo limite do download esgotado (2 s): os arquivos seguintes não foram baixados", 2},
+        // Looks end at 2 s and 4 s; the third is cut by the run at 5 s. A second either side of
+        // each, so that a busy machine does not move a look across the run's end.
+        {"the run's bound ends the search", 7, 2, 2, 5,
+         "Tempo limite do download esgotado (5 s): os arquivos seguintes não foram baixados", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
