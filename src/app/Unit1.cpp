@@ -63,17 +63,6 @@ constexpr std::string_view kTaskRunningText =
 constexpr std::string_view kCloseDuringTaskText =
     "Uma tarefa está em andamento. Cancelar a tarefa e fechar a janela?";
 
-// What a long statement calls now and then: the window paints about every 30 ms.
-std::function<void()> PaintTick() {
-    auto painted = std::make_shared<QElapsedTimer>();
-    painted->start();
-    return [painted] {
-        if (painted->elapsed() < 30) return;
-        painted->restart();
-        QCoreApplication::processEvents();
-    };
-}
-
 // "MS Sans Serif" 8 pt. Where it is missing the report's face stands in (Arial or its metric
 // twin), else another sans serif, narrowed where it is wider to the average character width
 // (about 5.7 pixels) the places were drawn for.
@@ -178,10 +167,7 @@ void TForm1::BuildStatusBar() {
     StatusBar1->addPermanentWidget(Cancelar);
     Cancelar->hide();
     // Straight to the flag: the click comes while long work runs, when no handler starts.
-    connect(Cancelar, &QPushButton::clicked, this, [this] {
-        cancel_.Cancel();
-        tasks_->Cancel();
-    });
+    connect(Cancelar, &QPushButton::clicked, this, [this] { tasks_->Cancel(); });
 }
 
 void TForm1::BuildPageControl() {
@@ -364,7 +350,7 @@ void TForm1::BuildResultGrid() {
 }
 
 QString TForm1::WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const {
-    if (field != "rota" || !store_ || busy_) return {};
+    if (field != "rota" || !store_ || busy()) return {};
     const std::string linha(rows.value(row, "linha"));
     if (linha.empty()) return {};
     // A hover opens no error box: a tip that cannot be read is no tip.
@@ -525,35 +511,157 @@ void TForm1::OpenResult(rpl::ResultSet rows) {
     SMDBGrid1->Change([&] { *ADOQuery1_ = std::move(rows); });
 }
 
-void TForm1::FillResult(const ResultRun& run) {
-    std::optional<BusyScope> busy;
-    if (!busy_) busy.emplace(*this);
+namespace {
+
+// What a fill's thread hands the window of the rows it reads: the paged result's shell first
+// (its columns, its source, the count when known), then the new keys now and then, with the
+// cells of the first page until it is whole: the window then paints its first screen without
+// asking the connection that the fill keeps busy.
+using KeysRead =
+    std::function<void(std::vector<std::int64_t> keys, std::shared_ptr<const rpl::ResultSet> page)>;
+
+class FillSender {
+  public:
+    FillSender(const TaskContext& task, const rpl::ResultSet& into,
+               std::function<void(rpl::ResultSet shell)> shell, KeysRead keys)
+        : task_(task), into_(into), shell_(std::move(shell)), keys_(std::move(keys)) {}
+
+    // The first keys at once, then about every 30 ms; all that is left when forced.
+    void Batch(bool force) {
+        if (!into_.paged()) return;  // a result held whole goes at the end
+        const auto now = std::chrono::steady_clock::now();
+        if (!shellSent_) {
+            shellSent_ = true;
+            task_.Post([shell = shell_, rows = std::make_shared<rpl::ResultSet>(into_.Shell())] {
+                shell(std::move(*rows));
+            });
+        }
+        if (into_.rowCount() == sent_) return;
+        if (!force && sent_ > 0 && now - last_ < std::chrono::milliseconds(30)) return;
+        std::vector<std::int64_t> keys;
+        keys.reserve(into_.rowCount() - sent_);
+        for (std::size_t i = sent_; i < into_.rowCount(); ++i) keys.push_back(into_.key(i));
+        std::shared_ptr<const rpl::ResultSet> page;
+        if (sent_ < kFirstPageRows) page = into_.FirstPage();
+        sent_ = into_.rowCount();
+        last_ = now;
+        task_.Post(
+            [add = keys_, keys = std::move(keys), page]() mutable { add(std::move(keys), page); });
+    }
+
+  private:
+    const TaskContext& task_;
+    const rpl::ResultSet& into_;
+    std::function<void(rpl::ResultSet shell)> shell_;
+    static constexpr std::size_t kFirstPageRows = 128;
+    KeysRead keys_;
+    bool shellSent_ = false;
+    std::size_t sent_ = 0;
+    std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace
+
+void TForm1::FillPaged(std::vector<QPushButton*> buttons, PagedFill fill,
+                       std::function<void()> done) {
+    if (busy()) {
+        dialogs_.Message(QString::fromUtf8(kTaskRunningText));
+        return;
+    }
     NewResult();
-    SMDBGrid1->Fill([&](const ResultModel::Appended& appended) {
-        QElapsedTimer shown;
-        bool anyShown = false, countShown = false;
-        run(*ADOQuery1_, [&] {
-            if (!countShown && ADOQuery1_->expectedRows().value_or(0) > 0) {
-                SetPanel(2, Text(rpl::FoundText(*ADOQuery1_->expectedRows())));
-                countShown = true;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    fillStop_ = stop;
+    SMDBGrid1->StartFill();
+    std::vector<QPointer<QPushButton>> off;
+    for (QPushButton* button : buttons) {
+        button->setEnabled(false);
+        off.emplace_back(button);
+    }
+    Cancelar->show();
+    const QString panel = panelText(2);
+    const auto shell = [this](rpl::ResultSet rows) {
+        *ADOQuery1_ = std::move(rows);
+        if (ADOQuery1_->expectedRows().value_or(0) > 0)
+            SetPanel(2, Text(rpl::FoundText(*ADOQuery1_->expectedRows())));
+        SMDBGrid1->Append();
+    };
+    const auto keys = [this](std::vector<std::int64_t> added,
+                             std::shared_ptr<const rpl::ResultSet> page) {
+        for (const std::int64_t key : added) ADOQuery1_->appendKey(key);
+        ADOQuery1_->KeepFirstPage(std::move(page));
+        SMDBGrid1->Append();
+        if (!ADOQuery1_->empty()) ShowGrid(true);
+    };
+    const auto whole = [this](rpl::ResultSet rows) {
+        *ADOQuery1_ = std::move(rows);
+        SMDBGrid1->Append();
+        if (!ADOQuery1_->empty()) ShowGrid(true);
+    };
+    tasks_->Start(
+        TaskStore(),
+        [fill = std::move(fill), stop, shell, keys, whole](TaskContext& task) {
+            rpl::ResultSet into;
+            FillSender sender(task, into, shell, keys);
+            const rpl::PagedRun run{[&] { sender.Batch(false); }, [&] { return stop->load(); },
+                                    &task.cancel()};
+            fill(task.store(), into, run);
+            sender.Batch(true);
+            if (!into.paged())
+                task.Post([whole, rows = std::make_shared<rpl::ResultSet>(std::move(into))] {
+                    whole(std::move(*rows));
+                });
+        },
+        {},
+        [this, off, panel, done = std::move(done)](std::exception_ptr failure) {
+            Cancelar->hide();
+            for (const QPointer<QPushButton>& button : off)
+                if (button) button->setEnabled(true);
+            SMDBGrid1->FinishFill(failure != nullptr);
+            if (failure) {
+                // A search cut short shows none of its rows, and the panel as it was.
+                CloseResult();
+                SetPanel(2, panel);
+                RunGuarded([&] { std::rethrow_exception(failure); });
+                return;
             }
-            // The first rows at once, then the new ones about every 30 ms.
-            if (anyShown && shown.elapsed() < 30) return;
-            appended();
-            if (ADOQuery1_->empty()) return;
-            if (!anyShown) ShowGrid(true);
-            anyShown = true;
-            shown.restart();
-            QCoreApplication::processEvents();
+            RunSorts(done);
         });
-    });
 }
 
-void TForm1::FillPaged(const PagedFill& fill) {
-    FillResult([&](rpl::ResultSet& into, const std::function<void()>& batch) {
-        // A title click meanwhile ends the reading: the sort reads the rows anew in its order.
-        fill(into, {batch, [this] { return SMDBGrid1->sortPending(); }, PaintTick()});
-    });
+void TForm1::RunSorts(std::function<void()> done) {
+    const std::optional<std::string> next = SMDBGrid1->TakePendingSort();
+    if (!next) {
+        SMDBGrid1->EndFill();
+        RunGuarded(done);
+        return;
+    }
+    if (!ADOQuery1_->paged()) {
+        // Rows held whole sort in memory, at once.
+        RunGuarded([&] { SMDBGrid1->Resort([&] { ADOQuery1_->setSortText(*next); }); });
+        RunSorts(std::move(done));
+        return;
+    }
+    // A paged result's keys come from its own connection, on a thread of their own; the rows
+    // stay as they were until then.
+    auto sorted = std::make_shared<rpl::ResultSet::Sorted>();
+    try {
+        *sorted = ADOQuery1_->SortOf(*next);
+    } catch (...) {
+        SMDBGrid1->EndFill();
+        RunGuarded([] { throw; });
+        return;
+    }
+    tasks_->Start(
+        TaskStore(), [sorted](TaskContext&) { sorted->Read(); }, {},
+        [this, sorted, done = std::move(done)](std::exception_ptr failure) mutable {
+            if (failure) {
+                SMDBGrid1->EndFill();
+                RunGuarded([&] { std::rethrow_exception(failure); });
+                return;
+            }
+            SMDBGrid1->Resort([&] { ADOQuery1_->setSorted(std::move(*sorted)); });
+            RunSorts(std::move(done));
+        });
 }
 
 void TForm1::BindColumns(std::span<const rpl::GridColumn> layout) {
@@ -584,20 +692,21 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
         Refuse(*this, *refusal, controls.first, controls.second);
         return;
     }
-    // The button comes back also when the engine fails, so the page stays usable.
-    const Disabled running(controls.button);
     if (controls.label != nullptr) SetLabelText(controls.label, controls.labelText);
     CloseResult();
-    // A search over every flight takes seconds: the window keeps painting, nothing else starts,
-    // and the grid shows the rows as they come.
-    const BusyScope busy(*this);
+    // A search over every flight takes seconds: it reads on a thread of its own, and the grid
+    // shows the rows as they come.
     BindColumns(rpl::FlightLayout(input.whole));
-    FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
-        rpl::PageSearch(store(), input, View(), into, run);
-    });
-    SetResultTitle(rpl::SearchTitle(input));
-    ShowFound();
-    SetRemake([this, input, controls] { Search(input, controls); });
+    FillPaged(
+        {controls.button},
+        [input, view = View()](rpl::Store& store, rpl::ResultSet& into, const rpl::PagedRun& run) {
+            rpl::PageSearch(store, input, view, into, run);
+        },
+        [this, input, controls] {
+            SetResultTitle(rpl::SearchTitle(input));
+            ShowFound();
+            SetRemake([this, input, controls] { Search(input, controls); });
+        });
 }
 
 void TForm1::Plan(const rpl::PlanInput& input, const SearchControls& controls) {
@@ -617,14 +726,20 @@ void TForm1::Note(const std::string& text) {
 }
 
 void TForm1::SMDBGrid1TitleClick(int column) {
-    // During a fill the grid only notes the click; a sort of a paged result reads its rows
-    // again in the new order, the window painting meanwhile.
+    // During a fill or its sorts the grid only notes the click (and the fill stops reading:
+    // the sort reads the rows anew in its order).
     if (SMDBGrid1->filling()) {
+        SMDBGrid1->TitleClick(column);
+        if (fillStop_) fillStop_->store(true);
+        return;
+    }
+    if (!ADOQuery1_->paged()) {
         SMDBGrid1->TitleClick(column);
         return;
     }
-    const BusyScope busy(*this);
+    SMDBGrid1->StartSorts();
     SMDBGrid1->TitleClick(column);
+    RunSorts([] {});
 }
 
 std::optional<std::int64_t> TForm1::FlightOfRow(int row) {
@@ -704,31 +819,14 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
 }
 
-bool TForm1::busy() const { return busy_ || tasks_->running(); }
+bool TForm1::busy() const { return tasks_->running(); }
 
 void TForm1::RunIfIdle(const std::function<void()>& handler) {
     if (tasks_->running()) {
         dialogs_.Message(QString::fromUtf8(kTaskRunningText));
         return;
     }
-    if (busy_) return;
     RunGuarded(handler);
-}
-
-TForm1::BusyScope::BusyScope(TForm1& form) : form_(form) {
-    form_.busy_ = true;
-    // A long statement (a large search, the timetable build) paints the window too.
-    if (form_.hasStore()) form_.store().SetTick(PaintTick());
-}
-
-TForm1::BusyScope::~BusyScope() {
-    if (form_.hasStore()) form_.store().SetTick({});
-    form_.busy_ = false;
-    // A close asked for meanwhile happens once the handler has ended.
-    if (form_.closePending_) {
-        form_.closePending_ = false;
-        QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void TForm1::RunLong(QPushButton* button, LongWork work, std::function<void()> done) {
@@ -787,11 +885,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         }
         // The work stops at its next statement or line and rolls back; the window waits for it.
         tasks_->CancelAndWait();
-    }
-    if (busy_) {
-        closePending_ = true;
-        event->ignore();
-        return;
     }
     FormClose();
     event->accept();

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/pages/draw_page.h"
 #include "app/pages/export_page.h"
@@ -78,11 +80,8 @@ class TForm1 : public QWidget,
     void OpenResult(rpl::ResultSet rows) override;
     void SetResultTitle(std::string title) override { *resultTitle_ = std::move(title); }
     void SetRemake(std::function<void()> remake) override { remake_ = std::move(remake); }
-    // Replaces the shared result by the rows `run` puts into it, the grid showing them as they
-    // come (`run` calls its second argument between rows, as Store::QueryInto does).
-    using ResultRun = std::function<void(rpl::ResultSet& into, const std::function<void()>& batch)>;
-    void FillResult(const ResultRun& run);
-    void FillPaged(const PagedFill& fill) override;
+    void FillPaged(std::vector<QPushButton*> buttons, PagedFill fill,
+                   std::function<void()> done) override;
     void BindColumns(std::span<const rpl::GridColumn> layout) override;
     bool ShowFound() override;
     void ShowGrid(bool visible) override;
@@ -153,19 +152,6 @@ class TForm1 : public QWidget,
     std::optional<std::int64_t> FlightOfRow(int row);
     // Its card, for the date the row shows or asks.
     std::optional<rpl::FlightCard> CardOfRow(int row);
-    // While one lives the window keeps painting through the store's long statements and the
-    // handlers the user starts do not run; a close asked for meanwhile happens after it.
-    class BusyScope {
-      public:
-        explicit BusyScope(TForm1& form);
-        ~BusyScope();
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-
-      private:
-        TForm1& form_;
-    };
-
     // Size and place: as saved at the last close, where that fits a screen now.
     rpl::WindowPlace Place() const;
     void RestorePlace(const std::optional<rpl::WindowPlace>& place);
@@ -186,11 +172,13 @@ class TForm1 : public QWidget,
     // The route cell's tool tip: the flight's whole route and remarks when the cells hold less.
     QString WholeRouteTip(const rpl::ResultSet& rows, int row, const std::string& field) const;
     void PageChanged(int index);
+    // The sorts clicked during a fill (or the one clicked after it), one after the other, then
+    // `done`.
+    void RunSorts(std::function<void()> done);
     // How a task opens its own connection to the store (an error when the window has none).
     std::function<rpl::Store()> TaskStore() const;
     std::string MissingStoreText() const;
 
-    rpl::CancelFlag cancel_;
     std::filesystem::path programDir_;
     std::string server_;
     Dialogs& dialogs_;
@@ -214,8 +202,8 @@ class TForm1 : public QWidget,
     QPointer<FlightCardDialog> card_;
     Page* currentPage_ = nullptr;
     bool shown_ = false;
-    bool busy_ = false;
-    bool closePending_ = false;
+    // Raised by a title click while the fill reads: it stops reading.
+    std::shared_ptr<std::atomic<bool>> fillStop_;
 };
 
 }  // namespace rpl::app

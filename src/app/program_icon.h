@@ -8,7 +8,7 @@ namespace rpl::app {
 
 namespace detail {
 struct IconImage {
-    int size;                  // bytes of the PNG
+    int size;  // bytes of the PNG
     const char* png;
 };
 extern const IconImage kIconImages[];

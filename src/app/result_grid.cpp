@@ -208,33 +208,34 @@ void ResultModel::Resort(const std::function<void()>& sort) {
     Change([] {});
 }
 
-void ResultModel::Fill(const std::function<void(const Appended& appended)>& fill) {
-    bool started = false;
-    const Appended appended = [&] {
-        if (!started) {
-            // The rows were replaced: the new columns, and none of the rows yet.
-            started = true;
-            beginResetModel();
-            shown_ = 0;
-            Resolve();
-            endResetModel();
-        }
-        const int held = static_cast<int>(rows_->rowCount());
-        if (held <= shown_) return;
+void ResultModel::StartFill() { started_ = false; }
+
+void ResultModel::Append() {
+    if (!started_) {
+        // The rows were replaced: the new columns, and none of the rows yet.
+        started_ = true;
+        beginResetModel();
+        shown_ = 0;
+        Resolve();
+        endResetModel();
+    }
+    const int held = static_cast<int>(rows_->rowCount());
+    if (held > shown_) {
         beginInsertRows({}, shown_, held - 1);
         shown_ = held;
         endInsertRows();
-    };
-    try {
-        fill(appended);
-    } catch (...) {
-        Change([] {});  // whatever the rows hold when the fill failed
-        throw;
     }
-    appended();
-    // Cells a paged result could not read while its statement ran are read now.
+    // Cells a paged result could not read while another thread's statement ran, read now.
     if (shown_ > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void ResultModel::FinishFill(bool failed) {
+    if (failed) {
+        Change([] {});  // whatever the rows hold when the fill failed
+        return;
+    }
+    Append();
 }
 
 void ResultModel::Resolve() {
@@ -359,27 +360,26 @@ void ResultGrid::TitleClick(int column) {
     model_->setMarker(column, marker);
 }
 
-void ResultGrid::Fill(const std::function<void(const ResultModel::Appended& appended)>& fill) {
-    struct Taking {
-        ResultGrid& grid;
-        explicit Taking(ResultGrid& g) : grid(g) {
-            grid.filling_ = true;
-            grid.pendingSort_.reset();
-        }
-        ~Taking() {
-            grid.filling_ = false;
-            grid.pendingSort_.reset();
-        }
-    } taking{*this};
-    ClearMarks();
-    model_->Fill(fill);
-    // A click during a sort asks for the next one, taken after it.
-    while (pendingSort_) {
-        const std::string next = *pendingSort_;
-        model_->Resort([&] { rows_->setSortText(next); });
-        if (pendingSort_ == next) pendingSort_.reset();
-    }
+void ResultGrid::StartFill() {
+    filling_ = true;
+    pendingSort_.reset();
+    model_->StartFill();
 }
+
+void ResultGrid::FinishFill(bool failed) {
+    model_->FinishFill(failed);
+    if (failed) EndFill();
+}
+
+std::optional<std::string> ResultGrid::TakePendingSort() { return std::exchange(pendingSort_, {}); }
+
+void ResultGrid::StartSorts() { filling_ = true; }
+
+void ResultGrid::EndFill() {
+    filling_ = false;
+    pendingSort_.reset();
+}
+
 void ResultGrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ControlModifier) && openRow_) {

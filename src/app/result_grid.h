@@ -40,10 +40,12 @@ class ResultModel : public QAbstractTableModel {
     // result reads its keys again), then resets the model: until then the views read the rows
     // in their old order.
     void Resort(const std::function<void()>& sort);
-    // Runs fill, which replaces the rows and then appends to them, calling `appended` as it
-    // goes: the model takes the new columns at the first call and the rows added at each.
-    using Appended = std::function<void()>;
-    void Fill(const std::function<void(const Appended& appended)>& fill);
+    // A fill: the rows are replaced and then appended to as they come; at the first Append the
+    // model takes the new columns, at each the rows added since. A failed fill shows whatever
+    // the rows hold.
+    void StartFill();
+    void Append();
+    void FinishFill(bool failed);
 
     // The bound field of a grid column ("" when none), and its index in the current result
     // (-1 when the result has no such column).
@@ -71,7 +73,8 @@ class ResultModel : public QAbstractTableModel {
     void Resolve();
 
     std::shared_ptr<const rpl::ResultSet> rows_;
-    int shown_ = 0;  // the rows the views know of: all of them, except during a Fill
+    int shown_ = 0;        // the rows the views know of: all of them, except during a fill
+    bool started_ = true;  // the fill's rows have replaced the old ones
     std::vector<std::string> fields_;
     std::vector<QString> titles_;  // the layout's own titles; empty: the field's name
     std::vector<int> resultColumns_;
@@ -119,10 +122,19 @@ class ResultGrid : public QTableView {
     // Replaces the shared rows (change does it) with a new result, shown from its first row and
     // its first column whatever the last one was scrolled to.
     void Change(const std::function<void()>& change);
-    // Replaces the shared rows and shows them as they come (ResultModel::Fill). A title click
-    // meanwhile sorts them once they are in (sortPending says so until then).
-    void Fill(const std::function<void(const ResultModel::Appended& appended)>& fill);
-    // Whether a Fill runs, with the sorts clicked meanwhile.
+    // The shared rows replaced and shown as they come (ResultModel's fill), then sorted by the
+    // title clicks made meanwhile: each click only marks its title and notes the sort, which
+    // TakePendingSort hands on once the rows are in, until EndFill. StartSorts begins the same
+    // for a sort that reads its keys elsewhere (a paged result's sort, on another thread).
+    void StartFill();
+    void Append() { model_->Append(); }
+    void FinishFill(bool failed);  // a failed fill also ends it
+    std::optional<std::string> TakePendingSort();
+    // Runs sort, which re-orders the shared rows (ResultModel::Resort).
+    void Resort(const std::function<void()>& sort) { model_->Resort(sort); }
+    void StartSorts();
+    void EndFill();
+    // Whether a fill or its sorts run.
     bool filling() const { return filling_; }
     bool sortPending() const { return pendingSort_.has_value(); }
 

@@ -387,7 +387,8 @@ TEST_F(GridScroll, AVerticalBarShowsWhereTheRowsDoNotFit) {
     EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
     SearchNumber("GLO");
     ASSERT_EQ(grid->model()->rowCount(), 60);
-    QCoreApplication::processEvents();
+    // The rows came from the search's thread: the bars follow at a layout after them.
+    WaitFor([&] { return grid->verticalScrollBar()->isVisible(); }, "showing the vertical bar");
     EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
     EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
 }

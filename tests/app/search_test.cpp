@@ -320,6 +320,8 @@ TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
     });
     Find<QLineEdit>(form, "Edit1").setText("GLO");
     Find<QLabel>(form, "Label1").setText("x");
+    // The search runs on its own thread: the clicks count while it runs, not after its end.
+    QObject::connect(&program.Tasks(), &TaskRunner::taskEnded, &timer, &QTimer::stop);
     timer.start(5);
     Find<QPushButton>(form, "BitBtn11").click();  // every flight, by route
     timer.stop();

@@ -3,6 +3,9 @@
 // was when the search ran, and a fill that stops when asked.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -195,29 +198,33 @@ TEST_F(PagedSearch, AStopEndsTheReadingWithTheRowsReadSoFar) {
     EXPECT_EQ(rs.rowCount(), whole.size());
 }
 
-// A paint inside the engine's long step (the tick) must not run a statement on that connection:
-// the cells it asks for read empty, and are there once the step is over.
-TEST_F(PagedSearch, CellsAskedForInsideTheTickReadEmptyAndComeAfter) {
+// A window's paint while another thread sorts the result on its connection does not wait for the
+// sort's long step: the cells it asks for read empty, and are there once the step is over.
+TEST_F(PagedSearch, CellsAskedForWhileAnotherThreadSortsReadEmptyAndComeAfter) {
     Store store = OpenFlightStore(path);
-    // Enough rows that the sort takes the engine many steps.
+    // Enough rows that the sort holds the engine for a while.
     store.Execute(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 39) "
         "INSERT INTO cs (" +
         FlightColumnList() + ") SELECT " + FlightColumnList("cs.") + " FROM cs, n");
-    ResultSet* shown = nullptr;
-    int ticks = 0;
-    std::vector<std::string> seen;
     ResultSet rs;
-    PageSearch(store, {SearchKind::Route, "", {}}, 3, rs,
-               {{}, {}, [&] {
-                    ++ticks;
-                    if (shown) seen.emplace_back(shown->value(shown->rowCount() - 1, "voo"));
-                }});
-    shown = &rs;
-    rs.setSortText("eobt DESC");
-    ASSERT_GT(ticks, 0) << "the sort never reached the tick";
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), "");
+    PageSearch(store, {SearchKind::Route, "", {}}, 3, rs, {});
+    ResultSet::Sorted sorted = rs.SortOf("eobt DESC");
+    std::atomic<bool> started = false, ended = false;
+    std::thread sorter([&] {
+        started = true;
+        sorted.Read();
+        ended = true;
+    });
+    while (!started) std::this_thread::yield();
+    // Rows far apart, so each read is a page not held yet.
+    bool anyEmpty = false;
+    for (std::size_t row = 0; !ended; row = (row + 997) % rs.rowCount())
+        if (rs.value(row, "voo").empty()) anyEmpty = true;
+    sorter.join();
+    EXPECT_TRUE(anyEmpty) << "no read came while the sort's step ran";
+    rs.setSorted(std::move(sorted));
+    EXPECT_EQ(rs.sortText(), "eobt DESC");
     EXPECT_NE(rs.value(rs.rowCount() - 1, "voo"), "");
 }
 

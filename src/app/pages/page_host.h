@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/queries/paged_search.h"
@@ -82,11 +83,14 @@ class GridHost : public virtual PageHost {
     virtual void CloseResult() = 0;
     virtual void OpenResult(rpl::ResultSet rows) = 0;
     // Replaces the shared result by the paged result `fill` makes (rpl::PageSearch,
-    // rpl::PageTimetable), the grid showing its rows as they come, the window painting and
-    // nothing else starting meanwhile; a title click then ends the reading, and the sort reads
-    // the rows anew in its order.
-    using PagedFill = std::function<void(rpl::ResultSet& into, const rpl::PagedRun& run)>;
-    virtual void FillPaged(const PagedFill& fill) = 0;
+    // rpl::PageTimetable) on a thread of its own, with the task's own connection, the grid
+    // showing its rows as they come and the buttons off; then `done`. A title click meanwhile
+    // ends the reading, and the sort reads the rows anew in its order. "Cancelar" stops it,
+    // and nothing of its rows is shown.
+    using PagedFill =
+        std::function<void(rpl::Store& store, rpl::ResultSet& into, const rpl::PagedRun& run)>;
+    virtual void FillPaged(std::vector<QPushButton*> buttons, PagedFill fill,
+                           std::function<void()> done) = 0;
     // What the shared result is, as the printed report names it on its title band ("Aeródromo:
     // SBSP", "Pesquisa por voo: GLO1757"). Every new result starts without one; its maker sets
     // it once the rows are in.

@@ -84,19 +84,23 @@ void TimetablePage::BitBtn1Click() {
 }
 
 void TimetablePage::Build(const rpl::TimetableInput& input) {
-    const Disabled running(BitBtn1), filling(BitBtn9);
     SetLabelText(Label5, QString());
     host_.CloseResult();
     host_.BindColumns(rpl::TimetableLayout());
-    host_.FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
-        rpl::PageTimetable(host_.store(), input, host_.View(), into, run);
-        // The rows work out the time at the aerodrome themselves: hora is written once they
-        // are shown.
-        rpl::FillHora(host_.store(), input.code);
-    });
-    host_.SetResultTitle(rpl::TimetableTitle(input));
-    BitBtn2->setEnabled(host_.ShowFound());
-    host_.SetRemake([this, input] { Build(input); });
+    host_.FillPaged(
+        {BitBtn1, BitBtn9},
+        [input, view = host_.View()](rpl::Store& store, rpl::ResultSet& into,
+                                     const rpl::PagedRun& run) {
+            rpl::PageTimetable(store, input, view, into, run);
+            // The rows work out the time at the aerodrome themselves: hora is written once they
+            // are shown.
+            rpl::FillHora(store, input.code);
+        },
+        [this, input] {
+            host_.SetResultTitle(rpl::TimetableTitle(input));
+            BitBtn2->setEnabled(host_.ShowFound());
+            host_.SetRemake([this, input] { Build(input); });
+        });
 }
 
 void TimetablePage::BitBtn2Click() { host_.PreviewReport(); }

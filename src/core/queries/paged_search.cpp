@@ -25,19 +25,18 @@ constexpr std::size_t kBatchKeys = 64;
 // The search's rows by linha, through the reader connection's one read transaction.
 class SearchSource : public RowSource {
   public:
-    SearchSource(Store reader, const TimeView& view, const StatementOf& statement,
-                 std::function<void()> tick)
+    SearchSource(Store reader, const TimeView& view, const StatementOf& statement)
         : reader_(std::move(reader)),
           projection_(reader_, view),
           statement_(statement(reader_, projection_)),
           // The keys after the statement's own values, which its columns may use.
           page_(fmt::format("SELECT k.key, {} FROM json_each(?{}) AS k CROSS JOIN cs "
                             "ON cs.linha = k.value ORDER BY k.key",
-                            SelectList(statement_.columns), statement_.params.size() + 1)) {
-        reader_.SetTick(std::move(tick));
-    }
+                            SelectList(statement_.columns), statement_.params.size() + 1)) {}
 
     const Store& reader() const { return reader_; }
+    // The work that reads the keys may stop the reader's statements (nullptr: no more).
+    void SetCancel(const CancelFlag* flag) { reader_.SetCancel(flag); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -71,9 +70,16 @@ class SearchSource : public RowSource {
     }
 
     bool Read(std::span<const std::int64_t> keys, ResultSet& into) const override {
-        // Inside the tick of this connection's own statement (a paint while it sorts): later.
-        if (reader_.Stepping()) return false;
-        const Store::Quiet quiet(reader_);
+        // While another thread's statement of this connection is inside a step (the keys of a
+        // sort, a fill's next key) the window does not wait for it: the cells come later.
+        sqlite3_mutex* held = sqlite3_db_mutex(reader_.Handle());
+        if (held != nullptr && sqlite3_mutex_try(held) != SQLITE_OK) return false;
+        struct Leave {
+            sqlite3_mutex* mutex;
+            ~Leave() {
+                if (mutex != nullptr) sqlite3_mutex_leave(mutex);
+            }
+        } leave{held};
         std::string list = "[";
         for (std::size_t i = 0; i < keys.size(); ++i)
             list += fmt::format("{}{}", i == 0 ? "" : ",", keys[i]);
@@ -140,7 +146,7 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     reader->ExecuteScript("PRAGMA mmap_size = 0");
     // Every read of the result from here on sees the store as it is now.
     reader->ExecuteScript("BEGIN");
-    auto source = std::make_shared<SearchSource>(std::move(*reader), view, statement, run.tick);
+    auto source = std::make_shared<SearchSource>(std::move(*reader), view, statement);
     into = ResultSet(source->Names(), source);
     if (expected) {
         if (const auto rows = expected(source->reader()))
@@ -148,6 +154,11 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     }
     if (run.batch) run.batch();
     std::size_t n = 0;
+    source->SetCancel(run.cancel);
+    struct Uncancel {
+        SearchSource& source;
+        ~Uncancel() { source.SetCancel(nullptr); }
+    } uncancel{*source};
     source->EachKey(-1, false, [&](std::int64_t key) {
         into.appendKey(key);
         if (++n % kBatchKeys != 0) return true;

@@ -19,9 +19,8 @@ struct PagedRun {
     std::function<void()> batch;  // between rows, as Store::QueryInto calls it
     // Asked between rows: true stops reading them (the rows read so far stay).
     std::function<bool()> stop;
-    // Called now and then inside the result's own long statements (its search and its sorts),
-    // so that a window keeps painting; for as long as the result lives.
-    std::function<void()> tick;
+    // Once raised, the reading of the keys stops with Cancelled, also inside a long statement.
+    const CancelFlag* cancel = nullptr;
 };
 
 // A result's statement, made on the reader with its projection.

@@ -46,7 +46,27 @@ std::string_view ResultSet::value(std::size_t row, std::size_t column) const {
     return page == nullptr ? std::string_view{} : page->value(row % kPageRows, column);
 }
 
-const ResultSet* ResultSet::PageOf(std::size_t row) const {
+const ResultSet* ResultSet::PageOf(std::size_t row) const { return PageAt(row).get(); }
+
+std::shared_ptr<const ResultSet> ResultSet::FirstPage() const {
+    if (!source_ || keys_.empty()) return nullptr;
+    return PageAt(0);
+}
+
+void ResultSet::KeepFirstPage(std::shared_ptr<const ResultSet> page) {
+    if (!source_ || !page) return;
+    ++reads_;
+    for (Page& p : pages_) {
+        if (p.rows && p.first == 0) {
+            p = Page{0, reads_, std::move(page)};
+            return;
+        }
+    }
+    if (pages_.size() >= kPages) pages_.erase(pages_.begin());
+    pages_.push_back(Page{0, reads_, std::move(page)});
+}
+
+std::shared_ptr<const ResultSet> ResultSet::PageAt(std::size_t row) const {
     const std::size_t first = row - row % kPageRows;
     const std::size_t count = std::min(kPageRows, keys_.size() - first);
     ++reads_;
@@ -59,7 +79,7 @@ const ResultSet* ResultSet::PageOf(std::size_t row) const {
                 break;
             }
             p.used = reads_;
-            return p.rows.get();
+            return p.rows;
         }
     }
     auto rows = std::make_shared<ResultSet>(columns_);
@@ -71,7 +91,7 @@ const ResultSet* ResultSet::PageOf(std::size_t row) const {
         slot = &*std::min_element(pages_.begin(), pages_.end(),
                                   [](const Page& a, const Page& b) { return a.used < b.used; });
     *slot = Page{first, reads_, std::move(rows)};
-    return slot->rows.get();
+    return slot->rows;
 }
 
 std::string_view ResultSet::value(std::size_t row, std::string_view column) const {
@@ -138,7 +158,7 @@ void ResultSet::permuteRows(std::span<const std::uint32_t> rows) {
     sortText_.clear();
 }
 
-void ResultSet::setSortText(std::string_view text) {
+ResultSet::Sorted ResultSet::SortOf(std::string_view text) const {
     std::string_view name = text;
     bool descending = false;
     if (const auto blank = text.rfind(' '); blank != std::string_view::npos) {
@@ -150,11 +170,29 @@ void ResultSet::setSortText(std::string_view text) {
         name = text.substr(0, blank);
     }
     const int column = name.empty() ? -1 : columnIndex(name);
+    return {column < 0 ? std::string() : std::string(text), source_, column, descending, {}};
+}
+
+void ResultSet::setSorted(Sorted sorted) {
+    keys_ = std::move(sorted.keys);
+    pages_.clear();
+    sortText_ = std::move(sorted.text);
+}
+
+ResultSet ResultSet::Shell() const {
+    ResultSet shell(columns_, source_);
+    shell.expectedRows_ = expectedRows_;
+    return shell;
+}
+
+void ResultSet::setSortText(std::string_view text) {
+    Sorted sorted = SortOf(text);
+    const int column = sorted.column;
+    const bool descending = sorted.descending;
     if (source_) {
         // The source orders the keys; until it has, the rows stay as they were.
-        keys_ = source_->Keys(column, column >= 0 && descending);
-        pages_.clear();
-        sortText_ = column < 0 ? std::string() : std::string(text);
+        sorted.Read();
+        setSorted(std::move(sorted));
         return;
     }
     std::iota(order_.begin(), order_.end(), 0u);

@@ -60,6 +60,16 @@ class ResultSet {
     void appendRow(std::span<const std::string_view> cells);
     // The next row of a paged result, by its key.
     void appendKey(std::int64_t key);
+    // The key of a paged result's row at `row`, in the current order.
+    std::int64_t key(std::size_t row) const { return keys_.at(row); }
+    // A paged result with the same columns, source and expected count, and no rows yet: what
+    // another thread's copy of the result starts from.
+    ResultSet Shell() const;
+    // The first page of a paged result's rows as read now (nullptr when the source cannot read
+    // just now), and that page given to a copy with the same first keys, which then shows it
+    // without reading: the rows a window shows first, read by the thread that reads the keys.
+    std::shared_ptr<const ResultSet> FirstPage() const;
+    void KeepFirstPage(std::shared_ptr<const ResultSet> page);
 
     // The number of rows the whole result has, where it was known before all its rows were in.
     std::optional<std::size_t> expectedRows() const { return expectedRows_; }
@@ -77,6 +87,19 @@ class ResultSet {
     // Re-orders the rows held (stable, byte order of the texts). An empty text or a text
     // naming no column restores the statement's order. Throws rpl::Error on a malformed text.
     void setSortText(std::string_view text);
+    // A paged result's sort in two halves, so that the long one (the source's keys in the new
+    // order) may run on another thread, while the result itself stays as it is: the order
+    // asked for, then the keys put in place. Throws rpl::Error on a malformed text.
+    struct Sorted {
+        std::string text;  // the sort text once applied
+        std::shared_ptr<const RowSource> source;
+        int column = -1;
+        bool descending = false;
+        std::vector<std::int64_t> keys;  // filled by Read()
+        void Read() { keys = source->Keys(column, column >= 0 && descending); }
+    };
+    Sorted SortOf(std::string_view text) const;
+    void setSorted(Sorted sorted);
 
     void clear();
 
@@ -102,6 +125,7 @@ class ResultSet {
 
     std::string_view cell(std::uint32_t storedRow, std::size_t column) const;
     const ResultSet* PageOf(std::size_t row) const;
+    std::shared_ptr<const ResultSet> PageAt(std::size_t row) const;
 };
 
 }  // namespace rpl

@@ -84,14 +84,12 @@ void UseWriteAheadLog(sqlite3* db) {
 
 namespace detail {
 
-// What the engine's progress handler calls: the window's tick and the caller's cancel flag.
+// What the engine's progress handler calls: the caller's tick and its cancel flag.
 struct Hooks {
     std::function<void()> tick;
     // Set by the work's own thread, read also by a window's thread paging through the result.
     std::atomic<const CancelFlag*> cancel = nullptr;
     int busyMs = kBusyTimeoutMs;
-    int stepping = 0;  // statements of the connection inside sqlite3_step now
-    int quiet = 0;     // while above zero the tick is not called
 };
 
 bool Raised(const Hooks& hooks) {
@@ -141,9 +139,7 @@ class Stmt {
     bool Step() {
         // Short statements never reach the progress handler: the flag is looked at here too.
         const bool cancelled = hooks_ && Raised(*hooks_);
-        if (hooks_) ++hooks_->stepping;
         const int rc = cancelled ? SQLITE_INTERRUPT : sqlite3_step(st_);
-        if (hooks_) --hooks_->stepping;
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         const std::string message = sqlite3_errmsg(db_);
@@ -386,16 +382,11 @@ void Store::InstallHooks() {
         db_.get(), kSteps,
         [](void* data) {
             const auto* hooks = static_cast<const detail::Hooks*>(data);
-            if (hooks->tick && hooks->quiet == 0) hooks->tick();
+            if (hooks->tick) hooks->tick();
             return detail::Raised(*hooks) ? 1 : 0;
         },
         hooks_.get());
 }
-
-bool Store::Stepping() const { return hooks_->stepping > 0; }
-
-Store::Quiet::Quiet(const Store& store) : hooks_(store.hooks_.get()) { ++hooks_->quiet; }
-Store::Quiet::~Quiet() { --hooks_->quiet; }
 
 Store::Unmapped::Unmapped(const Store& store)
     : store_(store), size_(store.QueryInt("PRAGMA mmap_size")) {

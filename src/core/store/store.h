@@ -68,28 +68,13 @@ class Store {
 
     // How long a statement waits for another process's lock before it fails (5 s at open).
     void SetBusyTimeout(int milliseconds);
-    // Calls `tick` now and then while a statement runs, so a window can keep painting through a
-    // single long statement; an empty function stops it. `tick` must not use this store.
+    // Calls `tick` now and then while a statement runs (a caller's own measure of a long
+    // statement); an empty function stops it. `tick` must not use this store.
     void SetTick(std::function<void()> tick);
-    // While `flag` is raised, every statement fails with Cancelled, also one already running,
-    // so the transaction around them rolls back; nullptr stops looking. The flag must outlive
-    // its use here.
+    // While `flag` is raised, every statement fails with Cancelled, also one already running or
+    // waiting for another writer's lock, so the transaction around them rolls back; nullptr
+    // stops looking. The flag must outlive its use here; it may be raised from any thread.
     void SetCancel(const CancelFlag* flag);
-
-    // Whether a statement of this connection is inside the engine's step now (the tick runs
-    // there): no other statement of it may run until the step has returned.
-    bool Stepping() const;
-    // While one lives the tick is not called: a short read made from inside a paint.
-    class Quiet {
-      public:
-        explicit Quiet(const Store& store);
-        ~Quiet();
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-      private:
-        detail::Hooks* hooks_;
-    };
 
     // While one lives the connection reads without its memory map: a page at a time, for work
     // that reads a few scattered rows, or that would leave every page it touched mapped.
