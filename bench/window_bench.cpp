@@ -8,6 +8,11 @@
 //                                  its paint), a title click on "dep" after the fill (to the
 //                                  sorted rows' paint) and the same search again with the
 //                                  click while its rows still come
+//   rpl_bench_window task DIR import|build|export
+//                                  long work off the window's thread ("PASSO 2 - IMPORTA TUDO"
+//                                  of the carrier files in DIR/rpl, the timetable build of
+//                                  every aerodrome, the export): from the click to its end, and
+//                                  the longest time the event loop stood still meanwhile
 //   rpl_bench_window first DIR tipo TEXT | timetable ICAO
 //                                  the type search or the timetable: from the click to the
 //                                  grid's first paint with rows and to its paint with all rows
@@ -34,9 +39,13 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/dialogs.h"
+#include "app/pages/export_page.h"
+#include "app/pages/maintenance_page.h"
 #include "app/pages/search_page.h"
 #include "app/result_grid.h"
+#include "app/task_runner.h"
 #include "core/acquisition/carrier_set.h"
+#include "core/store/store.h"
 
 namespace {
 
@@ -81,6 +90,21 @@ class FirstPaint : public QObject {
     std::function<void()> then_;
 };
 
+// Runs `then` once the window's long work (a fill, then the sorts clicked during it) has ended.
+void AfterTasks(rpl::app::TaskRunner& tasks, std::function<void()> then) {
+    if (!tasks.running()) {
+        QTimer::singleShot(0, std::move(then));
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(&tasks, &rpl::app::TaskRunner::taskEnded, [&tasks, then, connection] {
+            QObject::disconnect(*connection);
+            // The end of a fill may start its sort: looked at once the end has been handled.
+            QTimer::singleShot(0, [&tasks, then] { AfterTasks(tasks, then); });
+        });
+}
+
 long ResidentKib() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -107,10 +131,13 @@ int main(int argc, char** argv) {
     const auto entry = Clock::now();
     const std::string mode = argc > 1 ? argv[1] : "";
     const std::string work = argc == 5 ? argv[3] : "";
+    const std::string task = mode == "task" && argc == 4 ? argv[3] : "";
     if (!(argc == 3 && (mode == "startup" || mode == "grid")) &&
-        !(argc == 5 && mode == "first" && (work == "tipo" || work == "timetable"))) {
+        !(argc == 5 && mode == "first" && (work == "tipo" || work == "timetable")) &&
+        !(task == "import" || task == "build" || task == "export")) {
         std::fprintf(stderr,
-                     "usage: rpl_bench_window startup|grid DIR | first DIR tipo|timetable TEXT\n");
+                     "usage: rpl_bench_window startup|grid DIR | first DIR tipo|timetable TEXT | "
+                     "task DIR import|build|export\n");
         return 2;
     }
     const bool grid = mode == "grid";
@@ -121,6 +148,7 @@ int main(int argc, char** argv) {
     form1.show();
     rpl::app::TForm2 form2(form1.sharedResult());
     form1.SetReportForm(&form2);
+    rpl::app::TaskRunner& tasks = *form1.findChild<rpl::app::TaskRunner*>("Tasks");
 
     int status = 0;
     auto report = [&](const std::string& text) { std::fputs(text.c_str(), stdout); };
@@ -165,20 +193,22 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         }
         report("scroll_longest_seconds=" + std::to_string(longestScroll) + "\n");
-        // A title click after the fill: the handler runs to its end, painting meanwhile.
+        // A title click after the fill: the sort reads its keys on a thread of its own.
         const int dep = 0;
         tick.restart();
         longestStall = 0;
         watch.start();
         const auto start = Clock::now();
         emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(dep);
-        const double sorted = Since(start);
-        longestStall = std::max(longestStall, tick.elapsed());
-        watch.stop();
-        report("sort_seconds=" + std::to_string(sorted) + "\n" +
-               "sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
-               "sort_text=" + form1.ADOQuery1().sortText() + "\n");
-        QTimer::singleShot(0, sortDuringFill);
+        AfterTasks(tasks, [&, start] {
+            const double sorted = Since(start);
+            longestStall = std::max(longestStall, tick.elapsed());
+            watch.stop();
+            report("sort_seconds=" + std::to_string(sorted) + "\n" +
+                   "sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+                   "sort_text=" + form1.ADOQuery1().sortText() + "\n");
+            QTimer::singleShot(0, sortDuringFill);
+        });
     };
     // The search again, the title clicked at its first paint with rows: to the sorted rows.
     Clock::time_point titleClicked;
@@ -197,22 +227,30 @@ int main(int argc, char** argv) {
         });
         const auto start = Clock::now();
         form1.TabSheet6->button()->click();
-        clickAtFirstRows.reset();
-        if (titleClicked == Clock::time_point{}) {
+        const auto sortedPainted = [&, start] {
+            gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&, start] {
+                longestStall = std::max(longestStall, tick.elapsed());
+                watch.stop();
+                report("fill_sort_seconds=" + std::to_string(Since(titleClicked)) + "\n" +
+                       "fill_sort_search_seconds=" + std::to_string(Since(start)) + "\n" +
+                       "fill_sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+                       "fill_sort_text=" + form1.ADOQuery1().sortText() + "\n" + "fill_sort_rows=" +
+                       std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
+                finish();
+            });
+            form1.SMDBGrid1->viewport()->update();
+        };
+        AfterTasks(tasks, [&, sortedPainted] {
+            clickAtFirstRows.reset();
+            if (titleClicked != Clock::time_point{}) {
+                sortedPainted();
+                return;
+            }
             // A small result was in before its first paint: the click comes after it.
             report("click_at_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
             titleClicked = Clock::now();
             emit form1.SMDBGrid1->horizontalHeader()->sectionClicked(0);
-        }
-        gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&, start] {
-            longestStall = std::max(longestStall, tick.elapsed());
-            watch.stop();
-            report("fill_sort_seconds=" + std::to_string(Since(titleClicked)) + "\n" +
-                   "fill_sort_search_seconds=" + std::to_string(Since(start)) + "\n" +
-                   "fill_sort_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
-                   "fill_sort_text=" + form1.ADOQuery1().sortText() + "\n" +
-                   "fill_sort_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n");
-            finish();
+            AfterTasks(tasks, sortedPainted);
         });
     };
     auto search = [&] {
@@ -223,21 +261,24 @@ int main(int argc, char** argv) {
             watch.start();
             QTimer::singleShot(0, [&] {
                 clicked = Clock::now();
-                form1.TabSheet6->button()->click();  // runs the search to its end
-                // The rows are in; the grid paints them when the loop runs again.
-                gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
-                    const double seconds = Since(clicked);
-                    watch.stop();
-                    longestStall = std::max(longestStall, tick.elapsed());
-                    report("grid_seconds=" + std::to_string(seconds) + "\n" +
-                           "first_screen_seconds=" +
-                           std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
-                           "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
-                           "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
-                           "resident_before_kib=" + std::to_string(residentBefore) + "\n" +
-                           "resident_after_kib=" + std::to_string(ResidentKib()) + "\n" +
-                           "fill_peak_kib=" + std::to_string(PeakKib()) + "\n");
-                    QTimer::singleShot(0, scrollAndSort);
+                form1.TabSheet6->button()->click();  // the search reads on its own thread
+                // Once the rows are in, the grid paints them.
+                AfterTasks(tasks, [&] {
+                    gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
+                        const double seconds = Since(clicked);
+                        watch.stop();
+                        longestStall = std::max(longestStall, tick.elapsed());
+                        report("grid_seconds=" + std::to_string(seconds) + "\n" +
+                               "first_screen_seconds=" +
+                               std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
+                               "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
+                               "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) +
+                               "\n" + "resident_before_kib=" + std::to_string(residentBefore) +
+                               "\n" + "resident_after_kib=" + std::to_string(ResidentKib()) + "\n" +
+                               "fill_peak_kib=" + std::to_string(PeakKib()) + "\n");
+                        QTimer::singleShot(0, scrollAndSort);
+                    });
+                    form1.SMDBGrid1->viewport()->update();
                 });
             });
         });
@@ -254,14 +295,44 @@ int main(int argc, char** argv) {
             watch.start();
             clicked = Clock::now();
             form1.findChild<QPushButton*>(tipo ? "BitBtn3" : "BitBtn1")->click();
-            gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
+            AfterTasks(tasks, [&] {
+                gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
+                    const double seconds = Since(clicked);
+                    watch.stop();
+                    longestStall = std::max(longestStall, tick.elapsed());
+                    report("grid_seconds=" + std::to_string(seconds) + "\n" +
+                           "first_screen_seconds=" +
+                           std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
+                           "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
+                           "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n");
+                    finish();
+                });
+                form1.SMDBGrid1->viewport()->update();
+            });
+        });
+    };
+
+    // Long work: the click, then the work's thread to its end; its summary is no failure.
+    auto longTask = [&] {
+        const auto clickOf = [&]() -> QPushButton* {
+            if (task == "import") return form1.TabSheet3->BitBtn6;
+            return task == "build" ? form1.TabSheet8->BitBtn14 : form1.TabSheet8->BitBtn15;
+        };
+        QTimer::singleShot(50, [&, clickOf] {
+            tick.start();
+            watch.start();
+            clicked = Clock::now();
+            clickOf()->click();
+            AfterTasks(tasks, [&] {
                 const double seconds = Since(clicked);
                 watch.stop();
                 longestStall = std::max(longestStall, tick.elapsed());
-                report("grid_seconds=" + std::to_string(seconds) + "\n" + "first_screen_seconds=" +
-                       std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
-                       "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n" +
-                       "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n");
+                report("task_seconds=" + std::to_string(seconds) + "\n" +
+                       "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n" +
+                       "flights=" + std::to_string(rpl::CountFlights(form1.store())) + "\n");
+                for (const auto& m : dialogs.messages)
+                    std::fprintf(stderr, "message: %s\n", m.toStdString().c_str());
+                dialogs.messages.clear();
                 finish();
             });
         });
@@ -273,6 +344,8 @@ int main(int argc, char** argv) {
             search();
         else if (mode == "first")
             first();
+        else if (mode == "task")
+            longTask();
         else
             finish();
     });

@@ -2,6 +2,8 @@
 // user may type (capitals, length, quotes and wildcards), the grid, labels and status panel.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -499,6 +501,54 @@ TEST(LongSearch, TheReportOfALargeResultPrintsItsRowsAsHeldWhole) {
     const std::vector<std::string> printed = texts(form.ADOQuery1());
     EXPECT_GT(printed.size(), static_cast<std::size_t>(kFlights));
     EXPECT_EQ(printed, texts(whole));
+}
+
+// A search over many flights reads on a thread of its own: another task meanwhile is refused,
+// "Cancelar" ends it with no rows shown and the panel as it was, and a close asks, then cancels.
+TEST(LongSearch, DuringTheFillAnotherTaskIsRefusedCancelarEndsItAndACloseAsksFirst) {
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
+        store.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+            "INSERT INTO cs (" +
+            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
+            " FROM cs, n WHERE cs.linha = 1");
+    }
+    TForm1& form = program.Open();
+    program.waitForTasks = false;
+    QPushButton& route = Find<QPushButton>(form, "BitBtn11");
+    QPushButton& cancelar = Find<QPushButton>(form, "Cancelar");
+    const QString refused =
+        "ERRO - Outra tarefa está em andamento; aguarde o fim ou clique em Cancelar";
+    form.SetPanel(2, "antes");
+    route.click();
+    EXPECT_TRUE(form.busy());
+    EXPECT_FALSE(route.isEnabled());
+    Find<QLineEdit>(form, "Edit1").setText("GLO");
+    Find<QPushButton>(form, "BitBtn4").click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{refused});
+    program.dialogs.messages.clear();
+    cancelar.click();
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+    EXPECT_EQ(form.SMDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form.panelText(2), "antes");
+    EXPECT_TRUE(route.isEnabled());
+    EXPECT_FALSE(cancelar.isVisible());
+
+    // Asked at a close: no keeps the search, yes cancels it and the window goes.
+    route.click();
+    program.dialogs.confirmAnswers = {false, true};
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.busy());
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.busy());
+    EXPECT_EQ(program.dialogs.questions.size(), 2);
 }
 
 }  // namespace

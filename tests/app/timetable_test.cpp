@@ -2,6 +2,8 @@
 // alone ("MONTA") and the print preview.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QtGui/QAction>
 
 #include <QtGui/QPdfWriter>
@@ -331,6 +333,61 @@ TEST(LongTimetable, TheGridFillsAsTheRowsComeThenHoraIsWritten) {
     rpl::Store store = program.OpenStore();
     EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE hora IS NULL"), 0);
     EXPECT_EQ(store.QueryInt("SELECT count(*) FROM cs WHERE dep = 'SBCT' AND hora IS NOT eobt"), 0);
+}
+
+// The build runs on a thread of its own: cancelled before its first statement or while its write
+// of hora waits for another writer, it leaves the store as it was and shows no rows; let run, it
+// writes hora.
+TEST(LongTimetable, ACancelledBuildLeavesTheStoreAsItWasAndAFinishedOneWritesHora) {
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(store, {.voo = "GLO1", .dep = "SBCT", .dest = "SBSP"});
+        store.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            "20000) INSERT INTO cs (" +
+            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
+            " FROM cs, n WHERE cs.linha = 1");
+    }
+    TForm1& form = program.Open();
+    program.waitForTasks = false;
+    const std::string before = rpl::testing::DumpStore(program.OpenStore());
+    const QString cancelled = "Operação cancelada; nada foi alterado.";
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    Find<QLineEdit>(form, "Edit4").setText("SBSP");
+    QPushButton& build = Find<QPushButton>(form, "BitBtn1");
+    QPushButton& cancelar = Find<QPushButton>(form, "Cancelar");
+    for (int at = 0; at < 2; ++at) {
+        SCOPED_TRACE(at == 0 ? "at once" : "while the write of hora waits");
+        program.dialogs.messages.clear();
+        std::optional<rpl::Store> other;
+        if (at == 1) {
+            other = program.OpenStore();
+            other->ExecuteScript("BEGIN IMMEDIATE");
+        }
+        build.click();
+        EXPECT_FALSE(build.isEnabled());
+        EXPECT_TRUE(cancelar.isVisible());
+        if (at == 1) {
+            // The rows are read beside the other writer; hora waits for its lock.
+            WaitFor([&] { return form.SMDBGrid1->model()->rowCount() > 0; }, "showing rows");
+        }
+        cancelar.click();
+        program.Settle();
+        EXPECT_EQ(program.dialogs.messages, QStringList{cancelled});
+        EXPECT_EQ(program.dialogs.errors, QStringList{});
+        if (other) other->ExecuteScript("ROLLBACK");
+        EXPECT_EQ(rpl::testing::DumpStore(program.OpenStore()), before);
+        EXPECT_EQ(form.SMDBGrid1->model()->rowCount(), 0);
+        EXPECT_TRUE(build.isEnabled());
+        EXPECT_FALSE(cancelar.isVisible());
+    }
+    build.click();
+    program.Settle();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty());
+    EXPECT_EQ(form.SMDBGrid1->model()->rowCount(), 20000);
+    EXPECT_EQ(program.OpenStore().QueryInt("SELECT count(hora) FROM cs"), 20000);
 }
 
 }  // namespace
