@@ -710,15 +710,17 @@ void TForm1::Search(const rpl::SearchInput& input, const SearchControls& control
 }
 
 void TForm1::Plan(const rpl::PlanInput& input, const SearchControls& controls) {
-    const Disabled running(controls.button);
     CloseResult();
-    const BusyScope busy(*this);
     BindColumns(rpl::PlanLayout());
-    FillPaged([&](rpl::ResultSet& into, const rpl::PagedRun& run) {
-        rpl::PagePlan(store(), input, View(), into, run);
-    });
-    SetResultTitle(rpl::kPlanTitle);
-    ShowFound();
+    FillPaged(
+        {controls.button},
+        [input, view = View()](rpl::Store& store, rpl::ResultSet& into, const rpl::PagedRun& run) {
+            rpl::PagePlan(store, input, view, into, run);
+        },
+        [this] {
+            SetResultTitle(rpl::kPlanTitle);
+            ShowFound();
+        });
 }
 
 void TForm1::Note(const std::string& text) {
