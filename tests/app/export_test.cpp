@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -113,6 +115,36 @@ TEST_F(Export, ExportAppendsTheStatementsToMemo1AndCountsThem) {
     EXPECT_EQ(form().TabSheet8->Memo1->toPlainText().split('\n'), expected);
     EXPECT_EQ(program.dialogs.messages.mid(1), (QStringList{"exportados 1", "exportados 1"}));
     EXPECT_TRUE(Button("BitBtn15").isEnabled());
+}
+
+TEST_F(Export, AnExportCancelledAfterItsFirstLinesTakesThemOutOfMemo1Again) {
+    Open({Between("SBRJ", "SBSP")});
+    // Enough timetable rows for many blocks of text on their way to Memo1.
+    {
+        rpl::Store store = program.OpenStore();
+        store.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO timetable (localidade, voo) SELECT 'SB' || (i % 97), 'GLO' || i FROM n");
+    }
+    QPlainTextEdit& memo = *form().TabSheet8->Memo1;
+    const QString earlier = "INSERT INTO x VALUES ('antes');";
+    memo.setPlainText(earlier);
+    program.waitForTasks = false;
+    Button("BitBtn15").click();
+    // The window takes the blocks one by one: the export waits for it, so it is still running.
+    WaitFor([&] { return memo.blockCount() > 1; }, "adding lines");
+    EXPECT_TRUE(program.Tasks().running());
+    Button("Cancelar").click();
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+    EXPECT_EQ(memo.toPlainText(), earlier);
+    // Let run, every statement follows the earlier text.
+    program.dialogs.messages.clear();
+    Button("BitBtn15").click();
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"exportados 40000"});
+    EXPECT_EQ(memo.blockCount(), 40001);
+    EXPECT_EQ(memo.document()->firstBlock().text(), earlier);
 }
 
 TEST_F(Export, SaveWritesMemo1ThroughTheSaveDialog) {

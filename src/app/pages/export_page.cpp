@@ -1,10 +1,16 @@
 #include "app/pages/export_page.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
@@ -14,6 +20,12 @@
 #include "core/queries/timetable.h"
 
 namespace rpl::app {
+namespace {
+
+// About this much text per block the window adds: a few milliseconds of its time.
+constexpr std::size_t kMemoBlockBytes = 256 * 1024;
+
+}  // namespace
 
 ExportPage::ExportPage(ExportHost& host) : PageOf(host, "TabSheet8") {
     Label17 = MakeLabel(this, "Label17", 32, 16, QStringLiteral("Label17"));
@@ -56,26 +68,53 @@ void ExportPage::ShowBuild(rpl::TimetableBuild& build) {
 
 void ExportPage::BitBtn15Click() {
     Memo1->show();
-    auto text = std::make_shared<QString>();
     auto count = std::make_shared<std::size_t>(0);
+    // The lines go to Memo1 a block at a time, at most two blocks on their way, so that the
+    // window adds each between its paints.
+    auto onTheWay = std::make_shared<std::atomic<int>>(0);
+    const int before = Memo1->document()->characterCount();
     host_.RunLong(
         BitBtn15,
-        [text, count](TaskContext& task) {
-            const std::vector<std::string> lines = rpl::ExportTimetable(task.store());
-            *count = lines.size();
-            // Joined here, so the window adds one block of text instead of a call per line.
-            std::string joined;
-            for (const std::string& line : lines) {
-                if (!joined.empty()) joined += '\n';
-                joined += line;
+        [this, count, onTheWay, before](TaskContext& task) {
+            std::string block;
+            const auto send = [&] {
+                while (onTheWay->load() >= 2) {
+                    task.ThrowIfCancelled();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ++*onTheWay;
+                task.Post([this, onTheWay, text = QString::fromStdString(block)] {
+                    Memo1->appendPlainText(text);
+                    --*onTheWay;
+                });
+                block.clear();
+            };
+            try {
+                rpl::ExportTimetable(task.store(), [&](const std::string& line) {
+                    if (!block.empty()) block += '\n';
+                    block += line;
+                    ++*count;
+                    if (block.size() >= kMemoBlockBytes) send();
+                });
+                if (!block.empty()) send();
+            } catch (...) {
+                // Lines of an earlier export stay in front of these; a cancelled export adds none.
+                task.Post([this, before] { CutMemo(before); });
+                throw;
             }
-            *text = QString::fromStdString(joined);
         },
-        [this, text, count] {
-            // Lines of an earlier export stay in front of these; a cancelled export adds none.
-            if (*count > 0) Memo1->appendPlainText(*text);
+        [this, count] {
             host_.dialogs().Message(QString::fromStdString(rpl::ExportedText(*count)));
         });
+}
+
+void ExportPage::CutMemo(int characters) {
+    QTextCursor cut(Memo1->document());
+    // An empty memo holds one character, the end of its one block; the first block added after
+    // other text begins with the end of the block before it.
+    cut.setPosition(std::max(0, characters - 1));
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
 }
 
 void ExportPage::BitBtn16Click() {

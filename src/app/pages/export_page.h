@@ -46,6 +46,8 @@ class ExportPage : public PageOf<ExportHost> {
   private:
     // The build's count in Label17 and the first panel, and its last timetable in the grid.
     void ShowBuild(rpl::TimetableBuild& build);
+    // Memo1 back to its first `characters` (as QTextDocument counts them).
+    void CutMemo(int characters);
 };
 
 }  // namespace rpl::app
