@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QColorSpace>
@@ -115,12 +116,14 @@ TForm1::TForm1(std::filesystem::path programDir, std::string server, Dialogs& di
     BuildPageControl();
     BuildResultGrid();
     BuildPages();
+    BuildJourney();
     BuildDateFilter();
     ShowTimeMode();
     StatusBar1->setGeometry(1, 393, 624, 19);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     FormCreate();
+    ShowKeptJourney();
 }
 
 TForm1::~TForm1() {
@@ -723,6 +726,94 @@ void TForm1::Plan(const rpl::PlanInput& input, const SearchControls& controls) {
         });
 }
 
+void TForm1::BuildJourney() {
+    Jornada = new JourneyPanel(
+        this, {[this](int from, int to) {
+                   RunIfIdle([this, from, to] {
+                       journey_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+                       KeepJourney();
+                       Jornada->SetCurrentLeg(to);
+                   });
+               },
+               [this] {
+                   RunIfIdle([this] {
+                       journey_.legs.clear();
+                       KeepJourney();
+                   });
+               },
+               [this] {
+                   RunIfIdle([this] {
+                       QGuiApplication::clipboard()->setText(
+                           QString::fromStdString(rpl::JourneyText(journey_, View())));
+                   });
+               },
+               [this] {
+                   RunIfIdle([this] {
+                       for (const rpl::JourneyLeg& leg : journey_.legs)
+                           dialogs_.OpenUrl(
+                               QString::fromStdString(rpl::SimbriefAddress(rpl::LegDispatch(leg))));
+                   });
+               },
+               [this] { RunIfIdle([this] { SaveJourneyFile(); }); }});
+    Jornada->hide();
+}
+
+void TForm1::ShowKeptJourney() {
+    // What the last run kept, in the offset the start-up read; an unreadable settings file is
+    // the start-up's to report.
+    try {
+        journey_ = rpl::LoadJourney(programDir_ / rpl::kSettingsFileName);
+    } catch (const std::exception&) {
+        journey_ = {};
+    }
+    Jornada->Show(rpl::LegLines(journey_, View()), rpl::JourneyTotals(journey_));
+    PlaceControls();
+}
+
+void TForm1::KeepJourney() {
+    Jornada->Show(rpl::LegLines(journey_, View()), rpl::JourneyTotals(journey_));
+    PlaceControls();
+    rpl::SaveJourney(programDir_ / rpl::kSettingsFileName, journey_);
+}
+
+void TForm1::AddToJourney() {
+    const int row = SMDBGrid1->currentIndex().row();
+    const auto flight = FlightOfRow(row);
+    if (!flight) {
+        dialogs_.Message(QStringLiteral("Escolha na grade o voo da próxima perna"));
+        return;
+    }
+    // The departure the planning page found after the last arrival, else the card's date.
+    const std::string partida(ADOQuery1_->value(static_cast<std::size_t>(row), "partida"));
+    std::optional<rpl::JourneyLeg> leg;
+    if (!partida.empty()) {
+        leg = rpl::LegOfFlight(store(), *flight,
+                               std::chrono::sys_seconds(std::chrono::seconds(std::stoll(partida))));
+    } else if (const auto card = CardOfRow(row); card && card->departureDay) {
+        leg = rpl::LegOfFlight(store(), *flight, *card->departureDay);
+    }
+    if (!leg) return;
+    journey_.legs.push_back(std::move(*leg));
+    KeepJourney();
+}
+
+void TForm1::AddDrawnLeg() {
+    const auto after = journey_.AfterLastLeg();
+    const auto flight = FlightOfRow(0);
+    if (!after || !flight) return;
+    auto leg = rpl::LegAfter(store(), *flight, *after, View());
+    if (!leg) return;
+    journey_.legs.push_back(std::move(*leg));
+    KeepJourney();
+}
+
+void TForm1::SaveJourneyFile() {
+    if (journey_.legs.empty()) return;
+    const QString name = dialogs_.SaveFileName(QStringLiteral("jornada.csv"));
+    if (name.isEmpty()) return;
+    rpl::SaveJourneyPhpVms(QFile::encodeName(name).toStdString(), journey_);
+}
+
 void TForm1::Note(const std::string& text) {
     SetPanel(2, panelText(2) + QStringLiteral(" — ") + QString::fromStdString(text));
 }
@@ -858,15 +949,22 @@ void TForm1::RunLong(QPushButton* button, LongWork work, std::function<void()> d
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
+    PlaceControls();
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::PlaceControls() {
     // The page control and the status bar follow the width, the grid both width and height.
     const int dw = width() - kClientWidth;
     const int dh = height() - kClientHeight;
     PageControl1->setGeometry(0, 0, 622 + dw, 70);
     StatusBar1->setGeometry(1, 393 + dh, 624 + dw, 19);
-    SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh);
+    // The journey's legs take the foot of the grid's part while there are some.
+    const int journey = Jornada->isVisibleTo(this) ? JourneyPanel::kHeight : 0;
+    SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh - journey);
+    Jornada->setGeometry(0, 393 + dh - JourneyPanel::kHeight, 621 + dw, JourneyPanel::kHeight);
     if (ExpiredLine != nullptr) ExpiredLine->setGeometry(0, 72, width(), 20);
     ShowTimeMode();
-    QWidget::resizeEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/journey_panel.h"
 #include "app/pages/draw_page.h"
 #include "app/pages/export_page.h"
 #include "app/pages/maintenance_page.h"
@@ -27,6 +28,7 @@
 #include "core/planning/edition_validity.h"
 #include "core/planning/flight_card.h"
 #include "core/progress.h"
+#include "core/queries/journey.h"
 #include "core/settings/window_place.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
@@ -90,6 +92,12 @@ class TForm1 : public QWidget,
     void Search(const rpl::SearchInput& input, const SearchControls& controls) override;
     void Plan(const rpl::PlanInput& input, const SearchControls& controls) override;
     void Note(const std::string& text) override;
+    void AddToJourney() override;
+    void AddDrawnLeg() override;
+    std::optional<rpl::AfterArrival> AfterJourney() const override {
+        return journey_.AfterLastLeg();
+    }
+    const rpl::Journey& journey() const { return journey_; }
     void PreviewReport() override;
     void TimetableBuilt(std::size_t rows) override;
 
@@ -140,6 +148,7 @@ class TForm1 : public QWidget,
     ExportPage* TabSheet8;
     TotalsPage* TabSheet9;
     SearchPage* TabSheetPlan;  // "Planejar", after the design's pages
+    JourneyPanel* Jornada;     // the journey's legs, under the grid while it has some
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -147,6 +156,14 @@ class TForm1 : public QWidget,
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void BuildJourney();
+    void ShowKeptJourney();
+    // Every control's place for the window's size.
+    void PlaceControls();
+    // The journey kept in the settings file and shown under the grid.
+    void KeepJourney();
+    void SaveJourneyFile();
+    rpl::Journey journey_;
     // The stored flight a result row shows (a timetable row's by number and origin); nothing for a
     // row that names none (the totals).
     std::optional<std::int64_t> FlightOfRow(int row);

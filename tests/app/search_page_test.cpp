@@ -32,6 +32,8 @@ class RecordingHost : public SearchPageHost {
     void Plan(const rpl::PlanInput&, const SearchControls&) override {}
     const std::filesystem::path& programDir() const override { return dir_; }
     void Note(const std::string& text) override { seen.push_back("note " + text); }
+    void AddToJourney() override {}
+    std::optional<rpl::AfterArrival> AfterJourney() const override { return std::nullopt; }
 
     std::vector<std::string> seen;
 

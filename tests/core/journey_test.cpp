@@ -5,7 +5,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <chrono>
+#include <set>
 
+#include "core/queries/draw.h"
 #include "core/queries/journey.h"
 #include "support/test_store.h"
 
@@ -113,6 +115,34 @@ TEST_F(JourneyTest, TheNextSearchStartsATurnaroundAfterTheLastArrival) {
         for (const auto& f : found) voos += f.second + " ";
         EXPECT_EQ(voos, c.voos) << c.turnaround;
     }
+}
+
+TEST_F(JourneyTest, TheDrawsNextLegKeepsTheSameRule) {
+    // Ended before the arrival's day: never a next leg.
+    AddFlight(store, {.voo = "GLO1004",
+                      .dep = "SBEG",
+                      .eobt = "16:00",
+                      .dias = "1234567",
+                      .desde = "200626",
+                      .ate = "250626"});
+    Journey j;
+    j.legs.push_back(*LegOfFlight(store, 1, sys_seconds(kFri) + hours(10)));
+    DrawFilter filter;
+    filter.from = "SBEG";
+    filter.after = j.AfterLastLeg();
+    DrawRandom random(7);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 40; ++i) {
+        const DrawOutcome o = RunDraw(store, filter, 3, random);
+        ASSERT_EQ(o.rows.rowCount(), 1u);
+        drawn.insert(std::string(o.rows.value(0, "voo")));
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"GLO1002", "GLO1003"}));
+    // Its leg is at its first departure by the rule: GLO1003 at 14:30 is 40 min after, so the
+    // next day's.
+    const auto leg = LegAfter(store, 3, *filter.after, 3);
+    ASSERT_TRUE(leg);
+    EXPECT_EQ(leg->departure, sys_seconds(kFri) + days(1) + hours(14) + minutes(30));
 }
 
 TEST_F(JourneyTest, KeptInTheSettingsFileAndReorderedAndWrittenForPhpVms) {

@@ -84,6 +84,12 @@ DrawPage::DrawPage(DrawHost& host) : PageOf(host, "TabSheet7") {
 void DrawPage::BitBtn13Click() { Draw(EditFrom->text()); }
 
 void DrawPage::NextLegClick() {
+    // With a journey, the next leg of it: from where it ended, a turnaround after its arrival,
+    // and the drawn flight joins it.
+    if (const auto after = host_.AfterJourney()) {
+        if (Draw(QString::fromStdString(after->at), after)) host_.AddDrawnLeg();
+        return;
+    }
     const std::string last = rpl::LoadLastDestination(host_.programDir() / rpl::kSettingsFileName);
     if (last.empty()) {
         host_.dialogs().Message(QStringLiteral("Nenhum voo sorteado ainda"));
@@ -92,17 +98,18 @@ void DrawPage::NextLegClick() {
     Draw(QString::fromStdString(last));
 }
 
-void DrawPage::Draw(const QString& from) {
+bool DrawPage::Draw(const QString& from, const std::optional<rpl::AfterArrival>& after) {
     rpl::DrawFilter filter;
     filter.airline = Edit10->text().toStdString();
     filter.from = from.toStdString();
     filter.to = EditTo->text().toStdString();
+    filter.after = after;
     filter.type = EditType->text().toStdString();
     if (!EditMaxEet->text().isEmpty()) {
         filter.maxEetMinutes = rpl::ParseHoursMinutes(EditMaxEet->text().toStdString());
         if (!filter.maxEetMinutes) {
             host_.dialogs().Message(QStringLiteral("Duração até: uma duração HH:MM"));
-            return;
+            return false;
         }
     }
     SetLabelText(Label10, QStringLiteral("."));
@@ -120,10 +127,11 @@ void DrawPage::Draw(const QString& from) {
     if (drawn.message) Refuse(host_, *drawn.message, Edit10);
     host_.ShowGrid(true);
     host_.BindColumns(rpl::FlightLayout());
-    if (dest.empty()) return;
+    if (dest.empty()) return false;
     if (const auto warning =
             rpl::KeepLastDestination(host_.programDir() / rpl::kSettingsFileName, dest))
         host_.SetPanel(2, QString::fromStdString(*warning));
+    return !drawn.noneMatched;
 }
 
 void DrawPage::ShowFilterCount() {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/pages/page.h"
 #include "app/pages/page_host.h"
+#include "core/queries/plan_search.h"
 
 class QGroupBox;
 class QLabel;
@@ -19,6 +21,10 @@ class DrawHost : public virtual StoreHost, public virtual GridHost {
   public:
     // The folder of the settings file, where the last drawn destination is kept.
     virtual const std::filesystem::path& programDir() const = 0;
+    // The journey: the search after its last arrival (nothing without legs), and the drawn
+    // flight of the shared result's first row as its next leg, by that rule.
+    virtual std::optional<rpl::AfterArrival> AfterJourney() const = 0;
+    virtual void AddDrawnLeg() = 0;
 
   protected:
     ~DrawHost() = default;
@@ -54,7 +60,8 @@ class DrawPage : public PageOf<DrawHost> {
     QPushButton* NextLeg;   // "Próxima perna"
 
   private:
-    void Draw(const QString& from);
+    // True when a flight was drawn under the filters.
+    bool Draw(const QString& from, const std::optional<rpl::AfterArrival>& after = std::nullopt);
     void ShowFilterCount();
 };
 

@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/pages/page_host.h"
@@ -33,6 +34,10 @@ class SearchPageHost : public virtual PageHost {
     virtual void Plan(const rpl::PlanInput& input, const SearchControls& controls) = 0;
     // The folder of the settings file, where the pages keep their fields between runs.
     virtual const std::filesystem::path& programDir() const = 0;
+    // The journey: the grid's current row as its next leg, and the search after its last
+    // arrival (nothing without legs).
+    virtual void AddToJourney() = 0;
+    virtual std::optional<rpl::AfterArrival> AfterJourney() const = 0;
     // A note in the third panel, after the result's count (a field that could not be kept).
     virtual void Note(const std::string& text) = 0;
 

@@ -77,13 +77,19 @@ constexpr std::array<std::pair<std::string rpl::PlanTexts::*, const char*>, 8> k
 void RunPlan(SearchPage& page) {
     rpl::PlanTexts texts;
     for (const auto& [member, edit] : kPlanEdits) texts.*member = page.Text(edit);
-    const auto read = rpl::ReadPlanTexts(texts);
+    auto read = rpl::ReadPlanTexts(texts);
     if (const auto* refusal = std::get_if<rpl::PlanRefusal>(&read)) {
         Refuse(page.host(), {refusal->message, rpl::InputField::First},
                page.Edit(kPlanEdits[static_cast<std::size_t>(refusal->field)].second));
         return;
     }
-    page.host().Plan(std::get<rpl::PlanInput>(read), {page.button()});
+    auto& input = std::get<rpl::PlanInput>(read);
+    // After the journey's last arrival: from where it ended, unless another origin is asked.
+    if (page.Checked("AposChegada")) {
+        input.after = page.host().AfterJourney();
+        if (input.after && input.from.empty()) input.from = {input.after->at};
+    }
+    page.host().Plan(input, {page.button()});
     if (const auto warning = rpl::KeepPlanTexts(SettingsFile(page), texts))
         page.host().Note(*warning);
 }
@@ -125,13 +131,27 @@ SearchPageSpec PlanRow() {
              int(rpl::kRouteMax), QStringLiteral("parte da rota completa (ex. UZ6)"));
     c.push_back({.kind = K::kButton,
                  .name = "ButtonPlanejar",
-                 .place = {462, 1, 75, 25},
+                 .place = {434, 0, 75, 23},
                  .text = QStringLiteral("&Consultar")});
+    c.push_back(
+        {.kind = K::kButton,
+         .name = "ButtonJornada",
+         .place = {492, 24, 126, 22},
+         .text = QStringLiteral("Adicionar à &jornada"),
+         .tip = QStringLiteral("a linha escolhida da grade vira a próxima perna da jornada"),
+         .action = [](SearchPage& page) { page.host().AddToJourney(); }});
+    c.push_back({.kind = K::kCheck,
+                 .name = "AposChegada",
+                 .place = {514, 3, 106, 17},
+                 .text = QStringLiteral("&após a chegada"),
+                 .tip = QStringLiteral("só partidas da chegada da última perna em diante, com o "
+                                       "tempo de solo, no mesmo dia ou no seguinte")});
     std::vector<const char*> order;
     for (const char* edit : {"EditDe", "EditPara", "EditEmpresa", "EditTipo", "EditPartida",
                              "EditDuracao", "EditNm", "EditRota"})
         order.push_back(edit);
-    order.push_back("ButtonPlanejar");
+    for (const char* control : {"ButtonPlanejar", "AposChegada", "ButtonJornada"})
+        order.push_back(control);
     return {.name = "TabSheetPlan",
             .caption = QStringLiteral("Planejar"),
             .controls = std::move(c),

@@ -67,6 +67,7 @@ DrawOutcome RunDraw(const Store& store, const DrawFilter& filter, const TimeView
     if (filter.minEetMinutes) c.EetAtLeast(*filter.minEetMinutes);
     if (filter.maxEetMinutes) c.EetAtMost(*filter.maxEetMinutes);
     if (filter.maxNm) c.DistanceAtMost(*filter.maxNm);
+    if (filter.after) c.Add(DepartsInSql(SpanAfter(*filter.after, view)) + " IS NOT NULL");
     const std::string condition = c.Sql();
     const Params& params = c.params();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/queries/plan_search.h"
 #include "core/queries/searches.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
@@ -32,12 +33,15 @@ struct DrawFilter {
     std::string type;     // the type search's pattern
     std::optional<int> minEetMinutes, maxEetMinutes;
     std::optional<std::int64_t> maxNm;  // great-circle NM; flights with an unknown end are out
+    // A journey's next leg: only departures a turnaround after its last arrival, that day or
+    // the next.
+    std::optional<AfterArrival> after;
 
     // Anything beyond the airline code: the draw is then among the flights meeting all of it,
     // and none meeting it is said instead of drawing among all.
     bool Constrained() const {
         return !from.empty() || !to.empty() || !type.empty() || minEetMinutes || maxEetMinutes ||
-               maxNm;
+               maxNm || after;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/aerodromes/local_time.h"
+#include "core/files/safe_file.h"
 #include "core/planning/flight_fields.h"
 #include "core/planning/phpvms_csv.h"
 #include "core/queries/flight_conditions.h"
@@ -91,6 +92,22 @@ std::optional<JourneyLeg> LegOfFlight(const Store& store, std::int64_t linha,
                    std::nullopt};
     if (!rs.value(0, 6).empty()) leg.nm = std::stoll(std::string(rs.value(0, 6)));
     return leg;
+}
+
+std::optional<JourneyLeg> LegOfFlight(const Store& store, std::int64_t linha, sys_days day) {
+    const auto eobt =
+        StoredMinutes(store.QueryText("SELECT eobt FROM cs WHERE linha = ?", {linha}));
+    if (!eobt) return std::nullopt;
+    return LegOfFlight(store, linha, sys_seconds(day) + minutes(*eobt));
+}
+
+std::optional<JourneyLeg> LegAfter(const Store& store, std::int64_t linha,
+                                   const AfterArrival& after, const TimeView& view) {
+    const auto at = store.QueryText(
+        fmt::format("SELECT {} FROM cs WHERE linha = ?", DepartsInSql(SpanAfter(after, view))),
+        {linha});
+    if (at.empty()) return std::nullopt;
+    return LegOfFlight(store, linha, sys_seconds(seconds(std::stoll(at))));
 }
 
 std::vector<std::string> LegLines(const Journey& journey, const TimeView& view) {
@@ -205,6 +222,27 @@ std::string JourneyPhpVms(const Journey& journey) {
         WritePhpVmsRow(out, f);
     }
     return out.str();
+}
+
+void SaveJourneyPhpVms(const std::filesystem::path& file, const Journey& journey) {
+    SafeFile out(file);
+    out.Write(JourneyPhpVms(journey));
+    out.Commit();
+}
+
+DispatchPlan LegDispatch(const JourneyLeg& leg) {
+    const year_month_day day{floor<days>(leg.departure)};
+    const auto minute = duration_cast<minutes>(leg.departure - floor<days>(leg.departure)).count();
+    return {AirlineDesignator(leg.voo),
+            FlightNumberDigits(leg.voo),
+            TypeWithoutWake(leg.tipo),
+            leg.dep,
+            leg.dest,
+            SimbriefDate(static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                         static_cast<unsigned>(day.day())),
+            static_cast<int>(minute),
+            leg.eetMinutes,
+            leg.route};
 }
 
 }  // namespace rpl

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/planning/dispatch_address.h"
 #include "core/queries/plan_search.h"
 #include "core/queries/projection.h"
 #include "core/store/store.h"
@@ -47,6 +48,14 @@ struct Journey {
 // is stored there.
 std::optional<JourneyLeg> LegOfFlight(const Store& store, std::int64_t linha,
                                       std::chrono::sys_seconds departure);
+// The same leaving on the UTC day `day`, at its stored departure time.
+std::optional<JourneyLeg> LegOfFlight(const Store& store, std::int64_t linha,
+                                      std::chrono::sys_days day);
+
+// The leg of the flight stored at `linha` at its first departure after the arrival (the rule of
+// AfterArrival); nothing when it has none then.
+std::optional<JourneyLeg> LegAfter(const Store& store, std::int64_t linha,
+                                   const AfterArrival& after, const TimeView& view);
 
 // One line per leg, as the list shows it, in the view's time: "1. 26/06/2026 GLO1001 SBGR 07:00
 // (10:00 UTC) → SBRJ 07:55 (10:55 UTC) 00:55 186 NM".
@@ -62,7 +71,12 @@ std::string JourneyText(const Journey& journey, const TimeView& view);
 Journey LoadJourney(const std::filesystem::path& file);
 void SaveJourney(const std::filesystem::path& file, const Journey& journey);
 
-// The legs as phpVMS 7's schedule import, each for its date (header first, CR LF lines).
+// The legs as phpVMS 7's schedule import, each for its date (header first, CR LF lines), and
+// written to a file as every export is (SafeFile).
 std::string JourneyPhpVms(const Journey& journey);
+void SaveJourneyPhpVms(const std::filesystem::path& file, const Journey& journey);
+
+// The flight planner's hand-off of one leg, for its date.
+DispatchPlan LegDispatch(const JourneyLeg& leg);
 
 }  // namespace rpl

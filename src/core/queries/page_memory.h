@@ -21,8 +21,7 @@ bool LoadWholeRoute(const std::filesystem::path& file);
 
 // Keeping them is a help for the next run, not the search itself: a settings file that cannot be
 // written gives a warning to show instead of an error. Nothing when they were kept.
-std::optional<std::string> KeepPlanTexts(const std::filesystem::path& file,
-                                         const PlanTexts& texts);
+std::optional<std::string> KeepPlanTexts(const std::filesystem::path& file, const PlanTexts& texts);
 std::optional<std::string> KeepWholeRoute(const std::filesystem::path& file, bool whole);
 
 }  // namespace rpl

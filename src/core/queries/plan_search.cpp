@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "core/aerodromes/local_time.h"
 #include "core/planning/flight_fields.h"
-#include "core/queries/departures.h"
 #include "core/queries/flight_conditions.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
@@ -106,6 +106,21 @@ std::variant<PlanInput, PlanRefusal> ReadPlanTexts(const PlanTexts& t) {
     return in;
 }
 
+DepartureSpan SpanAfter(const AfterArrival& after, const TimeView& view) {
+    const LocalClock clock = AerodromeClock(after.at, view.mode == TimeMode::Aerodromo, view.fuso);
+    const sys_days arrivalDay = clock.DateOf(after.arrival);
+    return {after.arrival + minutes(after.turnaroundMinutes),
+            clock.Midnight(arrivalDay + days(2)) - seconds(1)};
+}
+
+std::string DepartsInSql(const DepartureSpan& span) {
+    // Instants of ours, not user text: written into the statement, where a select list can show
+    // the departure too.
+    return fmt::format("rpl_apos(cs.eobt, cs.desde, cs.ate, cs.dias, {}, {})",
+                       span.earliest.time_since_epoch().count(),
+                       span.latest.time_since_epoch().count());
+}
+
 SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projection& projection) {
     FlightConditions c;
     c.AerodromeIn("cs.dep", in.from);
@@ -124,20 +139,9 @@ SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projectio
         else
             c.Add(fmt::format("({0} >= ? OR {0} <= ?)", departure), {from, to});
     }
-    // The departure after the arrival, from the earliest instant to the end of the next local day
-    // at the aerodrome arrived at.
     std::string after;
     if (in.after) {
-        const auto earliest = in.after->arrival + minutes(in.after->turnaroundMinutes);
-        const sys_seconds arrival = in.after->arrival;
-        const int offset = projection.OffsetAt(in.after->at, arrival);
-        const sys_days arrivalDay = floor<days>(arrival + seconds(offset));
-        const sys_seconds latest =
-            LocalMidnight(arrivalDay + days(2), in.after->at, projection.view()) - seconds(1);
-        // Instants of ours, not user text: written into the statement, where the column that
-        // shows the departure can use them too.
-        after = fmt::format("rpl_apos(cs.eobt, cs.desde, cs.ate, cs.dias, {}, {})",
-                            earliest.time_since_epoch().count(), latest.time_since_epoch().count());
+        after = DepartsInSql(SpanAfter(*in.after, projection.view()));
         c.Add(after + " IS NOT NULL");
     }
 

@@ -32,6 +32,16 @@ struct AfterArrival {
     int turnaroundMinutes = 45;
 };
 
+// The span in which the next departure is looked for: from the arrival plus the turnaround to the
+// end of the next local day at the aerodrome arrived at (in the view's mode).
+struct DepartureSpan {
+    std::chrono::sys_seconds earliest, latest;
+};
+DepartureSpan SpanAfter(const AfterArrival& after, const TimeView& view);
+// The condition on cs that a flight departs in that span on a day it operates, and the
+// expression of that departure (Unix seconds, UTC), for a select list.
+std::string DepartsInSql(const DepartureSpan& span);
+
 struct PlanInput {
     std::vector<std::string> from, to;  // aerodromes, exactly; any of them
     std::string airline;                // the start of the flight number

@@ -126,8 +126,7 @@ std::string Filters(const TimetableInput& input, const Projection& projection,
         condition +=
             like("cs.dias", ContainsPattern(std::to_string(static_cast<int>(input.day) + 1)));
     } else if (input.day != TimetableDay::All) {
-        condition +=
-            " AND " + projection.WeekdayAt(hora, "?1", static_cast<int>(input.day) + 1);
+        condition += " AND " + projection.WeekdayAt(hora, "?1", static_cast<int>(input.day) + 1);
     } else {
         if (!input.type.empty()) condition += like("cs.tipo", ContainsPattern(input.type));
         if (!input.airline.empty()) condition += like("cs.voo", ContainsPattern(input.airline));
