@@ -32,11 +32,14 @@
 #include "app/banner_pixels.h"
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/error_boundary.h"
 #include "app/flight_card_dialog.h"
 #include "app/keyboard.h"
 #include "app/result_grid.h"
 #include "app/task_runner.h"
 #include "app/validity_check.h"
+#include "app/window_look.h"
+#include "app/window_placement.h"
 #include "core/aerodromes/local_time.h"
 #include "core/error.h"
 #include "core/output/report_title.h"
@@ -63,35 +66,6 @@ constexpr std::string_view kTaskRunningText =
     "ERRO - Outra tarefa está em andamento; aguarde o fim ou clique em Cancelar";
 constexpr std::string_view kCloseDuringTaskText =
     "Uma tarefa está em andamento. Cancelar a tarefa e fechar a janela?";
-
-// "MS Sans Serif" 8 pt. Where it is missing the report's face stands in (Arial or its metric
-// twin), else another sans serif, narrowed where it is wider to the average character width
-// (about 5.7 pixels) the places were drawn for.
-QFont WindowFont() {
-    QFont::insertSubstitutions(
-        QStringLiteral("MS Sans Serif"),
-        {rpl::report::ArialFace(), QStringLiteral("FreeSans"), QStringLiteral("DejaVu Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    constexpr double kAverageWidth = 5.7;
-    const double average = QFontMetricsF(font).horizontalAdvance(alphabet) / alphabet.size();
-    if (average > kAverageWidth) font.setStretch(qRound(100 * kAverageWidth / average));
-    return font;
-}
-
-// Tabs as low as the text allows, so the pages keep the height their controls were placed in.
-class LowTabs : public QProxyStyle {
-  public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_TabBarTabVSpace) return 4;
-        // Narrower sides, so that the planning page's tab fits beside the design's at the
-        // window's opening width.
-        if (metric == PM_TabBarTabHSpace) return 12;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
 
 }  // namespace
 
@@ -137,20 +111,7 @@ TForm1::~TForm1() {
     delete PageControl1;
 }
 
-void TForm1::BuildBanner() {
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(4, 72, 614, 321);
-    Image1->setAlignment(Qt::AlignCenter);
-    QImage banner(detail::kBannerPixels, detail::kBannerWidth, detail::kBannerHeight,
-                  detail::kBannerWidth * 4, QImage::Format_RGB32);
-    if (detail::kBannerColorSpaceSize > 0)
-        banner.setColorSpace(QColorSpace::fromIccProfile(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(detail::kBannerColorSpace),
-                                    detail::kBannerColorSpaceSize)));
-    Image1->setPixmap(QPixmap::fromImage(banner).scaled(Image1->size(), Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
-}
+void TForm1::BuildBanner() { Image1 = MakeBanner(this); }
 
 void TForm1::BuildStatusBar() {
     StatusBar1 = new QStatusBar(this);
@@ -433,7 +394,8 @@ void TForm1::FormCreate() {
         aerodromeTime_ = rpl::LoadAerodromeTime(programDir_ / rpl::kSettingsFileName);
         TabSheet3->ShowStoredTimeMode(aerodromeTime_);
         ShowTimeMode();
-        RestorePlace(rpl::LoadWindowPlace(programDir_ / rpl::kSettingsFileName));
+        openedPlace_ =
+            RestorePlace(*this, rpl::LoadWindowPlace(programDir_ / rpl::kSettingsFileName));
     });
 }
 
@@ -462,30 +424,12 @@ void TForm1::ValidityKnown(const rpl::EditionValidity& validity, const std::stri
     ExpiredLine->raise();
 }
 
-rpl::WindowPlace TForm1::Place() const { return {x(), y(), width(), height()}; }
-
-void TForm1::RestorePlace(const std::optional<rpl::WindowPlace>& place) {
-    openedPlace_ = Place();
-    if (!place) return;
-    resize(std::max(place->width, minimumWidth()), std::max(place->height, minimumHeight()));
-    // Back where it was only while that place is on a screen now; else centred, as at first.
-    const QRect wanted(QPoint(place->left, place->top), size());
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(wanted)) {
-            move(wanted.topLeft());
-            break;
-        }
-    }
-    if (pos() != wanted.topLeft() && this->screen() != nullptr)
-        move(this->screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    openedPlace_ = Place();
-}
-
 void TForm1::FormClose() {
     // Section Dados is not written here: only leaving Edit5 writes it. The window's
     // place, in its own section, is kept when the user moved or sized the window.
-    if (openedPlace_ && Place() != *openedPlace_)
-        RunGuarded([this] { rpl::SaveWindowPlace(programDir_ / rpl::kSettingsFileName, Place()); });
+    if (openedPlace_ && PlaceOf(*this) != *openedPlace_)
+        RunGuarded(
+            [this] { rpl::SaveWindowPlace(programDir_ / rpl::kSettingsFileName, PlaceOf(*this)); });
     store_.reset();
 }
 
@@ -901,15 +845,7 @@ void TForm1::SetReportForm(TForm2* form2) {
 }
 
 void TForm1::RunGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const rpl::Cancelled&) {
-        dialogs_.Message(QStringLiteral("Operação cancelada; nada foi alterado."));
-    } catch (const std::exception& e) {
-        dialogs_.Error(QString::fromUtf8(e.what()));
-    } catch (...) {
-        dialogs_.Error(QStringLiteral("Erro desconhecido"));
-    }
+    rpl::app::RunGuarded(dialogs_, handler);
 }
 
 bool TForm1::busy() const { return tasks_->running(); }

@@ -169,9 +169,6 @@ class TForm1 : public QWidget,
     std::optional<std::int64_t> FlightOfRow(int row);
     // Its card, for the date the row shows or asks.
     std::optional<rpl::FlightCard> CardOfRow(int row);
-    // Size and place: as saved at the last close, where that fits a screen now.
-    rpl::WindowPlace Place() const;
-    void RestorePlace(const std::optional<rpl::WindowPlace>& place);
 
     void BuildBanner();
     void BuildStatusBar();
