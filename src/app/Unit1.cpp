@@ -211,8 +211,11 @@ void TForm1::setAerodromeTime(bool aerodrome) {
 
 void TForm1::ViewChanged() {
     ShowTimeMode();
-    const bool hasTimes =
-        ADOQuery1_->columnIndex("eobt") >= 0 || ADOQuery1_->columnIndex("Horario") >= 0;
+    // The journey's lines are in the time in force.
+    Jornada->Show(rpl::LegLines(journey_, View()), rpl::JourneyTotals(journey_));
+    const bool hasTimes = ADOQuery1_->columnIndex("eobt") >= 0 ||
+                          ADOQuery1_->columnIndex("Horario") >= 0 ||
+                          ADOQuery1_->columnIndex("partida_local") >= 0;
     if (ADOQuery1_->empty() || !hasTimes || rpl::SameTimes(resultView_, View())) return;
     if (!remake_) {
         SetPanel(2, Text(rpl::StaleTimesText(resultView_, View())));
@@ -664,9 +667,10 @@ void TForm1::Plan(const rpl::PlanInput& input, const SearchControls& controls) {
         [input, view = View()](rpl::Store& store, rpl::ResultSet& into, const rpl::PagedRun& run) {
             rpl::PagePlan(store, input, view, into, run);
         },
-        [this] {
+        [this, input, controls] {
             SetResultTitle(rpl::kPlanTitle);
             ShowFound();
+            SetRemake([this, input, controls] { Plan(input, controls); });
         });
 }
 

@@ -85,6 +85,16 @@ TEST_F(PlanPage, TheDaysAreTheLocalDeparturesAlsoInTheAerodromesMode) {
     EXPECT_EQ(Column(form(), "Dias"), QStringList({"seg ter qua qui dom"}));
 }
 
+TEST_F(PlanPage, ANewOffsetReadsTheResultAgainInIt) {
+    Type(Edit("EditDe"), "SBSP");
+    QTest::keyClick(&Edit("EditDe"), Qt::Key_Return);
+    EXPECT_EQ(Column(form(), "Partida local"), QStringList({"20:30"}));
+    form().setFuso(0);
+    WaitFor([&] { return Column(form(), "Partida local") == QStringList({"23:30"}); },
+            "the result read again at UTC");
+    EXPECT_EQ(Column(form(), "Chegada local"), QStringList({"03:20 +1"}));
+}
+
 TEST_F(PlanPage, ACriterionItCannotReadIsRefusedWithTheFocusOnIt) {
     Type(Edit("EditDuracao"), "2H");
     QTest::keyClick(&Edit("EditDuracao"), Qt::Key_Return);
