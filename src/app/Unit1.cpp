@@ -226,6 +226,13 @@ void TForm1::ViewChanged() {
         this,
         [this] {
             if (!remake_ || ADOQuery1_->empty() || rpl::SameTimes(resultView_, View())) return;
+            if (busy()) {
+                // A change of the offset during a task is no second task: the result on
+                // screen is read again once the task has ended.
+                connect(tasks_, &TaskRunner::taskEnded, this, &TForm1::ViewChanged,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+                return;
+            }
             const std::function<void()> again = remake_;  // the remake replaces remake_
             RunIfIdle(again);
         },

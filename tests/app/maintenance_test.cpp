@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTime>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -274,6 +275,46 @@ TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
     EXPECT_TRUE(Button("BitBtn7").isEnabled());
     EXPECT_TRUE(std::filesystem::is_directory(program.dir() / "rpl"));
+}
+
+TEST_F(Maintenance, AnOffsetChangedDuringATaskReadsTheResultAgainOnceTheTaskHasEnded) {
+    // A download that waits on a server that never answers, while a search's rows are shown.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(s, 4), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    Open({Flight()}, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    ShowAllFlights();
+    ASSERT_EQ(form().ADOQuery1().rowCount(), 1u);
+    const QTime before = QTime::fromString(Column(form(), "eobt").value(0), "hh:mm");
+    ASSERT_TRUE(before.isValid());
+    program.waitForTasks = false;
+    {
+        WorkGate gate(program.Tasks(), 1);
+        Button("BitBtn7").click();
+        gate.WaitHeld();
+    }
+    form().PageControl1->setCurrentWidget(form().TabSheet3);
+    auto& edit5 = Find<QLineEdit>(form(), "Edit5");
+    edit5.selectAll();
+    QTest::keyClicks(&edit5, "3");
+    form().PageControl1->setCurrentWidget(form().TabSheet1);  // leaving Edit5
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(program.dialogs.messages.isEmpty()) << "an offset is no second task";
+    Button("Cancelar").click();
+    program.Settle();
+    ::close(s);
+    // The reading again is a search of its own, started once the download has ended.
+    const QString expected = before.addSecs(-3 * 3600).toString("hh:mm");
+    WaitFor([&] { return Column(form(), "eobt").value(0) == expected; },
+            "the result read again at the new offset");
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages,
+              QStringList{"Download cancelado; os arquivos baixados antes foram mantidos."});
 }
 
 TEST_F(Maintenance, CancelarStopsADownloadThatWaitsForTheServer) {
