@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/output/timetable_export.h"
@@ -115,11 +116,16 @@ TEST(ExportPeer, SqliteProgramLoadsEveryRowIntact) {
 class MariaDb {
   public:
     explicit MariaDb(const std::filesystem::path& dir) : dir_(dir) {
+        // The installer has been seen to fail once in a busy test run and pass again at once:
+        // it is tried three times, each on a new data folder, before the server counts as absent.
         int status = -1;
-        Capture("mariadb-install-db --no-defaults --datadir=" + Quote(dir_ / "data") +
-                    " --auth-root-authentication-method=normal --skip-test-db --user=" + User() +
-                    " >" + Quote(dir_ / "install.log") + " 2>&1",
-                &status);
+        for (int attempt = 0; attempt < 3 && status != 0; ++attempt) {
+            std::filesystem::remove_all(dir_ / "data");
+            Capture("mariadb-install-db --no-defaults --datadir=" + Quote(dir_ / "data") +
+                        " --auth-root-authentication-method=normal --skip-test-db --user=" +
+                        User() + " >>" + Quote(dir_ / "install.log") + " 2>&1",
+                    &status);
+        }
         if (status != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
@@ -150,6 +156,16 @@ class MariaDb {
         }
     }
     bool ready() const { return ready_; }
+    // What the installer and the server wrote, for a test that found no server.
+    std::string Logs() const {
+        std::string logs;
+        for (const char* name : {"install.log", "server.log"}) {
+            std::ifstream in(dir_ / name);
+            logs += std::string("--- ") + name + "\n" +
+                    std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return logs;
+    }
     std::string Client() const {
         return "mariadb --no-defaults -uroot --socket=" + Quote(Socket());
     }
@@ -171,7 +187,7 @@ TEST(ExportPeer, MariaDbLoadsEveryRowIntact) {
     TempDir dir;
     const auto file = SavedFile(dir);
     MariaDb server(dir.path());
-    ASSERT_TRUE(server.ready()) << "the test's own MariaDB server did not start";
+    ASSERT_TRUE(server.ready()) << "the test's own MariaDB server did not start\n" << server.Logs();
     std::ofstream(dir / "create.sql") << "CREATE DATABASE peer CHARACTER SET utf8mb4;\nUSE peer;\n"
                                       << kCreateTable;
     int status = -1;
