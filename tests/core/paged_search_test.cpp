@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <string>
@@ -219,8 +220,12 @@ TEST_F(PagedSearch, CellsAskedForWhileAnotherThreadSortsReadEmptyAndComeAfter) {
     while (!started) std::this_thread::yield();
     // Rows far apart, so each read is a page not held yet.
     bool anyEmpty = false;
-    for (std::size_t row = 0; !ended; row = (row + 997) % rs.rowCount())
+    // A pause between reads, as between a window's paints: a loop without one kept the sort's
+    // thread from the connection it shares, and the sort took minutes on a busy machine.
+    for (std::size_t row = 0; !ended; row = (row + 997) % rs.rowCount()) {
         if (rs.value(row, "voo").empty()) anyEmpty = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     sorter.join();
     EXPECT_TRUE(anyEmpty) << "no read came while the sort's step ran";
     rs.setSorted(std::move(sorted));
