@@ -2,10 +2,6 @@
 // (progress, a painting window, no second start), and the two statistics views; the totals page.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTime>
 #include <QtCore/QTimer>
@@ -23,6 +19,8 @@
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/download.h"
 #include "support/carrier_lines.h"
+#include "support/closed_port.h"
+#include "support/silent_server.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -244,21 +242,8 @@ TEST_F(Maintenance, SingleLoadAddsTheVrgFlights) {
     EXPECT_TRUE(Button("BitBtn8").isEnabled());
 }
 
-// A loopback port nothing listens on: bound by the system, then let go.
-int ClosedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
-    const int port = ClosedPort();
+    const int port = rpl::testing::ClosedPort();
     Open({}, "http://127.0.0.1:" + std::to_string(port));
     bool ran = false, cancelShown = false;
     QTimer::singleShot(0, &form(), [&] {
@@ -279,15 +264,9 @@ TEST_F(Maintenance, ADownloadWithoutTheServerSaysAConnectionIsNeeded) {
 
 TEST_F(Maintenance, AnOffsetChangedDuringATaskReadsTheResultAgainOnceTheTaskHasEnded) {
     // A download that waits on a server that never answers, while a search's rows are shown.
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(s, 4), 0);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    Open({Flight()}, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    rpl::testing::SilentServer silent;
+    ASSERT_TRUE(silent.ok());
+    Open({Flight()}, silent.Url());
     ShowAllFlights();
     ASSERT_EQ(form().ADOQuery1().rowCount(), 1u);
     const QTime before = QTime::fromString(Column(form(), "eobt").value(0), "hh:mm");
@@ -307,7 +286,6 @@ TEST_F(Maintenance, AnOffsetChangedDuringATaskReadsTheResultAgainOnceTheTaskHasE
     EXPECT_TRUE(program.dialogs.messages.isEmpty()) << "an offset is no second task";
     Button("Cancelar").click();
     program.Settle();
-    ::close(s);
     // The reading again is a search of its own, started once the download has ended.
     const QString expected = before.addSecs(-3 * 3600).toString("hh:mm");
     WaitFor([&] { return Column(form(), "eobt").value(0) == expected; },
@@ -319,17 +297,11 @@ TEST_F(Maintenance, AnOffsetChangedDuringATaskReadsTheResultAgainOnceTheTaskHasE
 
 TEST_F(Maintenance, CancelarStopsADownloadThatWaitsForTheServer) {
     // A server that takes the connection and never answers.
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(s, 4), 0);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    rpl::testing::SilentServer silent;
+    ASSERT_TRUE(silent.ok());
     std::filesystem::create_directories(program.dir() / "rpl");
     std::ofstream(program.dir() / "rpl" / "ACA-CS.TXT", std::ios::binary) << "antes";
-    Open({}, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    Open({}, silent.Url());
     program.waitForTasks = false;
     {
         WorkGate gate(program.Tasks(), 1);
@@ -340,7 +312,6 @@ TEST_F(Maintenance, CancelarStopsADownloadThatWaitsForTheServer) {
     // The request is sent and nothing comes back: the click ends the wait.
     Button("Cancelar").click();
     program.Settle();
-    ::close(s);
     EXPECT_EQ(program.dialogs.messages,
               QStringList{"Download cancelado; os arquivos baixados antes foram mantidos."});
     EXPECT_TRUE(program.dialogs.errors.isEmpty());
