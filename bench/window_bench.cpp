@@ -253,6 +253,16 @@ int main(int argc, char** argv) {
             AfterTasks(tasks, sortedPainted);
         });
     };
+    // The grid's rows are painted: the click's times, the rows and the longest stall.
+    auto GridPainted = [&] {
+        const double seconds = Since(clicked);
+        watch.stop();
+        longestStall = std::max(longestStall, tick.elapsed());
+        return "grid_seconds=" + std::to_string(seconds) + "\n" + "first_screen_seconds=" +
+               std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" + "grid_rows=" +
+               std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n" + "longest_stall=" +
+               std::to_string(longestStall / 1000.0) + "\n";
+    };
     auto search = [&] {
         form1.PageControl1->setCurrentWidget(form1.TabSheet6);
         QTimer::singleShot(50, [&] {
@@ -265,17 +275,10 @@ int main(int argc, char** argv) {
                 // Once the rows are in, the grid paints them.
                 AfterTasks(tasks, [&] {
                     gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
-                        const double seconds = Since(clicked);
-                        watch.stop();
-                        longestStall = std::max(longestStall, tick.elapsed());
-                        report("grid_seconds=" + std::to_string(seconds) + "\n" +
-                               "first_screen_seconds=" +
-                               std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
-                               "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
-                               "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) +
-                               "\n" + "resident_before_kib=" + std::to_string(residentBefore) +
-                               "\n" + "resident_after_kib=" + std::to_string(ResidentKib()) + "\n" +
-                               "fill_peak_kib=" + std::to_string(PeakKib()) + "\n");
+                        report(GridPainted() + "resident_before_kib=" +
+                               std::to_string(residentBefore) + "\n" + "resident_after_kib=" +
+                               std::to_string(ResidentKib()) + "\n" + "fill_peak_kib=" +
+                               std::to_string(PeakKib()) + "\n");
                         QTimer::singleShot(0, scrollAndSort);
                     });
                     form1.SMDBGrid1->viewport()->update();
@@ -297,14 +300,7 @@ int main(int argc, char** argv) {
             form1.findChild<QPushButton*>(tipo ? "BitBtn3" : "BitBtn1")->click();
             AfterTasks(tasks, [&] {
                 gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
-                    const double seconds = Since(clicked);
-                    watch.stop();
-                    longestStall = std::max(longestStall, tick.elapsed());
-                    report("grid_seconds=" + std::to_string(seconds) + "\n" +
-                           "first_screen_seconds=" +
-                           std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" +
-                           "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) +
-                           "\n" + "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n");
+                    report(GridPainted());
                     finish();
                 });
                 form1.SMDBGrid1->viewport()->update();
