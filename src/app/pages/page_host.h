@@ -1,5 +1,5 @@
-// What a page may use of the window around it. TForm1 implements these; a page sees only the
-// host its header names, never TForm1 or another page.
+// What a page may use of the window around it. WindowHost implements these over TForm1; a page
+// sees only the host its header names, never TForm1 or another page.
 #pragma once
 
 #include <QtCore/QString>

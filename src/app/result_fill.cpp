@@ -1,0 +1,182 @@
+#include "app/result_fill.h"
+
+#include <QtWidgets/QPushButton>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/busy_state.h"
+#include "app/result_grid.h"
+#include "app/shared_result.h"
+#include "app/status_line.h"
+#include "app/task_runner.h"
+#include "app/window_store.h"
+#include "core/queries/searches.h"
+
+namespace rpl::app {
+namespace {
+
+// What a fill's thread hands the window of the rows it reads: the paged result's shell first
+// (its columns, its source, the count when known), then the new keys now and then, with the
+// cells of the first page until it is whole: the window then paints its first screen without
+// asking the connection that the fill keeps busy.
+using KeysRead =
+    std::function<void(std::vector<std::int64_t> keys, std::shared_ptr<const rpl::ResultSet> page)>;
+
+class FillSender {
+  public:
+    FillSender(const TaskContext& task, const rpl::ResultSet& into,
+               std::function<void(rpl::ResultSet shell)> shell, KeysRead keys)
+        : task_(task), into_(into), shell_(std::move(shell)), keys_(std::move(keys)) {}
+
+    // The first keys at once, then about every 30 ms; all that is left when forced.
+    void Batch(bool force) {
+        if (!into_.paged()) return;  // a result held whole goes at the end
+        const auto now = std::chrono::steady_clock::now();
+        if (!shellSent_) {
+            shellSent_ = true;
+            task_.Post([shell = shell_, rows = std::make_shared<rpl::ResultSet>(into_.Shell())] {
+                shell(std::move(*rows));
+            });
+        }
+        if (into_.rowCount() == sent_) return;
+        if (!force && sent_ > 0 && now - last_ < std::chrono::milliseconds(30)) return;
+        std::vector<std::int64_t> keys;
+        keys.reserve(into_.rowCount() - sent_);
+        for (std::size_t i = sent_; i < into_.rowCount(); ++i) keys.push_back(into_.key(i));
+        std::shared_ptr<const rpl::ResultSet> page;
+        if (sent_ < kFirstPageRows) page = into_.FirstPage();
+        sent_ = into_.rowCount();
+        last_ = now;
+        task_.Post(
+            [add = keys_, keys = std::move(keys), page]() mutable { add(std::move(keys), page); });
+    }
+
+  private:
+    const TaskContext& task_;
+    const rpl::ResultSet& into_;
+    std::function<void(rpl::ResultSet shell)> shell_;
+    static constexpr std::size_t kFirstPageRows = 128;
+    KeysRead keys_;
+    bool shellSent_ = false;
+    std::size_t sent_ = 0;
+    std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace
+
+void ResultFill::Fill(const std::vector<QPushButton*>& buttons, GridHost::PagedFill fill,
+                      std::function<void()> done) {
+    if (busy_.RefuseIfBusy()) return;
+    result_.Begin();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    stop_ = stop;
+    ResultGrid& grid = *result_.grid();
+    rpl::ResultSet& shown = result_.rows();
+    grid.StartFill();
+    const QString panel = status_.text(2);
+    const auto shell = [&shown, &grid, this](rpl::ResultSet rows) {
+        shown = std::move(rows);
+        if (shown.expectedRows().value_or(0) > 0)
+            status_.Set(2, QString::fromStdString(rpl::FoundText(*shown.expectedRows())));
+        grid.Append();
+    };
+    const auto keys = [&shown, &grid](std::vector<std::int64_t> added,
+                                      std::shared_ptr<const rpl::ResultSet> page) {
+        for (const std::int64_t key : added) shown.appendKey(key);
+        shown.KeepFirstPage(std::move(page));
+        grid.Append();
+        if (!shown.empty()) grid.setVisible(true);
+    };
+    const auto whole = [&shown, &grid](rpl::ResultSet rows) {
+        shown = std::move(rows);
+        grid.Append();
+        if (!shown.empty()) grid.setVisible(true);
+    };
+    busy_.Start(
+        buttons, store_.ForTask(),
+        [fill = std::move(fill), stop, shell, keys, whole](TaskContext& task) {
+            rpl::ResultSet into;
+            FillSender sender(task, into, shell, keys);
+            const rpl::PagedRun run{[&] { sender.Batch(false); }, [&] { return stop->load(); },
+                                    &task.cancel()};
+            fill(task.store(), into, run);
+            sender.Batch(true);
+            if (!into.paged())
+                task.Post([whole, rows = std::make_shared<rpl::ResultSet>(std::move(into))] {
+                    whole(std::move(*rows));
+                });
+        },
+        {},
+        [this, panel, done = std::move(done)](std::exception_ptr failure) {
+            result_.grid()->FinishFill(failure != nullptr);
+            if (failure) {
+                result_.Close();
+                status_.Set(2, panel);
+                busy_.RunGuarded([&] { std::rethrow_exception(failure); });
+                return;
+            }
+            RunSorts(done);
+        });
+}
+
+void ResultFill::RunSorts(std::function<void()> done) {
+    ResultGrid& grid = *result_.grid();
+    const std::optional<std::string> next = grid.TakePendingSort();
+    if (!next) {
+        grid.EndFill();
+        busy_.RunGuarded(done);
+        return;
+    }
+    rpl::ResultSet& rows = result_.rows();
+    if (!rows.paged()) {
+        // Rows held whole sort in memory, at once.
+        busy_.RunGuarded([&] { grid.Resort([&] { rows.setSortText(*next); }); });
+        RunSorts(std::move(done));
+        return;
+    }
+    // A paged result's keys come from its own connection, on a thread of their own; the rows
+    // stay as they were until then.
+    auto sorted = std::make_shared<rpl::ResultSet::Sorted>();
+    try {
+        *sorted = rows.SortOf(*next);
+    } catch (...) {
+        grid.EndFill();
+        busy_.RunGuarded([] { throw; });
+        return;
+    }
+    busy_.tasks().Start(
+        store_.ForTask(), [sorted](TaskContext&) { sorted->Read(); }, {},
+        [this, sorted, done = std::move(done)](std::exception_ptr failure) mutable {
+            ResultGrid& grid = *result_.grid();
+            if (failure) {
+                grid.EndFill();
+                busy_.RunGuarded([&] { std::rethrow_exception(failure); });
+                return;
+            }
+            grid.Resort([&] { result_.rows().setSorted(std::move(*sorted)); });
+            RunSorts(std::move(done));
+        });
+}
+
+void ResultFill::TitleClick(int column) {
+    ResultGrid& grid = *result_.grid();
+    // During a fill or its sorts the grid only notes the click (and the fill stops reading:
+    // the sort reads the rows anew in its order).
+    if (grid.filling()) {
+        grid.TitleClick(column);
+        if (stop_) stop_->store(true);
+        return;
+    }
+    if (!result_.rows().paged()) {
+        grid.TitleClick(column);
+        return;
+    }
+    grid.StartSorts();
+    grid.TitleClick(column);
+    RunSorts([] {});
+}
+
+}  // namespace rpl::app
