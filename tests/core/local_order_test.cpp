@@ -15,6 +15,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/queries/paged_search.h"
+#include "core/queries/plan_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -220,6 +221,108 @@ TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
         EXPECT_GT(std::count(engine.begin(), engine.end(), '\n'), 30000);
         EXPECT_EQ(Dump(RunSearch(store, type, view)), engineType);
         EXPECT_EQ(Dump(RunTimetable(store, timetable, view)), engine);
+    }
+}
+
+// On a store without those indexes the window reads the keys of a search by local time in ranges
+// of linha at once, each sorted on a connection of its own, then merged: the engine's ORDER BY of
+// the one statement, also where ranges meet inside a minute, past local midnight, for the
+// odd times and for every split.
+TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
+    DropTimeOrderIndexes(store);
+    const sys_days wednesday = sys_days(year(2026) / March / 4);
+    const TimeView views[] = {{3, TimeMode::Fuso, std::nullopt},
+                              {-3, TimeMode::Fuso, std::nullopt},
+                              {14, TimeMode::Fuso, std::nullopt},
+                              {3, TimeMode::Aerodromo, std::nullopt},
+                              {3, TimeMode::Fuso, wednesday}};
+    PlanInput acrossMidnight;
+    acrossMidnight.window = DepartureWindow{22 * 60, 2 * 60};
+    PlanInput b73;
+    b73.type = "B73";
+    const struct {
+        const char* name;
+        std::function<SearchStatement(const Projection&)> statement;
+    } works[] = {
+        {"tipo B73",
+         [&](const Projection& p) {
+             return SearchSql(store, {SearchKind::Type, "B73", {}}, p);
+         }},
+        {"tipo /",
+         [&](const Projection& p) {
+             return SearchSql(store, {SearchKind::Type, "/", {}}, p);
+         }},
+        {"timetable SBCT",
+         [&](const Projection& p) {
+             SearchStatement s = TimetableSql(store, {"SBCT", {}, {}, TimetableDay::All}, p);
+             s.parted = true;  // a busy aerodrome's
+             return s;
+         }},
+        {"plan, every flight", [&](const Projection& p) { return PlanSql(store, {}, p); }},
+        {"plan 22:00-02:00",
+         [&](const Projection& p) { return PlanSql(store, acrossMidnight, p); }},
+        {"plan B73", [&](const Projection& p) { return PlanSql(store, b73, p); }},
+    };
+    for (const TimeView& view : views) {
+        const Projection projection(store, view);
+        for (const auto& work : works) {
+            const SearchStatement s = work.statement(projection);
+            std::string engine;
+            store.QueryInts(fmt::format("SELECT cs.linha FROM {} WHERE {} ORDER BY {}", s.from,
+                                        s.condition, s.order),
+                            s.params, [&](std::int64_t linha) {
+                                engine += std::to_string(linha) + " ";
+                                return true;
+                            });
+            ASSERT_GT(std::count(engine.begin(), engine.end(), ' '), 4) << work.name;
+            for (unsigned parts : {2u, 3u, 7u, 40u}) {
+                SCOPED_TRACE(fmt::format("{}, fuso {} {}{}, {} parts", work.name, view.fuso,
+                                         TimeModeText(view.mode), view.date ? " with a date" : "",
+                                         parts));
+                auto keys = KeysInParts(store, s, view, parts);
+                ASSERT_TRUE(keys.has_value());
+                std::string merged;
+                Store::RowKeys::Merged(*keys, [&](std::int64_t linha) {
+                    merged += std::to_string(linha) + " ";
+                    return true;
+                });
+                EXPECT_EQ(merged, engine);
+            }
+        }
+    }
+}
+
+// The paged result whose keys were read in parts holds the rows of the engine's sort; a write
+// committed by another connection after the result's own snapshot began (here at its first
+// batch, before the parts read) leaves it the rows of that snapshot all the same.
+TEST_F(LocalOrder, APagedResultReadInPartsHoldsItsSnapshotsRowsAlsoWhenAWriteCameMeanwhile) {
+    DropTimeOrderIndexes(store);
+    const SearchInput b73{SearchKind::Type, "B73", {}};
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "a write meanwhile" : "no write");
+        const std::string before = Dump(RunSearch(store, b73, 3));
+        bool first = true;
+        ResultSet paged;
+        PagedRun run;
+        run.parts = 3;
+        run.batch = [&] {
+            if (!write || !first) return;
+            first = false;
+            Store writer = store.OpenAgain();
+            Store::Transaction t(writer);
+            writer.Execute("DELETE FROM cs WHERE voo = 'GLO0003'");
+            writer.Execute(
+                "INSERT INTO cs (voo, dep, dest, eobt, eet, tipo, dias, desde, ate, rota, obs) "
+                "VALUES ('NEW0001', 'SBCT', 'SBSP', '1899-12-30 04:00:00', "
+                "'1899-12-30 01:00:00', 'B738/M', '1234567', '151017', 'UFN   ', 'DCT', '')");
+            t.Commit();
+        };
+        PageSearch(store, b73, 3, paged, run);
+        ASSERT_TRUE(paged.paged());
+        EXPECT_EQ(Dump(paged), before);
+        if (write) {
+            EXPECT_NE(Dump(RunSearch(store, b73, 3)), before) << "the write changed nothing";
+        }
     }
 }
 

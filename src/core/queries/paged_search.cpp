@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/error.h"
@@ -21,6 +23,9 @@ namespace {
 
 // Between two looks at `batch` and `stop`: often enough for a screenful at once.
 constexpr std::size_t kBatchKeys = 64;
+// A table of this many flights or more has the keys of a local time order read in parts.
+constexpr std::int64_t kPartedTable = 100000;
+constexpr unsigned kMostParts = 8;
 
 // The search's rows by linha, through the reader connection's one read transaction.
 class SearchSource : public RowSource {
@@ -68,6 +73,8 @@ class SearchSource : public RowSource {
                                     return key(std::stoll(std::string(cells[0])));
                                 });
     }
+
+    const SearchStatement& statement() const { return statement_; }
 
     bool Read(std::span<const std::int64_t> keys, ResultSet& into) const override {
         // While another thread's statement of this connection is inside a step (the keys of a
@@ -124,6 +131,47 @@ bool HoldsSnapshotBesideWriters(const Store& reader) {
 
 }  // namespace
 
+std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const SearchStatement& s,
+                                                       const TimeView& view, unsigned parts,
+                                                       const CancelFlag* cancel) {
+    const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
+    if (parts == 0)
+        parts = last < kPartedTable
+                    ? 1
+                    : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+    if (s.ordered || s.sortKey.empty() || !s.parted || parts < 2) return std::nullopt;
+    const std::string sql =
+        fmt::format("SELECT {}, cs.linha FROM {} WHERE {} AND cs.linha > ?{} AND cs.linha <= ?{}",
+                    s.sortKey, s.from, s.condition, s.params.size() + 1, s.params.size() + 2);
+    std::vector<Store::RowKeys> keys(parts);
+    std::vector<char> done(parts, 0);
+    const auto run = [&](std::size_t p) {
+        try {
+            Store part = store.OpenAgain();
+            // Page by page, as the paged result's reader: the window keeps no mapped pages.
+            const Store::Unmapped unmapped(part);
+            // Its own time functions: the statement calls them on this connection.
+            const Projection mine(part, view);
+            part.SetCancel(cancel);
+            Params params = s.params;
+            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
+            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
+            part.QueryKeys(sql, params, keys[p]);
+            keys[p].Sort();
+            done[p] = 1;
+        } catch (const std::exception&) {
+            // This part is not there (or was cancelled): the one statement runs instead.
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
+        run(0);
+    }
+    if (std::find(done.begin(), done.end(), 0) != done.end()) return std::nullopt;
+    return keys;
+}
+
 void PageStatement(const Store& store, const TimeView& view, const StatementOf& statement,
                    const std::function<void()>& whole,
                    const std::function<std::optional<std::int64_t>(const Store&)>& expected,
@@ -144,8 +192,13 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     // Read, not mapped: a mapped page the search touched stays in the window's memory for as
     // long as the result lives (all flights: the whole table).
     reader->ExecuteScript("PRAGMA mmap_size = 0");
+    // Other connections read what the reader's snapshot holds when no connection but the
+    // store's own (which writes nothing meanwhile) committed between the two looks at this.
+    const bool watched = sqlite3_get_autocommit(store.Handle()) != 0;
+    const std::int64_t version = watched ? store.QueryInt("PRAGMA data_version") : 0;
     // Every read of the result from here on sees the store as it is now.
     reader->ExecuteScript("BEGIN");
+    reader->QueryInt("SELECT count(*) FROM sqlite_master");
     auto source = std::make_shared<SearchSource>(std::move(*reader), view, statement);
     into = ResultSet(source->Names(), source);
     if (expected) {
@@ -159,12 +212,20 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
         SearchSource& source;
         ~Uncancel() { source.SetCancel(nullptr); }
     } uncancel{*source};
-    source->EachKey(-1, false, [&](std::int64_t key) {
+    const auto append = [&](std::int64_t key) {
         into.appendKey(key);
         if (++n % kBatchKeys != 0) return true;
         if (run.batch) run.batch();
         return !(run.stop && run.stop());
-    });
+    };
+    std::optional<std::vector<Store::RowKeys>> parts;
+    if (watched)
+        parts = KeysInParts(source->reader(), source->statement(), view, run.parts, run.cancel);
+    if (parts && store.QueryInt("PRAGMA data_version") != version) parts.reset();
+    if (parts)
+        Store::RowKeys::Merged(*parts, append);
+    else
+        source->EachKey(-1, false, append);
     if (run.batch) run.batch();
 }
 

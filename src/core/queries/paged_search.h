@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
@@ -21,10 +22,23 @@ struct PagedRun {
     std::function<bool()> stop;
     // Once raised, the reading of the keys stops with Cancelled, also inside a long statement.
     const CancelFlag* cancel = nullptr;
+    // How many connections read the keys of a search sorted by its local time at once (0: eight,
+    // or the cores, on a table of 100,000 flights or more; one below; 1: one).
+    unsigned parts = 0;
 };
 
 // A result's statement, made on the reader with its projection.
 using StatementOf = std::function<SearchStatement(const Store& reader, const Projection&)>;
+// The keys of a statement ordered by its local time alone (SearchStatement::sortKey, and read
+// in parts: `parted`) that reads no index in its order, read in `parts` ranges of linha at once
+// (0: eight, or the cores, on a table of 100,000 flights or more), each on a connection of its
+// own in a read transaction of its own and sorted there; merged (Store::RowKeys::Merged) they
+// are the linhas of its rows in its order. Nothing where it is not read so, or a part failed.
+// The parts read the store as it is when each begins: the caller checks that nobody wrote.
+std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const SearchStatement& s,
+                                                       const TimeView& view, unsigned parts,
+                                                       const CancelFlag* cancel = nullptr);
+
 // Runs a statement into `into` as a paged result; `whole` fills it with the rows held whole
 // instead where the store cannot be held as it is; `expected` gives the count before the rows
 // where it is known (may be empty).

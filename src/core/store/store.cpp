@@ -15,6 +15,7 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/error.h"
@@ -502,6 +503,30 @@ void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
     if (batch) batch();
 }
 
+void Store::RowKeys::Add(const detail::Stmt& st, int at) {
+    Item item{};
+    item.row = static_cast<std::uint32_t>(items_.size());
+    // The type before the text: reading a number as text converts it.
+    const int type = st.Type(at);
+    item.rank = type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
+    item.isInteger = type == SQLITE_INTEGER;
+    if (type == SQLITE_INTEGER) item.integer = st.Int(at);
+    if (type == SQLITE_FLOAT) item.real = st.Double(at);
+    if (item.rank >= 2) {
+        const std::string_view text = st.Text(at);
+        for (std::size_t i = 0; i < 8; ++i)
+            item.prefix =
+                item.prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        item.integer = static_cast<std::int64_t>(text.size());
+        if (text.size() > 8) {
+            item.rest = static_cast<std::uint32_t>(longer_.size());
+            longer_.append(text);
+        }
+    }
+    item.linha = st.Int(at + 1);
+    items_.push_back(item);
+}
+
 void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
                        RowKeys& keys) const {
     detail::Stmt st(db_.get(), sql, hooks_.get());
@@ -514,30 +539,18 @@ void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& ro
     keys = RowKeys();
     std::vector<std::string_view> cells(static_cast<std::size_t>(n));
     while (st.Step()) {
-        RowKeys::Item item{};
-        item.row = static_cast<std::uint32_t>(keys.items_.size());
-        // The type before the text: reading a number as text converts it.
-        const int type = st.Type(n);
-        item.rank = type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
-        item.isInteger = type == SQLITE_INTEGER;
-        if (type == SQLITE_INTEGER) item.integer = st.Int(n);
-        if (type == SQLITE_FLOAT) item.real = st.Double(n);
-        if (item.rank >= 2) {
-            const std::string_view text = st.Text(n);
-            for (std::size_t i = 0; i < 8; ++i)
-                item.prefix =
-                    item.prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-            item.integer = static_cast<std::int64_t>(text.size());
-            if (text.size() > 8) {
-                item.rest = static_cast<std::uint32_t>(keys.longer_.size());
-                keys.longer_.append(text);
-            }
-        }
-        item.linha = st.Int(n + 1);
         for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Text(c);
         rows.appendRow(cells);
-        keys.items_.push_back(item);
+        keys.Add(st, n);
     }
+}
+
+void Store::QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const {
+    detail::Stmt st(db_.get(), sql, hooks_.get());
+    st.BindAll(params);
+    if (st.Columns() != 2) throw Error("consulta ordenada sem as colunas da ordem");
+    keys = RowKeys();
+    while (st.Step()) keys.Add(st, 0);
 }
 
 namespace {
@@ -565,39 +578,77 @@ void Store::RowKeys::Append(RowKeys&& other) {
     longer_ += other.longer_;
 }
 
-std::vector<std::uint32_t> Store::RowKeys::Order() {
-    const auto text = [&](const Item& i) {
-        return std::string_view(longer_).substr(i.rest, static_cast<std::size_t>(i.integer));
-    };
-    std::sort(items_.begin(), items_.end(), [&](const Item& x, const Item& y) {
-        if (x.rank != y.rank) return x.rank < y.rank;
-        if (x.rank == 1) {
-            if (x.isInteger && y.isInteger) {
-                if (x.integer != y.integer) return x.integer < y.integer;
-            } else if (x.isInteger || y.isInteger) {
-                // Exactly, as the engine does: a large integer is no double.
-                const int c = x.isInteger ? IntegerRealOrder(x.integer, y.real)
-                                          : -IntegerRealOrder(y.integer, x.real);
-                if (c != 0) return c < 0;
-            } else if (x.real != y.real) {
-                return x.real < y.real;
-            }
-        } else if (x.rank >= 2) {
-            if (x.prefix != y.prefix) return x.prefix < y.prefix;
-            // Equal first bytes: the sizes tell when one is short ("ab" before "ab\0").
-            if (x.integer > 8 && y.integer > 8) {
-                const int c = text(x).compare(text(y));
-                if (c != 0) return c < 0;
-            } else if (x.integer != y.integer) {
-                return x.integer < y.integer;
-            }
+int Store::RowKeys::Compare(const RowKeys& a, const Item& x, const RowKeys& b, const Item& y) {
+    const auto order = [](auto p, auto q) { return p < q ? -1 : p > q ? 1 : 0; };
+    if (x.rank != y.rank) return order(x.rank, y.rank);
+    if (x.rank == 1) {
+        if (x.isInteger && y.isInteger) {
+            if (x.integer != y.integer) return order(x.integer, y.integer);
+        } else if (x.isInteger || y.isInteger) {
+            // Exactly, as the engine does: a large integer is no double.
+            const int c = x.isInteger ? IntegerRealOrder(x.integer, y.real)
+                                      : -IntegerRealOrder(y.integer, x.real);
+            if (c != 0) return c;
+        } else if (x.real != y.real) {
+            return order(x.real, y.real);
         }
-        if (x.linha != y.linha) return x.linha < y.linha;
-        return x.row < y.row;
+    } else if (x.rank >= 2) {
+        if (x.prefix != y.prefix) return order(x.prefix, y.prefix);
+        // Equal first bytes: the sizes tell when one is short ("ab" before "ab\0").
+        if (x.integer > 8 && y.integer > 8) {
+            const auto text = [](const RowKeys& keys, const Item& i) {
+                return std::string_view(keys.longer_)
+                    .substr(i.rest, static_cast<std::size_t>(i.integer));
+            };
+            const int c = text(a, x).compare(text(b, y));
+            if (c != 0) return order(c, 0);
+        } else if (x.integer != y.integer) {
+            return order(x.integer, y.integer);
+        }
+    }
+    return order(x.linha, y.linha);
+}
+
+void Store::RowKeys::Sort() {
+    // NULLs and texts of eight bytes or fewer (the times of day) order as these four fields do:
+    // a sort of 125,000 such keys in a third less time.
+    const bool short_ = std::all_of(items_.begin(), items_.end(), [](const Item& i) {
+        return i.rank == 0 || (i.rank == 2 && i.integer <= 8);
     });
+    if (short_) {
+        std::sort(items_.begin(), items_.end(), [](const Item& x, const Item& y) {
+            return std::tie(x.rank, x.prefix, x.integer, x.linha, x.row) <
+                   std::tie(y.rank, y.prefix, y.integer, y.linha, y.row);
+        });
+        return;
+    }
+    std::sort(items_.begin(), items_.end(), [&](const Item& x, const Item& y) {
+        const int c = Compare(*this, x, *this, y);
+        return c != 0 ? c < 0 : x.row < y.row;
+    });
+}
+
+std::vector<std::uint32_t> Store::RowKeys::Order() {
+    Sort();
     std::vector<std::uint32_t> rows(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) rows[i] = items_[i].row;
     return rows;
+}
+
+void Store::RowKeys::Merged(std::span<const RowKeys> sets,
+                            const std::function<bool(std::int64_t)>& each) {
+    std::vector<std::size_t> next(sets.size(), 0);
+    for (;;) {
+        std::size_t best = sets.size();
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            if (next[s] >= sets[s].items_.size()) continue;
+            // An earlier set first on equal keys.
+            if (best == sets.size() || Compare(sets[s], sets[s].items_[next[s]], sets[best],
+                                               sets[best].items_[next[best]]) < 0)
+                best = s;
+        }
+        if (best == sets.size() || !each(sets[best].items_[next[best]++].linha)) return;
+    }
 }
 
 void Store::QueryMergedEach(

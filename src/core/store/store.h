@@ -121,6 +121,12 @@ class Store {
         void Append(RowKeys&& other);
         // The rows in the order of their keys: the row at i is the one numbered rows[i].
         std::vector<std::uint32_t> Order();
+        // The keys sorted, for Merged (Order sorts them too).
+        void Sort();
+        // The linhas of the keys of several sorted sets in one order, a set's linha every time
+        // it holds the key; `each` is called with each in turn until it returns false.
+        static void Merged(std::span<const RowKeys> sets,
+                           const std::function<bool(std::int64_t)>& each);
 
       private:
         friend class Store;
@@ -134,6 +140,11 @@ class Store {
             std::uint8_t rank;   // NULL, number, text, blob: the engine's order of types
             bool isInteger;
         };
+        // The engine's order of two keys, each of its set (linha decides between equal ones).
+        static int Compare(const RowKeys& a, const Item& x, const RowKeys& b, const Item& y);
+        // A key of the statement's column `at`, and linha from the next.
+        void Add(const detail::Stmt& st, int at);
+
         std::vector<Item> items_;
         std::string longer_;
     };
@@ -144,6 +155,8 @@ class Store {
     // through it, and spills them to disk; this sorts only the keys.
     void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
                     RowKeys& keys) const;
+    // The keys alone of a statement whose two columns are an expression and linha.
+    void QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const;
     // The same rows handed to `row` as they come, until it returns false.
     void QueryMergedEach(std::span<const Part> parts, int keys,
                          const std::function<bool(std::span<const std::string_view>)>& row) const;
