@@ -185,11 +185,13 @@ SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projectio
     // The local departure is a time text (or NULL), without a collation.
     s.sortKey = departure;
     s.params = c.params();
+    // Read in ranges of linha at once, also through the aerodromes' indexes (the busiest two
+    // origins at 1M flights, 44,824 rows, in the window: first rows 0.05 s against 0.21 s); the
+    // route word's candidates are not split so.
+    s.parted = in.route.empty();
     // Without an aerodrome or a route word to narrow it, the search reads most flights.
-    if (in.from.empty() && in.to.empty() && in.route.empty()) {
-        s.parted = true;
+    if (in.from.empty() && in.to.empty() && in.route.empty())
         ReadInLocalDepartureOrder(store, projection, s);
-    }
     return s;
 }
 
