@@ -240,6 +240,9 @@ TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
     acrossMidnight.window = DepartureWindow{22 * 60, 2 * 60};
     PlanInput b73;
     b73.type = "B73";
+    PlanInput twoOrigins;
+    twoOrigins.from = {"SBCT", "SBPA"};
+    twoOrigins.window = DepartureWindow{20 * 60, 9 * 60};
     const struct {
         const char* name;
         std::function<SearchStatement(const Projection&)> statement;
@@ -262,6 +265,8 @@ TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
         {"plan 22:00-02:00",
          [&](const Projection& p) { return PlanSql(store, acrossMidnight, p); }},
         {"plan B73", [&](const Projection& p) { return PlanSql(store, b73, p); }},
+        {"plan from two, 20:00-09:00",
+         [&](const Projection& p) { return PlanSql(store, twoOrigins, p); }},
     };
     for (const TimeView& view : views) {
         const Projection projection(store, view);
