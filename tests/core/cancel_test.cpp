@@ -8,12 +8,14 @@
 #include "core/output/timetable_export.h"
 #include "core/progress.h"
 #include "core/store/columns.h"
+#include "support/cancel_at_write.h"
 #include "support/test_store.h"
 
 namespace rpl {
 namespace {
 
 using testing::AddFlight;
+using testing::CancelAtWrite;
 using testing::DumpStore;
 using testing::NewStore;
 using testing::TempDir;
@@ -44,21 +46,21 @@ TEST(Cancel, ABuildCancelledWhileItsStatementRunsLeavesTheStoreAsItWas) {
     const std::string before = DumpStore(s);
     const std::string hora = Hora(s);
     CancelFlag flag;
-    int ticks = 0;
     s.SetCancel(&flag);
-    s.SetTick([&] {
-        ++ticks;
-        flag.Cancel();  // as a click on the window's button while it paints
-    });
-    EXPECT_THROW(BuildAllTimetables(s, 3), Cancelled);
-    EXPECT_GT(ticks, 0);
-    s.SetTick({});
+    int writes = 0;
+    {
+        const CancelAtWrite cancel(s, flag, 1000);  // well inside the build's one insert
+        EXPECT_THROW(BuildAllTimetables(s, 3), Cancelled);
+        writes = cancel.writes();
+    }
     flag.Clear();
     EXPECT_EQ(DumpStore(s), before);
     EXPECT_EQ(Hora(s), hora);
     // The flag down again, the same store builds.
     const auto listedOnce = s.QueryInt("SELECT count(*) FROM cs WHERE dep = dest");
-    EXPECT_EQ(BuildAllTimetables(s, 3).rowsAppended, static_cast<std::size_t>(40000 - listedOnce));
+    const auto rows = static_cast<std::size_t>(40000 - listedOnce);
+    EXPECT_EQ(BuildAllTimetables(s, 3).rowsAppended, rows);
+    EXPECT_LT(static_cast<std::size_t>(writes), rows) << "the statement stopped before its end";
 }
 
 TEST(Cancel, AnExportStopsAtTheNextRowAndAFlagRaisedBeforeStopsWorkAtOnce) {

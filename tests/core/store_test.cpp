@@ -6,8 +6,10 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/progress.h"
 #include "core/queries/flight_store.h"
 #include "core/store/store.h"
+#include "support/cancel_at_write.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -17,6 +19,7 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 using testing::AddFlight;
+using testing::CancelAtWrite;
 using testing::NewStore;
 using testing::TempDir;
 
@@ -172,22 +175,28 @@ TEST(Store, TransactionRollsBackWhenNotCommitted) {
     EXPECT_EQ(s.QueryText("SELECT voo FROM cs"), "GLO1001");
 }
 
-TEST(Store, TickRunsDuringALongStatementAndStopsWhenCleared) {
+// A flag raised while a statement runs stops that statement, also on a store moved after the flag
+// was given (the engine's handlers keep pointing at what the store looks at); the statement
+// leaves nothing, and the flag down again, the same statement runs to its end.
+TEST(Store, ACancelRaisedWhileAStatementRunsStopsIt) {
     TempDir dir;
     Store s = NewStore(dir / "cs.sss");
-    int ticks = 0;
-    s.SetTick([&] { ++ticks; });
-    Store moved = std::move(s);  // the engine's pointer survives the move
-    moved.QueryInt(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-        "SELECT count(*) FROM n");
-    EXPECT_GT(ticks, 0);
-    const int before = ticks;
-    moved.SetTick({});
-    moved.QueryInt(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-        "SELECT count(*) FROM n");
-    EXPECT_EQ(ticks, before);
+    s.ExecuteScript("CREATE TABLE n (i INTEGER)");
+    CancelFlag flag;
+    s.SetCancel(&flag);
+    Store moved = std::move(s);
+    const std::string insert =
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200000) "
+        "INSERT INTO n SELECT i FROM k";
+    {
+        const CancelAtWrite cancel(moved, flag, 1000);
+        EXPECT_THROW(moved.Execute(insert), Cancelled);
+        EXPECT_LT(cancel.writes(), 200000) << "stopped before its end";
+    }
+    flag.Clear();
+    EXPECT_EQ(moved.QueryInt("SELECT count(*) FROM n"), 0);
+    moved.Execute(insert);
+    EXPECT_EQ(moved.QueryInt("SELECT count(*) FROM n"), 200000);
 }
 
 // Rows sorted by their keys outside the engine come in the order the engine's ORDER BY gives,

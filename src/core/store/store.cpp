@@ -85,9 +85,8 @@ void UseWriteAheadLog(sqlite3* db) {
 
 namespace detail {
 
-// What the engine's progress handler calls: the caller's tick and its cancel flag.
+// What the engine's progress and busy handlers look at: the caller's cancel flag.
 struct Hooks {
-    std::function<void()> tick;
     // Set by the work's own thread, read also by a window's thread paging through the result.
     std::atomic<const CancelFlag*> cancel = nullptr;
     int busyMs = kBusyTimeoutMs;
@@ -347,11 +346,6 @@ void Store::SetBusyTimeout(int milliseconds) {
     InstallHooks();
 }
 
-void Store::SetTick(std::function<void()> tick) {
-    hooks_->tick = std::move(tick);
-    InstallHooks();
-}
-
 void Store::SetCancel(const CancelFlag* flag) {
     hooks_->cancel = flag;
     InstallHooks();
@@ -360,32 +354,26 @@ void Store::SetCancel(const CancelFlag* flag) {
 void Store::InstallHooks() {
     if (hooks_->cancel.load() == nullptr) {
         sqlite3_busy_timeout(db_.get(), hooks_->busyMs);
-    } else {
-        // The wait for another writer's lock ends early once the flag is raised.
-        sqlite3_busy_handler(
-            db_.get(),
-            [](void* data, int count) {
-                const auto* hooks = static_cast<const detail::Hooks*>(data);
-                constexpr int kStepMs = 10;
-                if (detail::Raised(*hooks) || count * kStepMs >= hooks->busyMs) return 0;
-                std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
-                return 1;
-            },
-            hooks_.get());
-    }
-    if (!hooks_->tick && hooks_->cancel.load() == nullptr) {
         sqlite3_progress_handler(db_.get(), 0, nullptr, nullptr);
         return;
     }
-    // Every so many engine steps: a few milliseconds of work.
+    // The wait for another writer's lock ends early once the flag is raised.
+    sqlite3_busy_handler(
+        db_.get(),
+        [](void* data, int count) {
+            const auto* hooks = static_cast<const detail::Hooks*>(data);
+            constexpr int kStepMs = 10;
+            if (detail::Raised(*hooks) || count * kStepMs >= hooks->busyMs) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+            return 1;
+        },
+        hooks_.get());
+    // Every so many engine steps (a few milliseconds of work), so a statement already running
+    // stops too.
     constexpr int kSteps = 100000;
     sqlite3_progress_handler(
         db_.get(), kSteps,
-        [](void* data) {
-            const auto* hooks = static_cast<const detail::Hooks*>(data);
-            if (hooks->tick) hooks->tick();
-            return detail::Raised(*hooks) ? 1 : 0;
-        },
+        [](void* data) { return detail::Raised(*static_cast<const detail::Hooks*>(data)) ? 1 : 0; },
         hooks_.get());
 }
 

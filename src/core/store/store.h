@@ -68,9 +68,6 @@ class Store {
 
     // How long a statement waits for another process's lock before it fails (5 s at open).
     void SetBusyTimeout(int milliseconds);
-    // Calls `tick` now and then while a statement runs (a caller's own measure of a long
-    // statement); an empty function stops it. `tick` must not use this store.
-    void SetTick(std::function<void()> tick);
     // While `flag` is raised, every statement fails with Cancelled, also one already running or
     // waiting for another writer's lock, so the transaction around them rolls back; nullptr
     // stops looking. The flag must outlive its use here; it may be raised from any thread.
