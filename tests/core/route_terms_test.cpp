@@ -3,6 +3,8 @@
 // until the import or the load rebuilds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
@@ -74,7 +76,9 @@ class RouteWords : public ::testing::Test {
             "UPDATE cs SET rota_completa = rota_completa || ' WPFFJ UE1 SQLDI' WHERE linha IN "
             "(1, 2, 9);"
             "UPDATE cs SET rota_completa = 'UR48 ' || rota_completa WHERE linha = 14;"
-            "UPDATE cs SET rota_completa = 'QQQ1 WWW2' WHERE linha = 5;");
+            "UPDATE cs SET rota_completa = 'QQQ1 WWW2' WHERE linha = 5;"
+            "UPDATE cs SET obs = 'OBSQ7 UR48', obs_completa = 'OBSQ7 UR48' WHERE linha IN (4, "
+            "14);");
         // Enough other flights that the words narrow the search.
         for (int k = 0; k < 100; ++k) AddFlight(store, {.voo = "ONE9", .rota = "DCT NAXOP"});
         Rebuild(store);
@@ -122,7 +126,8 @@ TEST_F(RouteWords, TheWordsFindTheRowsAndOrderOfThePlainScan) {
                            "\xC3\x55R4",
                            "UR\xEF\xBF\xBE",
                            "EFXGH",
-                           "QQQ1"};
+                           "QQQ1",
+                           "OBSQ7"};
     std::vector<std::string> indexed[2];
     for (bool whole : {false, true})
         for (const char* text : texts) indexed[whole].push_back(Search(store, text, whole));
@@ -138,6 +143,8 @@ TEST_F(RouteWords, TheWordsFindTheRowsAndOrderOfThePlainScan) {
     EXPECT_EQ(indexed[0][9], "4 ");
     EXPECT_EQ(indexed[0][19], "7 ");
     EXPECT_EQ(indexed[1][33], "1 2 9 ");
+    EXPECT_EQ(indexed[0][40], "");  // in the remarks only
+    EXPECT_EQ(indexed[1][40], "");
     EXPECT_EQ(indexed[0][34], "16 18 ");  // U+FFFD matches what the engine reads as one
 }
 
@@ -179,38 +186,58 @@ std::string Cells(const ResultSet& rs) {
 }
 
 TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
-    // Numbers that differ in case only and come in every part, so that the merge decides ties.
+    // Numbers that differ in case only and come in every part, so that the sort decides ties.
     store.ExecuteScript(
         "UPDATE cs SET voo = CASE linha % 3 WHEN 0 THEN 'glo1' WHEN 1 THEN 'GLO1' ELSE 'AZU3' END "
         "WHERE linha > 18; UPDATE cs SET rota = 'UR48 ' || rota, rota_completa = 'UR48 ' || "
         "rota_completa WHERE linha > 18 AND linha % 10 = 0");
     Rebuild(store);
-    for (const char* text : {"UR48", "KHCLB", "UR48 KHC", "R48%KHC"})
+    const struct {
+        const char* text;
+        bool cutFinds, wholeFinds;
+    } cases[] = {
+        {"UR48", true, true},
+        {"ur48", true, true},  // case
+        {"KHCLB", true, true},
+        {"UR48 KHC", true, true},
+        {"R48%KHC", true, true},
+        {"WPFFJ", false, true},            // on the route's continuation only
+        {"KHCLB UR48 DCT", false, false},  // the words name flights, the pattern none
+        {"OBSQ7", false, false},           // in the remarks only: the words name none
+    };
+    for (const auto& c : cases)
         for (bool whole : {false, true})
-            for (int parts : {2, 3, 7}) {
-                SCOPED_TRACE(std::string(text) + (whole ? " whole, " : ", ") +
+            for (unsigned parts : {2u, 3u, 7u}) {
+                SCOPED_TRACE(std::string(c.text) + (whole ? " whole, " : ", ") +
                              std::to_string(parts) + " parts");
-                const SearchInput in{SearchKind::Route, text, {}, {}, whole};
+                const SearchInput in{SearchKind::Route, c.text, {}, {}, whole};
+                const std::string named = RouteCandidates(store, c.text).value_or("[]");
+                const auto flights =
+                    named == "[]"
+                        ? 0u
+                        : static_cast<unsigned>(std::count(named.begin(), named.end(), ',')) + 1;
+                const ResultSet one = RunSearch(store, in, 3);
+                EXPECT_EQ(one.rowCount() > 0, whole ? c.wholeFinds : c.cutFinds);
                 ResultSet rows;
-                ASSERT_TRUE(FetchRouteInParts(store, in, 3, parts, rows, {}));
-                EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
-                EXPECT_GT(rows.rowCount(), 0u);
+                // Never more parts than flights.
+                ASSERT_EQ(FetchNarrowedInParts(store, in, 3, parts, rows, {}), parts <= flights);
+                if (parts <= flights) {
+                    EXPECT_EQ(Cells(rows), Cells(one));
+                }
             }
     ResultSet rows;
     // More parts than flights, a text the words do not narrow: the one statement's to run.
     EXPECT_FALSE(
-        FetchRouteInParts(store, {SearchKind::Route, "QQQ1", {}, {}, true}, 3, 5, rows, {}));
-    EXPECT_FALSE(FetchRouteInParts(store, {SearchKind::Route, "UR", {}}, 3, 3, rows, {}));
-    // A number that is not text orders otherwise than the merge compares; the result is left.
-    ASSERT_TRUE(
-        FetchRouteInParts(store, {SearchKind::Route, "QQQ1", {}, {}, true}, 3, 2, rows, {}));
-    ASSERT_EQ(rows.rowCount(), 1u);
+        FetchNarrowedInParts(store, {SearchKind::Route, "QQQ1", {}, {}, true}, 3, 5, rows, {}));
+    EXPECT_FALSE(FetchNarrowedInParts(store, {SearchKind::Route, "UR", {}}, 3, 3, rows, {}));
+    // A number that is not text sorts as the engine sorts it: NULL first, a blob last.
     for (const char* number : {"NULL", "X'474C4F31'"}) {
         SCOPED_TRACE(number);
         store.Execute(std::string("UPDATE cs SET voo = ") + number + " WHERE linha = 1");
         Rebuild(store);
-        EXPECT_FALSE(FetchRouteInParts(store, {SearchKind::Route, "UR48", {}}, 3, 3, rows, {}));
-        EXPECT_EQ(rows.rowCount(), 1u);
+        const SearchInput in{SearchKind::Route, "UR48", {}};
+        ASSERT_TRUE(FetchNarrowedInParts(store, in, 3, 3, rows, {}));
+        EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
     }
 }
 

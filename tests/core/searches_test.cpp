@@ -8,6 +8,7 @@ namespace {
 
 using testing::AddFlight;
 using testing::Flight;
+using testing::Linhas;
 using testing::NewStore;
 using testing::TempDir;
 
@@ -154,6 +155,11 @@ TEST_F(Searches, APairFindsTheRowsOfThePlainScan) {
                 "'1899-12-30 10:00:00', '1899-12-30 01:00:00')",
                 {voo, p[0] ? Param(std::string(p[0])) : Param(nullptr), std::string(p[1])});
         }
+    // Stored by hand at the lowest linhas, and numbers that differ in case only.
+    store.ExecuteScript(
+        "INSERT INTO cs (linha, voo, dep, dest) VALUES (-7, 'aaa1', 'SBCT', 'SBSP'), "
+        "(0, 'AAA1', 'sbct', 'SBSP'), (-3, 'AAA0', 'SBCT', 'SBSP');"
+        "UPDATE cs SET voo = lower(voo) WHERE linha % 4 = 1");
     const char* pairs[][2] = {{"SBCT", "SBSP"},  {"sbct", "sbsp"}, {"SbCt", "SBSP"},
                               {"SBC%", "SBSP"},  {"SBCT", "SBS%"}, {"SBC_", "SBSP"},
                               {"SBCT", "SBSP "}, {"SBXX", "SBSP"}, {"SBSP", "SBRJ"}};
@@ -178,7 +184,30 @@ TEST_F(Searches, APairFindsTheRowsOfThePlainScan) {
         for (std::size_t r = 0; r < found.rowCount(); ++r)
             got += std::string(found.value(r, "linha")) + " ";
         EXPECT_EQ(got, want);
+        // The indexes read in ranges of linha at once, and the rows fetched in parts, give the
+        // same.
+        const SearchInput in{SearchKind::OriginDestination, p[0], p[1]};
+        const auto named = PairCandidates(store, in, 0, 1);
+        for (unsigned parts : {2u, 3u, 7u}) {
+            SCOPED_TRACE(std::to_string(parts) + " parts");
+            EXPECT_EQ(PairCandidates(store, in, 0, parts), named);
+            ResultSet rows;
+            if (FetchNarrowedInParts(store, in, 0, parts, rows, {})) {
+                EXPECT_EQ(Listing(rows) + Linhas(rows), Listing(found) + Linhas(found));
+            } else {
+                // Only where the pair has fewer flights than parts, or no list.
+                EXPECT_TRUE(!named || scan.rowCount() < parts);
+            }
+        }
     }
+    // By hand, so that both sides are not wrong together: the lowest linhas first among equal
+    // numbers, and case does not part them.
+    const ResultSet both = RunSearch(store, {SearchKind::OriginDestination, "SBCT", "SBSP"}, 0);
+    ResultSet parted;
+    ASSERT_TRUE(FetchNarrowedInParts(store, {SearchKind::OriginDestination, "SBCT", "SBSP"}, 0, 3,
+                                     parted, {}));
+    EXPECT_EQ(Linhas(parted), Linhas(both));
+    EXPECT_EQ(Linhas(both).substr(0, 8), "-3 -7 0 ");
 }
 
 TEST(SearchRefusals, EmptyInputIsRefusedWithItsMessage) {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <iterator>
+#include <limits>
+#include <span>
 #include <thread>
 
 #include <fmt/format.h>
@@ -184,21 +186,80 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 
 namespace {
 
-// The flights of an origin-destination pair of whole codes: the linhas of the origin's entries in
-// the dep index and of the destination's in the dest index, intersected, without reading the
-// table, so that only the pair's rows are read (the busiest pair at 1M flights: 7,754 of the
-// 55,839 that arrive at its destination). A JSON array; nothing for a code with a wildcard or a
-// store without the two indexes.
-std::optional<std::string> PairCandidates(const Store& store, const SearchInput& in) {
-    if (in.kind != SearchKind::OriginDestination || in.text.find('%') != std::string::npos ||
-        in.text2.find('%') != std::string::npos || !HasIndex(store, "cs_dep") ||
-        !HasIndex(store, "cs_dest"))
-        return std::nullopt;
+// A table of this many flights or more is read in parts at once.
+constexpr std::int64_t kPartedTable = 100000;
+constexpr unsigned kMostParts = 8;
+
+unsigned PartCount(unsigned parts) {
+    if (parts != 0) return parts;
+    return std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The linha after which part p of a table whose last linha is `last` begins: the first from the
+// lowest linha there can be (a row may be stored at 0 or below by hand).
+std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
+    if (p == 0) return std::numeric_limits<std::int64_t>::min();
+    return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
+}
+
+// Whether connections of their own see what this one sees: a store in a file, read outside a
+// transaction.
+bool OthersSeeTheSame(const Store& store) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(store.path(), ec) &&
+           sqlite3_get_autocommit(store.Handle()) != 0;
+}
+
+// Runs `read` for each of `parts` parts at once, each on a connection of its own with `view`'s
+// time functions (the statements call them there), each statement in a read transaction of its
+// own; false when one of them failed.
+bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
+                 const std::function<void(const Store& reader, std::size_t part)>& read) {
+    std::vector<char> done(parts, 0);
+    const auto run = [&](std::size_t p) {
+        try {
+            Store reader = store.OpenAgain();
+            // Page by page: through the map each part's pages would stay resident beside the
+            // rows held (1M flights, tipo B73: 158-171 MB against 272-318 MB, 0.52-0.62 s against
+            // 0.60-0.77 s; the busiest timetable 123 MB against 339 MB).
+            const Store::Unmapped unmapped(reader);
+            const Projection mine(reader, view);
+            read(reader, p);
+            done[p] = 1;
+        } catch (const std::exception&) {
+            // This part is not there: the one statement runs instead.
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
+        run(0);
+    }
+    return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+}
+
+std::string JsonArray(std::span<const std::int64_t> linhas) {
+    std::string json = "[";
+    char digits[24];
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (i) json += ',';
+        json.append(digits, std::to_chars(digits, digits + sizeof digits, linhas[i]).ptr);
+    }
+    return json + "]";
+}
+
+// The linhas of the pair's flights stored in (after, upTo]: the origin's entries in the dep index
+// and the destination's in the dest index, intersected, without reading the table.
+std::vector<std::int64_t> PairLinhas(const Store& store, const SearchInput& in, std::int64_t after,
+                                     std::int64_t upTo) {
     const auto linhas = [&](const char* column, const std::string& code) {
         std::vector<std::int64_t> out;
-        // A pattern without a wildcard matches as the column's NOCASE equality does.
-        store.QueryInts(fmt::format("SELECT linha FROM cs INDEXED BY cs_{0} WHERE {0} = ?", column),
-                        {code}, [&](std::int64_t linha) {
+        // A pattern without a wildcard matches as the column's NOCASE equality does; the range
+        // of linha is one of the index's own (its entries end with the rowid).
+        store.QueryInts(fmt::format("SELECT linha FROM cs INDEXED BY cs_{0} WHERE {0} = ? AND "
+                                    "linha > ? AND linha <= ?",
+                                    column),
+                        {code, after, upTo}, [&](std::int64_t linha) {
                             out.push_back(linha);
                             return true;
                         });
@@ -209,13 +270,35 @@ std::optional<std::string> PairCandidates(const Store& store, const SearchInput&
     const std::vector<std::int64_t> from = linhas("dep", in.text), to = linhas("dest", in.text2);
     std::vector<std::int64_t> both;
     std::set_intersection(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(both));
-    std::string list = "[";
-    for (std::size_t i = 0; i < both.size(); ++i)
-        list += fmt::format("{}{}", i == 0 ? "" : ",", both[i]);
-    return list + "]";
+    return both;
 }
 
 }  // namespace
+
+std::optional<std::string> PairCandidates(const Store& store, const SearchInput& in,
+                                          const TimeView& view, unsigned parts) {
+    if (in.kind != SearchKind::OriginDestination || in.text.find('%') != std::string::npos ||
+        in.text2.find('%') != std::string::npos || !HasIndex(store, "cs_dep") ||
+        !HasIndex(store, "cs_dest"))
+        return std::nullopt;
+    const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
+    // A large table's indexes are read in ranges at once (10M flights, the busiest pair: 1.66M
+    // entries, 230 ms on one connection).
+    if (parts == 0 && last >= kPartedTable) parts = PartCount(0);
+    if (parts > 1 && OthersSeeTheSame(store)) {
+        std::vector<std::vector<std::int64_t>> shares(parts);
+        const auto bound = [&](std::size_t p) { return PartBound(last, p, parts); };
+        if (ReadInParts(store, view, parts, [&](const Store& reader, std::size_t p) {
+                shares[p] = PairLinhas(reader, in, bound(p), bound(p + 1));
+            })) {
+            std::vector<std::int64_t> all;
+            for (const auto& share : shares) all.insert(all.end(), share.begin(), share.end());
+            return JsonArray(all);
+        }
+    }
+    // Below the lowest linha an INTEGER PRIMARY KEY takes: every flight.
+    return JsonArray(PairLinhas(store, in, std::numeric_limits<std::int64_t>::min(), last));
+}
 
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection) {
@@ -248,7 +331,7 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     s.parted = input.kind == SearchKind::Type;
     s.params = std::move(v.params);
     // The pattern still decides: the list only spares the reads of the other rows.
-    if (const auto pair = PairCandidates(store, input)) {
+    if (const auto pair = PairCandidates(store, input, projection.view())) {
         s.narrowed = SearchStatement::Narrowed::Pair;
         s.candidates =
             pair->size() > 2
@@ -302,64 +385,52 @@ std::string OrderedPartSql(std::string_view select, std::size_t rank, std::strin
 
 namespace {
 
-// A table of this many flights or more is read in parts at once for a sort outside the engine.
-constexpr std::int64_t kPartedTable = 100000;
-constexpr unsigned kMostSortParts = 8;
-
-// The rows of `select` (ending with the key and linha) read in parts of the table at once, each
-// on a connection of its own in a read transaction of its own; false when they cannot be, or when
-// another connection committed meanwhile (then the one statement runs instead).
-bool KeyedInParts(const Store& store, const SearchStatement& s, const TimeView& view,
-                  const std::string& sql, unsigned parts, ResultSet& into, Store::RowKeys& keys) {
-    std::error_code ec;
-    if (parts == 0) parts = std::min(kMostSortParts, std::thread::hardware_concurrency());
-    if (!s.parted || parts < 2 || !std::filesystem::is_regular_file(store.path(), ec) ||
-        sqlite3_get_autocommit(store.Handle()) == 0)
+// The rows of `sql` (ending with a key and linha, see Store::QueryKeyed) read in `parts` parts
+// at once, part p with the values `paramsOf(p)`, into `into` and `keys` in the order of the
+// parts; false, with both left as they were, when a part could not be read or another
+// connection committed since `version` (PRAGMA data_version) was read: then the one statement
+// runs instead.
+bool KeyedInParts(const Store& store, const TimeView& view, std::int64_t version,
+                  const std::string& sql, std::size_t parts,
+                  const std::function<Params(std::size_t)>& paramsOf, ResultSet& into,
+                  Store::RowKeys& keys) {
+    std::vector<ResultSet> rows(parts);
+    std::vector<Store::RowKeys> partKeys(parts);
+    if (!ReadInParts(store, view, parts,
+                     [&](const Store& reader, std::size_t p) {
+                         reader.QueryKeyed(sql, paramsOf(p), rows[p], partKeys[p]);
+                     }) ||
+        store.QueryInt("PRAGMA data_version") != version)
         return false;
+    into = std::move(rows.front());
+    keys = std::move(partKeys.front());
+    for (std::size_t p = 1; p < parts; ++p) {
+        into.appendRows(std::move(rows[p]));
+        keys.Append(std::move(partKeys[p]));
+    }
+    return true;
+}
+
+// The rows of a statement sorted outside the engine, on a large table read in ranges of linha
+// at once; false when they cannot be.
+bool KeyedInRanges(const Store& store, const SearchStatement& s, const TimeView& view,
+                   const std::string& sql, unsigned parts, ResultSet& into, Store::RowKeys& keys) {
+    parts = PartCount(parts);
+    if (!s.parted || parts < 2 || !OthersSeeTheSame(store)) return false;
     const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
     if (last < kPartedTable) return false;
-    struct Part {
-        ResultSet rows;
-        Store::RowKeys keys;
-        bool done = false;
-    };
-    std::vector<Part> results(parts);
     const std::string ranged = fmt::format("{} AND cs.linha > ?{} AND cs.linha <= ?{}", sql,
                                            s.params.size() + 1, s.params.size() + 2);
-    const auto run = [&](std::size_t p) {
-        try {
-            Store reader = store.OpenAgain();
-            // Page by page: through the map each part's pages would stay resident beside the
-            // rows held (1M flights, tipo B73: 158-171 MB against 272-318 MB, 0.52-0.62 s against
-            // 0.60-0.77 s; the busiest timetable 123 MB against 339 MB).
-            const Store::Unmapped unmapped(reader);
-            // Its own time functions: the statement calls them on this connection.
-            const Projection mine(reader, view);
+    return KeyedInParts(
+        store, view, version, ranged, parts,
+        [&](std::size_t p) {
             Params params = s.params;
-            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
-            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
-            reader.QueryKeyed(ranged, params, results[p].rows, results[p].keys);
-            results[p].done = true;
-        } catch (const std::exception&) {
-            // This part is not there: the one statement runs instead.
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t p = 1; p < parts; ++p) threads.emplace_back(run, p);
-        run(0);
-    }
-    for (const Part& r : results)
-        if (!r.done) return false;
-    if (store.QueryInt("PRAGMA data_version") != version) return false;
-    into = std::move(results.front().rows);
-    keys = std::move(results.front().keys);
-    for (std::size_t p = 1; p < parts; ++p) {
-        into.appendRows(std::move(results[p].rows));
-        keys.Append(std::move(results[p].keys));
-    }
-    return true;
+            params.emplace_back(PartBound(last, p, parts));
+            params.emplace_back(PartBound(last, p + 1, parts));
+            return params;
+        },
+        into, keys);
 }
 
 }  // namespace
@@ -371,7 +442,7 @@ void QueryStatement(const Store& store, const SearchStatement& s, const TimeView
         const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
                                             SelectList(s.columns), s.sortKey, s.from, s.condition);
         Store::RowKeys keys;
-        if (!KeyedInParts(store, s, view, sql, parts, into, keys))
+        if (!KeyedInRanges(store, s, view, sql, parts, into, keys))
             store.QueryKeyed(sql, s.params, into, keys);
         into.permuteRows(keys.Order());
         if (batch) batch();
@@ -417,28 +488,25 @@ std::int64_t ToInt(std::string_view text) {
     return v;
 }
 
-// One connection's share of a route search.
-struct PartRows {
-    ResultSet rows;
-    std::vector<std::int64_t> linhas;
-    bool done = false;     // the same statement, run to its end
-    bool textOnly = true;  // every flight number is text, as the merge compares them
-};
-
-// A route search of this many candidate flights or more fetches them in parts at once.
+// A search narrowed to this many candidate flights or more fetches them in parts at once.
 constexpr std::size_t kPartedRows = 20000;
-constexpr unsigned kMostParts = 8;
 
-// The parts of a route search whose statement `s` was made after `version` (PRAGMA data_version)
-// was read on the store's connection: a commit by another process since shows, and then the one
-// statement runs instead.
-bool FetchInParts(const Store& store, const SearchStatement& s, std::int64_t version,
-                  const TimeView& view, int parts, ResultSet& into,
-                  const std::function<void()>& batch) {
-    std::error_code ec;
-    if (s.narrowed != SearchStatement::Narrowed::RouteWords || s.ordered || parts < 2 ||
-        !std::filesystem::is_regular_file(store.path(), ec) ||
-        sqlite3_get_autocommit(store.Handle()) == 0)
+// The flight number as the search's NOCASE order compares it, in byte order: ASCII letters
+// folded as the engine's lower() folds them (no other), every other value as it is.
+constexpr std::string_view kFoldedNumber =
+    "CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END";
+
+// The rows of a statement narrowed to a list of flights (its first value, a JSON array of
+// linhas in ascending order), ordered by number and linha: `parts` connections fetch a share of
+// the list each, in linha order and without a sort in the engine, and the rows are put in order
+// by their keys. False, with `into` left as it was, where that cannot be done or another
+// connection committed since `version` was read before the statement was made.
+bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t version,
+                     const TimeView& view, unsigned parts, ResultSet& into,
+                     const std::function<void()>& batch) {
+    if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
+         s.narrowed != SearchStatement::Narrowed::Pair) ||
+        s.ordered || s.order != "cs.voo, cs.linha" || parts < 2 || !OthersSeeTheSame(store))
         return false;
     std::vector<std::int64_t> linhas;
     linhas.reserve(s.candidates);
@@ -450,109 +518,48 @@ bool FetchInParts(const Store& store, const SearchStatement& s, std::int64_t ver
             at = end + 1;
         }
     }
-    if (linhas.size() < static_cast<std::size_t>(parts)) return false;
-    // The parts read the store each in a transaction of its own.
-    std::vector<PartRows> results(static_cast<std::size_t>(parts));
-    std::vector<std::string> names;
-    std::size_t linhaAt = 0;
-    for (const SqlColumn& c : s.columns) {
-        if (c.name == "linha") linhaAt = names.size();
-        names.push_back(c.name);
-    }
-    const std::string sql =
-        fmt::format("SELECT typeof(cs.voo) = 'text', {} FROM {} WHERE {} ORDER BY {}",
-                    SelectList(s.columns), s.from, s.condition, s.order);
-    const auto run = [&](std::size_t p) {
-        try {
-            // Through the memory map: a part still reads thousands of rows (rota UR48 at 1M as a
-            // whole process, 8 parts: 155 ms read page by page, 142 ms mapped).
-            Store reader = store.OpenAgain();
-            // Its own time functions: the statement calls them on this connection.
-            const Projection mine(reader, view);
-            const std::size_t from = linhas.size() * p / results.size();
-            const std::size_t to = linhas.size() * (p + 1) / results.size();
-            std::string list = "[";
-            for (std::size_t i = from; i < to; ++i)
-                list += fmt::format("{}{}", i == from ? "" : ",", linhas[i]);
-            Params params = s.params;
-            params.front() = list + "]";
-            PartRows& out = results[p];
-            out.rows = ResultSet(names);
-            reader.QueryEach(sql, params, [&](std::span<const std::string_view> cells) {
-                if (cells[0] != "1") out.textOnly = false;
-                out.rows.appendRow(cells.subspan(1));
-                out.linhas.push_back(ToInt(cells[1 + linhaAt]));
-            });
-            out.done = true;
-        } catch (const std::exception&) {
-            // This part is not there: the one statement runs instead.
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t p = 1; p < results.size(); ++p) threads.emplace_back(run, p);
-        run(0);
-    }
-    for (const PartRows& r : results)
-        if (!r.done || !r.textOnly) return false;
-    if (store.QueryInt("PRAGMA data_version") != version) return false;
-
-    // Each part in the search's order (voo, then linha): merged by the same.
-    const std::size_t columns = results.front().rows.columnCount();
-    const int voo = results.front().rows.columnIndex("voo");
-    if (voo < 0) return false;
-    const auto vooAt = static_cast<std::size_t>(voo);
-    into = ResultSet(results.front().rows.columns());
-    if (batch) batch();
-    std::vector<std::size_t> next(results.size(), 0);
-    std::vector<std::string_view> cells(columns);
-    for (;;) {
-        std::size_t best = results.size();
-        for (std::size_t p = 0; p < results.size(); ++p) {
-            if (next[p] >= results[p].linhas.size()) continue;
-            if (best == results.size()) {
-                best = p;
-                continue;
-            }
-            const int c = CompareNoCase(results[p].rows.value(next[p], vooAt),
-                                        results[best].rows.value(next[best], vooAt));
-            if (c < 0 || (c == 0 && results[p].linhas[next[p]] < results[best].linhas[next[best]]))
-                best = p;
-        }
-        if (best == results.size()) break;
-        for (std::size_t c = 0; c < columns; ++c)
-            cells[c] = results[best].rows.value(next[best], c);
-        into.appendRow(cells);
-        ++next[best];
-        if (batch && into.rowCount() % 64 == 0) batch();
-    }
+    if (linhas.size() < parts) return false;
+    const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
+                                        SelectList(s.columns), kFoldedNumber, s.from, s.condition);
+    ResultSet rows;
+    Store::RowKeys keys;
+    if (!KeyedInParts(
+            store, view, version, sql, parts,
+            [&](std::size_t p) {
+                Params params = s.params;
+                params.front() = JsonArray(std::span(linhas).subspan(
+                    linhas.size() * p / parts,
+                    linhas.size() * (p + 1) / parts - linhas.size() * p / parts));
+                return params;
+            },
+            rows, keys))
+        return false;
+    rows.permuteRows(keys.Order());
+    into = std::move(rows);
     if (batch) batch();
     return true;
 }
 
 }  // namespace
 
-bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                       int parts, ResultSet& into, const std::function<void()>& batch) {
-    if (input.kind != SearchKind::Route || input.text.empty()) return false;
+bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                          unsigned parts, ResultSet& into, const std::function<void()>& batch) {
     const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const Projection projection(store, view);
-    return FetchInParts(store, SearchSql(store, input, projection), version, view, parts, into,
-                        batch);
+    return NarrowedInParts(store, SearchSql(store, input, projection), version, view, parts, into,
+                           batch);
 }
 
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch) {
-    // Read before the statement is made, which reads the route words: see FetchInParts.
-    const std::int64_t version = input.kind == SearchKind::Route && !input.text.empty()
-                                     ? store.QueryInt("PRAGMA data_version")
-                                     : 0;
+    // Read before the statement is made, which reads the route words or the pair's indexes:
+    // see NarrowedInParts.
+    const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
-    if (s.narrowed == SearchStatement::Narrowed::RouteWords && s.candidates >= kPartedRows) {
-        const unsigned parts = std::min(kMostParts, std::thread::hardware_concurrency());
-        if (FetchInParts(store, s, version, view, static_cast<int>(parts), into, batch)) return;
-    }
+    if (s.candidates >= kPartedRows &&
+        NarrowedInParts(store, s, version, view, PartCount(0), into, batch))
+        return;
     std::optional<Store::Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);
     QueryStatement(store, s, view, into, batch);

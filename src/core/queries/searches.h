@@ -62,13 +62,20 @@ struct SqlColumn {
     // (a number, a date written day first); empty: the text.
     std::string sortKey = {};
 };
-// The route search's rows fetched by `parts` connections of their own at once, each a share of
-// the flights the route words name, merged into `into` in the search's order (`batch` called
-// now and then). False, with `into` left as it was, where that cannot give the one statement's
-// rows: the words do not narrow this search, a flight number among them is not text, or the
-// store changed meanwhile.
-bool FetchRouteInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                       int parts, ResultSet& into, const std::function<void()>& batch);
+// The rows of a route or pair search fetched by `parts` connections of their own at once, each
+// a share of the flights the route words or the pair's indexes name, in linha order, then put
+// in the search's order by their keys (`batch` called at the end). False, with `into` left as
+// it was, where that cannot give the one statement's rows: nothing narrows this search, it
+// has fewer flights than parts, or the store changed meanwhile.
+bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                          unsigned parts, ResultSet& into, const std::function<void()>& batch);
+// The linhas of the flights of an origin-destination pair of whole codes, as a JSON array in
+// ascending order: the origin's entries in the dep index and the destination's in the dest
+// index, intersected, without reading the table, so that only the pair's rows are read.
+// `parts` connections read ranges of linha at once (0: the core's choice, on a large table).
+// Nothing for a code with a wildcard or a store without the two indexes.
+std::optional<std::string> PairCandidates(const Store& store, const SearchInput& input,
+                                          const TimeView& view, unsigned parts = 0);
 
 // The stored columns of cs plus the projected eobt, eet and chegada, for `FROM cs` statements.
 std::vector<SqlColumn> FlightColumns(const Projection& projection);
