@@ -205,6 +205,12 @@ TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
         "CASE WHEN i % 1000 = 0 THEN NULL ELSE printf('1899-12-30 %02d:%02d:00', (i / 7) % 24, "
         "(i * 13) % 4) END, '1899-12-30 01:10:00', '1234567', 'DCT', '', '151017', 'UFN' "
         "FROM n");
+    // Stored by hand at the lowest linhas: the first part starts below them.
+    store.ExecuteScript(
+        "INSERT INTO cs (linha, voo, tipo, dep, dest, eobt, eet, dias) VALUES "
+        "(-5, 'GLO1', 'B738/M', 'SBCT', 'SBRJ', '1899-12-30 10:00:00', '1899-12-30 01:00:00', "
+        "'1234567'), (0, 'GLO2', 'B737/M', 'SBPA', 'SBCT', '1899-12-30 11:00:00', "
+        "'1899-12-30 01:00:00', '1234567')");
     for (const TimeView& view : {TimeView(3, TimeMode::Fuso, std::nullopt),
                                  TimeView(0, TimeMode::Aerodromo, std::nullopt)}) {
         SCOPED_TRACE(TimeModeText(view.mode));
