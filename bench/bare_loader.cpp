@@ -1,7 +1,8 @@
 // rpl_bench_loop: the limit of the bulk import. A bare loop that only cuts the flight lines of
-// the 33 carrier files and inserts them with one prepared statement in one transaction, then
-// builds the indexes of cs (the very statements the schema gave them). No savepoints, no
-// per-field copies, no progress.
+// the 33 carrier files (the whole route and remarks joined from their continuation lines) and
+// inserts them with one prepared statement in one transaction, then builds the indexes of cs (the
+// very statements the schema gave them). No savepoints, no per-field copies (one copy of a flight
+// line, held for its continuation lines), no progress.
 //
 //   rpl_bench_loop STORE FOLDER
 //
@@ -106,6 +107,10 @@ bool IsFlightLine(std::string_view line) {
     return true;
 }
 
+bool IsContinuation(std::string_view line) {
+    return line.size() > 59 && line.find_first_not_of(' ') >= 59;
+}
+
 // Streams a file through one buffer and calls f(line) for every line without its LF.
 template <typename F>
 void ForEachLine(const std::filesystem::path& path, F&& f) {
@@ -172,12 +177,49 @@ int Run(const std::string& store, const std::filesystem::path& folder) {
     for (std::size_t i = 0; i < std::size(kText); ++i) places[i] = place(kText[i].column);
     const int eobtPlace = place("eobt");
     const int eetPlace = place("eet");
-    std::string scratch[std::size(kText)];
+    const int rotaPlace = place("rota_completa");
+    const int obsPlace = place("obs_completa");
+    std::string scratch[std::size(kText)], rotaScratch, obsScratch;
     char eobt[19], eet[19];
     long long rows = 0, dropped = 0;
+    // A flight line is held until the lines that may continue it are read; its whole route and
+    // remarks are the trimmed pieces joined by one blank.
+    std::string held, rota, obs;
+    bool holding = false;
+    const auto join = [](std::string& whole, std::string_view piece) {
+        const auto first = piece.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return;
+        piece = piece.substr(first, piece.find_last_not_of(" \t") + 1 - first);
+        if (!whole.empty()) whole.push_back(' ');
+        whole.append(piece);
+    };
+    const auto bind = [&](int at, std::string_view v) {
+        sqlite3_bind_text(insert, at, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    };
+    const auto flush = [&] {
+        if (!holding) return;
+        holding = false;
+        for (std::size_t i = 0; i < std::size(kText); ++i)
+            bind(places[i], Utf8(Cut(held, kText[i].from, kText[i].width), scratch[i]));
+        bind(rotaPlace, Utf8(rota, rotaScratch));
+        bind(obsPlace, Utf8(obs, obsScratch));
+        sqlite3_bind_text(insert, eobtPlace, eobt, 19, SQLITE_STATIC);
+        sqlite3_bind_text(insert, eetPlace, eet, 19, SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.db));
+        sqlite3_reset(insert);
+        ++rows;
+    };
     for (const rpl::Carrier& carrier : rpl::ImportList()) {
         ForEachLine(folder / std::string(carrier.name), [&](std::string_view line) {
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (IsContinuation(line)) {
+                if (holding) {
+                    join(rota, Cut(line, 60, 36));
+                    join(obs, Cut(line, 105, 35));
+                }
+                return;
+            }
+            flush();
             if (!IsFlightLine(line)) return;
             if (!Time(line, 45, eobt) || !Time(line, 100, eet)) {
                 if (carrier.guard == rpl::GuardMode::kUnguarded)
@@ -185,19 +227,14 @@ int Run(const std::string& store, const std::filesystem::path& folder) {
                 ++dropped;
                 return;
             }
-            for (std::size_t i = 0; i < std::size(kText); ++i) {
-                const std::string_view v =
-                    Utf8(Cut(line, kText[i].from, kText[i].width), scratch[i]);
-                sqlite3_bind_text(insert, places[i], v.data(), static_cast<int>(v.size()),
-                                  SQLITE_STATIC);
-            }
-            sqlite3_bind_text(insert, eobtPlace, eobt, 19, SQLITE_STATIC);
-            sqlite3_bind_text(insert, eetPlace, eet, 19, SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db.db));
-            sqlite3_reset(insert);
-            ++rows;
+            held.assign(line);
+            rota.clear();
+            obs.clear();
+            join(rota, Cut(held, 60, 36));
+            join(obs, Cut(held, 105, 35));
+            holding = true;
         });
+        flush();
     }
     sqlite3_finalize(insert);
     const auto loaded = Clock::now();

@@ -1,14 +1,18 @@
 // rpl_bench_gen: writes a large carrier set for the benchmarks, deterministic from a seed.
 //
-//   rpl_bench_gen --lines N --seed S --out DIR
+//   rpl_bench_gen --lines N --seed S --out DIR [--csv-only]
 //
 // DIR/rpl/      the 33 carrier files (import-list names), N flight lines in all: Windows-1252,
 //               CR LF, 134-character lines, page headers every ~60 lines with the validity
 //               marker, continuation lines, no line end after the last line, and two bad
 //               times in every guarded file (files 9 to 33 of the import list)
-// DIR/flights.csv  the same flights as the rows the import stores (UTF-8), for sqlite3 .import
+// DIR/flights.csv  the same flights as the rows the import stores (UTF-8, every column of cs,
+//               the whole route and remarks too), for sqlite3 .import
 // DIR/meta.txt  key=value: the busiest and a median aerodrome, the search texts and the row
 //               counts they must find
+//
+// --csv-only writes flights.csv and meta.txt alone (the carrier files of the same seed are the
+// same bytes), for a set made before flights.csv had every column.
 //
 // The numbers come from splitmix64 and integer arithmetic only, so a seed gives the same bytes
 // on every machine and compiler.
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -230,6 +235,8 @@ class CarrierWriter {
         ++body_;
         Line(line);
     }
+    // Whether the next body line comes after a page header.
+    bool StartsPage() const { return body_ % kBodyLinesPerPage == 0; }
     void Close() { out_.Close(); }
 
   private:
@@ -295,6 +302,20 @@ std::string Continuation(std::string_view rota, std::string_view obs) {
     return line;
 }
 
+// A whole route or remarks as the import joins them: each piece trimmed, one blank between the
+// pieces that hold text.
+std::string Whole(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view piece : pieces) {
+        const auto first = piece.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        piece = piece.substr(first, piece.find_last_not_of(" \t") + 1 - first);
+        if (!out.empty()) out.push_back(' ');
+        out.append(piece);
+    }
+    return out;
+}
+
 std::string CsvField(std::string_view value) {
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
     std::string out = "\"";
@@ -323,7 +344,7 @@ struct Searches {
     std::int64_t vooRows = 0, tipoRows = 0, rotaRows = 0;
 };
 
-int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out) {
+int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out, bool csvOnly) {
     Random random(seed);
     const Vocabulary vocabulary = MakeVocabulary(random);
     const Skewed aerodromePick(vocabulary.aerodromes.size());
@@ -343,9 +364,12 @@ int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out
     }
     for (std::size_t i = 0; assigned < lines; i = (i + 1) % carriers.size(), ++assigned) ++quota[i];
 
-    std::filesystem::create_directories(out / "rpl");
+    std::filesystem::create_directories(out);
+    if (!csvOnly) std::filesystem::create_directories(out / "rpl");
     Output csv(out / "flights.csv");
-    csv.Write("linha,desde,ate,dias,voo,tipo,dep,eobt,vel,fl,rota,dest,eet,obs,hora\n");
+    csv.Write(
+        "linha,desde,ate,dias,voo,tipo,dep,eobt,vel,fl,rota,dest,eet,obs,rota_completa,"
+        "obs_completa,hora\n");
 
     Counts counts{std::vector<std::int64_t>(kAerodromes), std::vector<std::int64_t>(kAerodromes)};
     Searches searches;
@@ -361,7 +385,9 @@ int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out
     for (std::size_t fi = 0; fi < carriers.size(); ++fi) {
         const auto& carrier = carriers[fi];
         const std::string airline(carrier.name.substr(0, 3));
-        CarrierWriter file(out / "rpl" / std::string(carrier.name), airline);
+        CarrierWriter file(
+            csvOnly ? std::filesystem::path("/dev/null") : out / "rpl" / std::string(carrier.name),
+            airline);
         // Two bad times in every guarded file that has flights: one eobt, one eet.
         std::int64_t badEobtAt = -1, badEetAt = -1;
         if (carrier.guard == rpl::GuardMode::kGuarded && quota[fi] > 0) {
@@ -476,7 +502,13 @@ int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out
                     ++badLines;
                 }
                 file.Body(FlightLine(p, Hhmm(minutes), Hhmm(eetMinutes), rota1, obs1Field));
-                if (!rota2.empty() || !obs2.empty()) {
+                // A page header between a flight line and its continuation ends the flight for
+                // the import, which then keeps the flight line's pieces alone.
+                const bool continued = !rota2.empty() || !obs2.empty();
+                const bool joined = continued && !file.StartsPage();
+                const std::string rotaCompleta = joined ? Whole({rota1, rota2}) : Whole({rota1});
+                const std::string obsCompleta = joined ? Whole({p.obs, obs2}) : Whole({p.obs});
+                if (continued) {
                     file.Body(Continuation(rota2, obs2));
                     ++continuationLines;
                 }
@@ -492,7 +524,7 @@ int Run(std::int64_t lines, std::uint64_t seed, const std::filesystem::path& out
                 row += std::to_string(++linha);
                 for (const std::string* v :
                      {&p.desde, &p.ate, &p.dias, &p.voo, &p.tipo, &p.dep, &p.eobt, &p.vel, &p.fl,
-                      &p.rota, &p.dest, &p.eet, &p.obs}) {
+                      &p.rota, &p.dest, &p.eet, &p.obs, &rotaCompleta, &obsCompleta}) {
                     row.push_back(',');
                     row += CsvField(*v);
                 }
@@ -560,21 +592,33 @@ int main(int argc, char** argv) {
     std::int64_t lines = -1;
     std::uint64_t seed = 1;
     std::filesystem::path out;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool csvOnly = false;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string_view key = argv[i];
+        if (key == "--csv-only") {
+            csvOnly = true;
+            continue;
+        }
+        if (i + 1 == argc) {
+            usage = true;
+            break;
+        }
         if (key == "--lines")
-            lines = std::strtoll(argv[i + 1], nullptr, 10);
+            lines = std::strtoll(argv[++i], nullptr, 10);
         else if (key == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
+            seed = std::strtoull(argv[++i], nullptr, 10);
         else if (key == "--out")
-            out = argv[i + 1];
+            out = argv[++i];
+        else
+            usage = true;
     }
-    if (lines < 0 || out.empty() || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: rpl_bench_gen --lines N --seed S --out DIR\n");
+    if (usage || lines < 0 || out.empty()) {
+        std::fprintf(stderr, "usage: rpl_bench_gen --lines N --seed S --out DIR [--csv-only]\n");
         return 2;
     }
     try {
-        return Run(lines, seed, out);
+        return Run(lines, seed, out, csvOnly);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rpl_bench_gen: %s\n", e.what());
         return 1;
