@@ -11,6 +11,9 @@ ValidityCheck::ValidityCheck(std::filesystem::path store,
     thread_ = QThread::create([this, store = std::move(store), done = std::move(done)] {
         try {
             const rpl::Store own = rpl::Store::Open(store, {});
+            // Read, not mapped: every page of the table it reads would count in the window's
+            // memory until the reading ends (220 MB at a million flights, over a first search).
+            const rpl::Store::Unmapped unmapped(own);
             const rpl::EditionValidity validity = rpl::ReadEditionValidity(own);
             QMetaObject::invokeMethod(
                 this, [done, validity] { done(validity); }, Qt::QueuedConnection);
