@@ -14,6 +14,7 @@
 #include "app/controls.h"
 #include "app/date_filter.h"
 #include "app/dialogs.h"
+#include "app/expired_line.h"
 #include "app/flight_card_dialog.h"
 #include "app/grid_events.h"
 #include "app/journey_keeper.h"
@@ -157,28 +158,7 @@ rpl::TimeView TForm1::View() const {
 void TForm1::ViewChanged() {
     status_->ShowTimeMode();
     journey_->Show();
-    if (!result_->Stale(View())) return;
-    if (!result_->remake()) {
-        SetPanel(2, Text(rpl::StaleTimesText(result_->view(), View())));
-        return;
-    }
-    // After the handler that changed the view (a focus change, a click) has ended.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!result_->remake() || result_->rows().empty() ||
-                rpl::SameTimes(result_->view(), View()))
-                return;
-            // A change of the offset during a task is no second task: the result on screen is
-            // read again once the task has ended.
-            if (busy()) {
-                busy_->AfterTask(this, [this] { ViewChanged(); });
-                return;
-            }
-            const std::function<void()> again = result_->remake();  // the remake replaces it
-            busy_->RunIfIdle(again);
-        },
-        Qt::QueuedConnection);
+    fill_->ViewChanged(this, [this] { ViewChanged(); });
 }
 
 void TForm1::FormCreate() {
@@ -211,25 +191,10 @@ void TForm1::ValidityKnown(const rpl::EditionValidity& validity, const std::stri
     SetPanel(1, Text(rpl::ValidityPanelText(validity, stored)));
     const auto expired = rpl::ExpiredText(validity, rpl::TodayUtc());
     if (!expired) return;
-    // A line over the top of the grid's part, which neither blocks nor hides the pages.
-    ExpiredLine = new QLabel(this);
-    ExpiredLine->setObjectName("ExpiredLine");
-    ExpiredLine->setTextFormat(Qt::RichText);
-    ExpiredLine->setText(
-        Text(*expired).toHtmlEscaped() +
-        QStringLiteral(
-            " — <a href=\"atualizar\">Atualizar voos</a> &nbsp; <a href=\"fechar\">fechar</a>"));
-    ExpiredLine->setAutoFillBackground(true);
-    ExpiredLine->setStyleSheet(QStringLiteral("background: #fff3c4; padding: 2px 6px;"));
-    ExpiredLine->setGeometry(0, 72, width(), 20);
-    connect(ExpiredLine, &QLabel::linkActivated, this, [this](const QString& link) {
-        ExpiredLine->hide();
-        if (link != QStringLiteral("atualizar")) return;
+    ExpiredLine = ShowExpiredLine(this, *expired, [this] {
         PageControl1->setCurrentWidget(TabSheet3);
         TabSheet3->UpdateFlights->click();
     });
-    ExpiredLine->show();
-    ExpiredLine->raise();
 }
 
 void TForm1::FormClose() {

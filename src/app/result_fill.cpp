@@ -1,5 +1,6 @@
 #include "app/result_fill.h"
 
+#include <QtCore/QMetaObject>
 #include <QtWidgets/QPushButton>
 #include <chrono>
 #include <cstdint>
@@ -177,6 +178,29 @@ void ResultFill::TitleClick(int column) {
     grid.StartSorts();
     grid.TitleClick(column);
     RunSorts([] {});
+}
+
+void ResultFill::ViewChanged(QObject* window, std::function<void()> again) {
+    if (!result_.Stale(result_.now())) return;
+    if (!result_.remake()) {
+        status_.Set(2, QString::fromStdString(rpl::StaleTimesText(result_.view(), result_.now())));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        window,
+        [this, window, again = std::move(again)] {
+            if (!result_.remake() || result_.rows().empty() ||
+                rpl::SameTimes(result_.view(), result_.now()))
+                return;
+            // A change of the offset during a task is no second task.
+            if (busy_.busy()) {
+                busy_.AfterTask(window, again);
+                return;
+            }
+            const std::function<void()> remake = result_.remake();  // the remake replaces it
+            busy_.RunIfIdle(remake);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace rpl::app

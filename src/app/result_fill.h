@@ -10,6 +10,7 @@
 
 #include "app/pages/page_host.h"
 
+class QObject;
 class QPushButton;
 
 namespace rpl::app {
@@ -30,6 +31,10 @@ class ResultFill {
               std::function<void()> done);
     // A title click: noted during a fill or its sorts, else the rows sorted by that column.
     void TitleClick(int column);
+    // The view changed: a result with times is made again once the handler that changed the
+    // view has ended (during a task, `again` once the task has ended), or marked stale when it
+    // cannot be made again.
+    void ViewChanged(QObject* window, std::function<void()> again);
 
   private:
     // The sorts clicked during a fill (or the one clicked after it), one after the other, then

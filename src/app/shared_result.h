@@ -38,6 +38,8 @@ class SharedResult {
     void SetRemake(std::function<void()> remake) { remake_ = std::move(remake); }
     const std::function<void()>& remake() const { return remake_; }
     const rpl::TimeView& view() const { return view_; }
+    // The view in force.
+    rpl::TimeView now() const { return now_(); }
     // Rows with times worked out in another view than `now`.
     bool Stale(const rpl::TimeView& now) const;
 
