@@ -3,11 +3,15 @@
 // until the import or the load rebuilds them.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
+#include "core/queries/paged_search.h"
+#include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/store/derived.h"
 #include "core/store/route_terms.h"
@@ -239,6 +243,51 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
         ASSERT_TRUE(FetchNarrowedInParts(store, in, 3, 3, rows, {}));
         EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
     }
+}
+
+// The window reads a narrowed route search's keys in parts of its candidates at once, each on a
+// connection of its own, merged by the number without regard to case, then linha: the engine's
+// ORDER BY of the one statement, numbers that differ in case alone, NULL and a blob included;
+// the paged result then holds the rows of the search held whole.
+TEST_F(RouteWords, KeysReadInPartsForTheWindowAreTheEnginesOrder) {
+    store.ExecuteScript(
+        "UPDATE cs SET voo = CASE linha % 3 WHEN 0 THEN 'glo1' WHEN 1 THEN 'GLO1' ELSE 'AZU3' END "
+        "WHERE linha > 18; UPDATE cs SET rota = 'UR48 ' || rota, rota_completa = 'UR48 ' || "
+        "rota_completa WHERE linha > 18 AND linha % 10 = 0; UPDATE cs SET voo = NULL WHERE "
+        "linha = 1; UPDATE cs SET voo = X'474C4F31' WHERE linha = 40; UPDATE cs SET voo = "
+        "'GLO10' WHERE linha = 2");
+    Rebuild(store);
+    const Projection projection(store, 3);
+    for (const char* text : {"UR48", "KHCLB", "R48%KHC"})
+        for (bool whole : {false, true}) {
+            const SearchInput in{SearchKind::Route, text, {}, {}, whole};
+            const SearchStatement s = SearchSql(store, in, projection);
+            ASSERT_EQ(s.narrowed, SearchStatement::Narrowed::RouteWords) << text;
+            std::string engine;
+            store.QueryInts(fmt::format("SELECT cs.linha FROM {} WHERE {} ORDER BY {}", s.from,
+                                        s.condition, s.order),
+                            s.params, [&](std::int64_t linha) {
+                                engine += std::to_string(linha) + " ";
+                                return true;
+                            });
+            for (unsigned parts : {2u, 3u, 7u}) {
+                SCOPED_TRACE(std::string(text) + (whole ? " whole, " : ", ") +
+                             std::to_string(parts) + " parts");
+                const auto keys = KeysInParts(store, s, 3, parts);
+                ASSERT_TRUE(keys.has_value());
+                std::string merged;
+                Store::RowKeys::Merged(*keys, [&](std::int64_t linha) {
+                    merged += std::to_string(linha) + " ";
+                    return true;
+                });
+                EXPECT_EQ(merged, engine);
+                ResultSet paged;
+                PagedRun run;
+                run.parts = parts;
+                PageSearch(store, in, 3, paged, run);
+                EXPECT_EQ(Cells(paged), Cells(RunSearch(store, in, 3)));
+            }
+        }
 }
 
 TEST_F(RouteWords, AHandEditLeavesThemStaleAndTheSearchScans) {

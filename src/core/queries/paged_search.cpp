@@ -26,6 +26,8 @@ constexpr std::size_t kBatchKeys = 64;
 // A table of this many flights or more has the keys of a local time order read in parts.
 constexpr std::int64_t kPartedTable = 100000;
 constexpr unsigned kMostParts = 8;
+// A route search of this many candidate flights or more has its keys read in parts.
+constexpr std::size_t kPartedCandidates = 20000;
 
 // The search's rows by linha, through the reader connection's one read transaction.
 class SearchSource : public RowSource {
@@ -134,15 +136,51 @@ bool HoldsSnapshotBesideWriters(const Store& reader) {
 std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const SearchStatement& s,
                                                        const TimeView& view, unsigned parts,
                                                        const CancelFlag* cancel) {
-    const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
-    if (parts == 0)
-        parts = last < kPartedTable
-                    ? 1
-                    : std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
-    if (s.ordered || s.sortKey.empty() || !s.parted || parts < 2) return std::nullopt;
-    const std::string sql =
-        fmt::format("SELECT {}, cs.linha FROM {} WHERE {} AND cs.linha > ?{} AND cs.linha <= ?{}",
-                    s.sortKey, s.from, s.condition, s.params.size() + 1, s.params.size() + 2);
+    if (s.ordered) return std::nullopt;
+    const unsigned most = std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
+    std::string sql;
+    std::function<Params(std::size_t)> partParams;
+    std::int64_t last = 0;
+    std::vector<std::int64_t> candidates;
+    if (!s.sortKey.empty() && s.parted) {
+        last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
+        if (parts == 0) parts = last < kPartedTable ? 1 : most;
+        sql = fmt::format(
+            "SELECT {}, cs.linha FROM {} WHERE {} AND cs.linha > ?{} AND cs.linha <= ?{}",
+            s.sortKey, s.from, s.condition, s.params.size() + 1, s.params.size() + 2);
+        partParams = [&](std::size_t p) {
+            Params params = s.params;
+            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
+            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
+            return params;
+        };
+    } else if (s.narrowed == SearchStatement::Narrowed::RouteWords &&
+               s.order == "cs.voo, cs.linha" &&
+               // voo's order without regard to case is then the byte order of its lower case.
+               store.QueryText("SELECT lower('\u00C3A')") == "\u00C3a") {
+        // The flights the route words name, shared out among the parts.
+        store.QueryInts("SELECT value FROM json_each(?)", {s.params.front()},
+                        [&](std::int64_t linha) {
+                            candidates.push_back(linha);
+                            return true;
+                        });
+        if (parts == 0) parts = candidates.size() < kPartedCandidates ? 1 : most;
+        sql = fmt::format(
+            "SELECT CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END, "
+            "cs.linha FROM {} WHERE {}",
+            s.from, s.condition);
+        partParams = [&](std::size_t p) {
+            const std::size_t from = candidates.size() * p / parts;
+            const std::size_t to = candidates.size() * (p + 1) / parts;
+            std::string list = "[";
+            for (std::size_t i = from; i < to; ++i)
+                list += fmt::format("{}{}", i == from ? "" : ",", candidates[i]);
+            Params params = s.params;
+            params.front() = list + "]";
+            return params;
+        };
+    }
+    if (!partParams || parts < 2) return std::nullopt;
     std::vector<Store::RowKeys> keys(parts);
     std::vector<char> done(parts, 0);
     const auto run = [&](std::size_t p) {
@@ -153,10 +191,7 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
             // Its own time functions: the statement calls them on this connection.
             const Projection mine(part, view);
             part.SetCancel(cancel);
-            Params params = s.params;
-            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
-            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
-            part.QueryKeys(sql, params, keys[p]);
+            part.QueryKeys(sql, partParams(p), keys[p]);
             keys[p].Sort();
             done[p] = 1;
         } catch (const std::exception&) {

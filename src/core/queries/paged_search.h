@@ -22,19 +22,20 @@ struct PagedRun {
     std::function<bool()> stop;
     // Once raised, the reading of the keys stops with Cancelled, also inside a long statement.
     const CancelFlag* cancel = nullptr;
-    // How many connections read the keys of a search sorted by its local time at once (0: eight,
-    // or the cores, on a table of 100,000 flights or more; one below; 1: one).
+    // How many connections read the keys of a search at once (see KeysInParts; 1: one).
     unsigned parts = 0;
 };
 
 // A result's statement, made on the reader with its projection.
 using StatementOf = std::function<SearchStatement(const Store& reader, const Projection&)>;
-// The keys of a statement ordered by its local time alone (SearchStatement::sortKey, and read
-// in parts: `parted`) that reads no index in its order, read in `parts` ranges of linha at once
-// (0: eight, or the cores, on a table of 100,000 flights or more), each on a connection of its
-// own in a read transaction of its own and sorted there; merged (Store::RowKeys::Merged) they
-// are the linhas of its rows in its order. Nothing where it is not read so, or a part failed.
-// The parts read the store as it is when each begins: the caller checks that nobody wrote.
+// The keys of a statement that reads no index in its order, in `parts` shares at once, each on a
+// connection of its own in a read transaction of its own and sorted there: one ordered by its
+// local time alone (SearchStatement::sortKey, and `parted`) in ranges of linha, a route search
+// the route words narrow (by number without regard to case) in shares of its candidates; 0 parts:
+// eight, or the cores, on a table of 100,000 flights or more, or 20,000 candidates. Merged
+// (Store::RowKeys::Merged) they are the linhas of its rows in its order. Nothing where it is not
+// read so, or a part failed. The parts read the store as it is when each begins: the caller
+// checks that nobody wrote.
 std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const SearchStatement& s,
                                                        const TimeView& view, unsigned parts,
                                                        const CancelFlag* cancel = nullptr);
