@@ -13,9 +13,12 @@
 //                                  of the carrier files in DIR/rpl, the timetable build of
 //                                  every aerodrome, the export): from the click to its end, and
 //                                  the longest time the event loop stood still meanwhile
-//   rpl_bench_window first DIR tipo TEXT | timetable ICAO
-//                                  the type search or the timetable: from the click to the
-//                                  grid's first paint with rows and to its paint with all rows
+//   rpl_bench_window first DIR tipo TEXT | timetable ICAO | od ORIGIN DEST | rota TEXT |
+//                                  plano [TIPO]
+//                                  the type search, the timetable, the origin-destination
+//                                  search, the route search or the planning page (nothing asked,
+//                                  or the type): from the click to the grid's first paint with
+//                                  rows and to its paint with all rows
 //
 // Results are "key=value" lines on stdout. Any Qt platform does; bench/run uses offscreen.
 #include <sys/resource.h>
@@ -30,11 +33,13 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -130,13 +135,17 @@ long PeakKib() {
 int main(int argc, char** argv) {
     const auto entry = Clock::now();
     const std::string mode = argc > 1 ? argv[1] : "";
-    const std::string work = argc == 5 ? argv[3] : "";
+    const std::string work = mode == "first" && argc >= 4 ? argv[3] : "";
+    const std::vector<std::string> texts(argv + std::min(argc, 4), argv + argc);
     const std::string task = mode == "task" && argc == 4 ? argv[3] : "";
-    if (!(argc == 3 && (mode == "startup" || mode == "grid")) &&
-        !(argc == 5 && mode == "first" && (work == "tipo" || work == "timetable")) &&
+    const bool firstWork =
+        ((work == "tipo" || work == "timetable" || work == "rota") && texts.size() == 1) ||
+        (work == "od" && texts.size() == 2) || (work == "plano" && texts.size() <= 1);
+    if (!(argc == 3 && (mode == "startup" || mode == "grid")) && !firstWork &&
         !(task == "import" || task == "build" || task == "export")) {
         std::fprintf(stderr,
-                     "usage: rpl_bench_window startup|grid DIR | first DIR tipo|timetable TEXT | "
+                     "usage: rpl_bench_window startup|grid DIR | first DIR tipo|timetable|rota "
+                     "TEXT | first DIR od ORIGIN DEST | first DIR plano [TIPO] | "
                      "task DIR import|build|export\n");
         return 2;
     }
@@ -258,10 +267,10 @@ int main(int argc, char** argv) {
         const double seconds = Since(clicked);
         watch.stop();
         longestStall = std::max(longestStall, tick.elapsed());
-        return "grid_seconds=" + std::to_string(seconds) + "\n" + "first_screen_seconds=" +
-               std::to_string(firstScreen < 0 ? seconds : firstScreen) + "\n" + "grid_rows=" +
-               std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n" + "longest_stall=" +
-               std::to_string(longestStall / 1000.0) + "\n";
+        return "grid_seconds=" + std::to_string(seconds) + "\n" +
+               "first_screen_seconds=" + std::to_string(firstScreen < 0 ? seconds : firstScreen) +
+               "\n" + "grid_rows=" + std::to_string(form1.SMDBGrid1->model()->rowCount()) + "\n" +
+               "longest_stall=" + std::to_string(longestStall / 1000.0) + "\n";
     };
     auto search = [&] {
         form1.PageControl1->setCurrentWidget(form1.TabSheet6);
@@ -275,10 +284,10 @@ int main(int argc, char** argv) {
                 // Once the rows are in, the grid paints them.
                 AfterTasks(tasks, [&] {
                     gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
-                        report(GridPainted() + "resident_before_kib=" +
-                               std::to_string(residentBefore) + "\n" + "resident_after_kib=" +
-                               std::to_string(ResidentKib()) + "\n" + "fill_peak_kib=" +
-                               std::to_string(PeakKib()) + "\n");
+                        report(GridPainted() +
+                               "resident_before_kib=" + std::to_string(residentBefore) + "\n" +
+                               "resident_after_kib=" + std::to_string(ResidentKib()) + "\n" +
+                               "fill_peak_kib=" + std::to_string(PeakKib()) + "\n");
                         QTimer::singleShot(0, scrollAndSort);
                     });
                     form1.SMDBGrid1->viewport()->update();
@@ -287,17 +296,30 @@ int main(int argc, char** argv) {
         });
     };
 
-    // The type search's or the timetable's page, its text, a click on "Consultar".
+    // The work's page, its texts, a click on its "Consultar".
     auto first = [&] {
-        const bool tipo = work == "tipo";
-        form1.PageControl1->setCurrentWidget(tipo ? static_cast<QWidget*>(form1.TabSheet5)
-                                                  : static_cast<QWidget*>(form1.TabSheet4));
-        form1.findChild<QLineEdit*>(tipo ? "Edit6" : "Edit4")->setText(argv[4]);
-        QTimer::singleShot(50, [&, tipo] {
+        struct Page {
+            QWidget* page;
+            std::vector<const char*> edits;
+            const char* button;
+        };
+        const Page page = work == "tipo"        ? Page{form1.TabSheet5, {"Edit6"}, "BitBtn3"}
+                          : work == "timetable" ? Page{form1.TabSheet4, {"Edit4"}, "BitBtn1"}
+                          : work == "od" ? Page{form1.TabSheet2, {"Edit2", "Edit3"}, "BitBtn5"}
+                          : work == "rota"
+                              ? Page{form1.TabSheet6, {"Edit7"}, "BitBtn11"}
+                              : Page{form1.TabSheetPlan, {"EditTipo"}, "ButtonPlanejar"};
+        form1.PageControl1->setCurrentWidget(page.page);
+        // The planning page as a pilot finds it: every criterion empty but the one given.
+        for (QLineEdit* edit : page.page->findChildren<QLineEdit*>()) edit->clear();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            page.page->findChild<QLineEdit*>(page.edits[i])
+                ->setText(QString::fromStdString(texts[i]));
+        QTimer::singleShot(50, [&, button = page.page->findChild<QPushButton*>(page.button)] {
             tick.start();
             watch.start();
             clicked = Clock::now();
-            form1.findChild<QPushButton*>(tipo ? "BitBtn3" : "BitBtn1")->click();
+            button->click();
             AfterTasks(tasks, [&] {
                 gridPainted = std::make_unique<FirstPaint>(form1.SMDBGrid1->viewport(), [&] {
                     report(GridPainted());
