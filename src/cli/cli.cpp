@@ -62,16 +62,19 @@ TimeView Context::View() const {
 }
 
 void Context::ReportView(const TimeView& view, const ResultSet& rows) const {
-    if (view.mode == TimeMode::Aerodromo) {
-        const auto unknown = AerodromesWithoutZone(rows);
-        if (!unknown.empty()) {
-            err << kNoZoneAerodromes << view.fuso << ":";
-            for (const auto& code : unknown) err << ' ' << code;
-            err << '\n';
-        }
+    const std::vector<std::string> unknown =
+        view.mode == TimeMode::Aerodromo ? AerodromesWithoutZone(rows) : std::vector<std::string>();
+    ReportView(view, unknown, view.date ? CountUnreadableDates(rows) : 0);
+}
+
+void Context::ReportView(const TimeView& view, std::span<const std::string> withoutZone,
+                         std::size_t unreadableDates) const {
+    if (view.mode == TimeMode::Aerodromo && !withoutZone.empty()) {
+        err << kNoZoneAerodromes << view.fuso << ":";
+        for (const auto& code : withoutZone) err << ' ' << code;
+        err << '\n';
     }
-    if (view.date)
-        if (const std::size_t n = CountUnreadableDates(rows)) err << kUnreadableDates << n << '\n';
+    if (view.date && unreadableDates != 0) err << kUnreadableDates << unreadableDates << '\n';
 }
 
 std::string Entry(std::string_view text, std::size_t maxChars, std::string_view name) {
@@ -149,15 +152,18 @@ void CheckOutput(std::ostream& out) {
                             std::strerror(fd && fd->error() ? fd->error() : EIO)));
 }
 
-int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout) {
+namespace {
+
+void BeginLayout(ResultWriter& writer, std::span<const GridColumn> layout) {
     std::vector<std::string> names;
-    std::vector<int> index;
-    for (const GridColumn& c : layout) {
-        names.emplace_back(c.field);
-        index.push_back(rows.columnIndex(c.field));
-    }
-    ResultWriter writer = ctx.Writer();
+    for (const GridColumn& c : layout) names.emplace_back(c.field);
     writer.Begin(std::move(names));
+}
+
+// The rows in the layout's columns (a column the rows lack: empty cells).
+void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const GridColumn> layout) {
+    std::vector<int> index;
+    for (const GridColumn& c : layout) index.push_back(rows.columnIndex(c.field));
     std::vector<std::string_view> cells(layout.size());
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
         for (std::size_t i = 0; i < layout.size(); ++i)
@@ -165,8 +171,38 @@ int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridC
                                      : std::string_view();
         writer.Row(cells);
     }
+}
+
+}  // namespace
+
+int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout) {
+    ResultWriter writer = ctx.Writer();
+    BeginLayout(writer, layout);
+    WriteRows(writer, rows, layout);
     writer.End();
     return rows.empty() ? kNothingFound : kDone;
+}
+
+ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> layout,
+                             const TimeView& view)
+    : ctx_(ctx), layout_(layout), view_(view), writer_(ctx.out, ctx.format) {}
+
+void ChunkedResult::Add(const ResultSet& chunk) {
+    if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
+    WriteRows(writer_, chunk, layout_);
+    rows_ += chunk.rowCount();
+    if (view_.mode == TimeMode::Aerodromo)
+        for (std::string& code : AerodromesWithoutZone(chunk)) withoutZone_.insert(std::move(code));
+    if (view_.date) unreadableDates_ += CountUnreadableDates(chunk);
+}
+
+int ChunkedResult::End() {
+    if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
+    writer_.End();
+    const std::vector<std::string> withoutZone(withoutZone_.begin(), withoutZone_.end());
+    ctx_.ReportView(view_, withoutZone, unreadableDates_);
+    ctx_.ReportFound(rows_);
+    return rows_ == 0 ? kNothingFound : kDone;
 }
 
 std::unique_ptr<CLI::App> MakeApp(Context& ctx) {

@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/result_writer.h"
 #include "core/queries/searches.h"
@@ -62,6 +64,10 @@ struct Context {
     // After a query: the aerodromes shown in Fuso for want of a zone, and with --data the
     // flights kept whose validity dates cannot be read, once each on stderr.
     void ReportView(const TimeView& view, const ResultSet& rows) const;
+    // The same notes gathered beforehand: the aerodromes without a zone (sorted, once each) and
+    // the count of unreadable validity dates.
+    void ReportView(const TimeView& view, std::span<const std::string> withoutZone,
+                    std::size_t unreadableDates) const;
     // A line on stderr that only tells how things went (a count, progress): --quiet drops it.
     void Note(std::string_view text) const;
     // After a query: "Número de vôos encontrados: N" (a note), or "Não foram encontrados
@@ -83,6 +89,28 @@ void SetAction(CLI::App* command, Context& ctx, Action action);
 // Writes a result in the format asked for (--resultado): a header with the layout's field
 // names, then one line per row. Yields kNothingFound when there is no row.
 int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout);
+
+// A result written as WriteResult writes it, a chunk at a time as the query hands the chunks
+// over (SearchInChunks), so that the rows are never held all at once. The header goes with the
+// first chunk: a query that fails before writes no table.
+class ChunkedResult {
+  public:
+    ChunkedResult(const Context& ctx, std::span<const GridColumn> layout, const TimeView& view);
+    void Add(const ResultSet& chunk);
+    // Ends the table, then reports the view's notes and the count (ReportView, ReportFound);
+    // yields the exit status.
+    int End();
+
+  private:
+    const Context& ctx_;
+    std::span<const GridColumn> layout_;
+    TimeView view_;
+    ResultWriter writer_;
+    bool begun_ = false;
+    std::size_t rows_ = 0;
+    std::set<std::string, std::less<>> withoutZone_;
+    std::size_t unreadableDates_ = 0;
+};
 using ::rpl::EscapeTsv;
 
 // Standard output as the tool writes it: buffered, straight to a file descriptor, keeping the

@@ -12,11 +12,9 @@ int Search(Context& ctx, SearchInput input) {
     if (auto refusal = CheckSearch(input)) throw Refused(refusal->message);
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
-    const ResultSet rows = RunSearch(store, input, view);
-    const int status = WriteResult(ctx, rows, FlightLayout(input.whole));
-    ctx.ReportView(view, rows);
-    ctx.ReportFound(rows.rowCount());
-    return status;
+    ChunkedResult result(ctx, FlightLayout(input.whole), view);
+    SearchInChunks(store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); });
+    return result.End();
 }
 
 }  // namespace

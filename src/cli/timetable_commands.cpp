@@ -41,20 +41,20 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     Store store = ctx.OpenStore();
     if (auto refusal = CheckTimetableAerodrome(store, input.code)) throw Refused(refusal->message);
     FillHora(store, input.code);
-    const ResultSet rows = RunTimetable(store, input, view);
-    int status = rows.empty() ? kNothingFound : kDone;
     if (o.pdf.empty()) {
-        status = WriteResult(ctx, rows, TimetableLayout(o.whole));
-    } else {
-#ifdef RPL_CLI_PDF
-        WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input), ReportTimeNote(view));
-#else
-        throw Error(kNoReportModule);
-#endif
+        ChunkedResult result(ctx, TimetableLayout(o.whole), view);
+        TimetableInChunks(store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); });
+        return result.End();
     }
+#ifdef RPL_CLI_PDF
+    const ResultSet rows = RunTimetable(store, input, view);
+    WriteReportPdf(ctx.moduleDir, rows, o.pdf, TimetableTitle(input), ReportTimeNote(view));
     ctx.ReportView(view, rows);
     ctx.ReportFound(rows.rowCount());
-    return status;
+    return rows.empty() ? kNothingFound : kDone;
+#else
+    throw Error(kNoReportModule);
+#endif
 }
 
 struct DrawOptions {

@@ -14,6 +14,8 @@
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
+#include "core/queries/flight_store.h"
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/plan_search.h"
 #include "core/queries/projection.h"
@@ -335,6 +337,128 @@ TEST_F(LocalOrder, APagedResultReadInPartsHoldsItsSnapshotsRowsAlsoWhenAWriteCam
             EXPECT_NE(Dump(RunSearch(store, b73, 3)), before) << "the write changed nothing";
         }
     }
+}
+
+// The chunks of a result fetched in its order, one after the other.
+struct Chunked {
+    bool handed = false;
+    std::size_t chunks = 0;
+    std::string rows;
+};
+
+Chunked FetchedInChunks(const Store& store, const SearchStatement& s, const TimeView& view,
+                        ChunkedFetch how) {
+    Chunked out;
+    out.handed = FetchInChunks(
+        store, s, view,
+        [&](const ResultSet& chunk) {
+            ++out.chunks;
+            const std::string dump = Dump(chunk);
+            // The column names once, then every chunk's rows.
+            out.rows += out.chunks == 1 ? dump : dump.substr(dump.find('\n') + 1);
+        },
+        how);
+    return out;
+}
+
+// Large results are handed over a chunk at a time, their rows fetched by linha on several
+// connections: the rows and their order are the engine's ORDER BY of the one statement, across
+// ties of a minute, times past local midnight, keys that are NULL or no time, every chunk size
+// and number of connections; a result without rows is one empty chunk with the columns.
+TEST_F(LocalOrder, ChunksFetchedByLinhaComeInTheEnginesOrder) {
+    DropTimeOrderIndexes(store);
+    const sys_days wednesday = sys_days(year(2026) / March / 4);
+    const std::vector<TimeView> views = {TimeView(3),
+                                         TimeView(-3),
+                                         TimeView(14),
+                                         TimeView(3, TimeMode::Aerodromo, std::nullopt),
+                                         TimeView(3, TimeMode::Fuso, wednesday),
+                                         TimeView(-3, TimeMode::Aerodromo, wednesday)};
+    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
+                                               {SearchKind::Type, "/", {}, {}, true},
+                                               {SearchKind::Type, "ZZZ", {}}};
+    const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
+                                                    {"SBCT", "GLO", "B73", TimetableDay::All},
+                                                    {"SBCT", {}, {}, TimetableDay::Dom, true}};
+    const std::vector<ChunkedFetch> hows = {{1, 1}, {2, 3}, {3, 64}, {3, 100000}};
+    for (const TimeView& v : views) {
+        const Projection projection(store, v);
+        std::vector<std::pair<std::string, SearchStatement>> statements;
+        for (const SearchInput& in : searches)
+            statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
+        for (const TimetableInput& in : timetables)
+            statements.emplace_back("timetable " + in.airline + in.type,
+                                    TimetableSql(store, in, projection));
+        for (const auto& [name, s] : statements) {
+            const std::string engine = Dump(store.Query(s.Sql(), s.params));
+            const std::size_t rows =
+                static_cast<std::size_t>(std::count(engine.begin(), engine.end(), '\n') - 1);
+            for (const ChunkedFetch& how : hows) {
+                SCOPED_TRACE(fmt::format("fuso {} {}{}, {}, {} parts, chunks of {}", v.fuso,
+                                         TimeModeText(v.mode), v.date ? " with a date" : "", name,
+                                         how.parts, how.chunkRows));
+                const Chunked fetched = FetchedInChunks(store, s, v, how);
+                ASSERT_TRUE(fetched.handed);
+                EXPECT_EQ(fetched.rows, engine);
+                EXPECT_EQ(fetched.chunks,
+                          std::max<std::size_t>(1, (rows + how.chunkRows - 1) / how.chunkRows));
+            }
+        }
+    }
+}
+
+// A commit by another connection while the order is read: nothing is handed and the caller
+// runs the one statement, which reads the store as it is after the commit. A store read inside
+// a transaction of its own connection is not fetched on others either.
+const std::filesystem::path* gWriteMeanwhile = nullptr;
+
+void CommitOnFirstKey(sqlite3_context* context, int, sqlite3_value** values) {
+    if (const auto* path = std::exchange(gWriteMeanwhile, nullptr)) {
+        Store writer = OpenFlightStore(*path);
+        writer.Execute("UPDATE cs SET tipo = 'A320/M' WHERE voo = 'AZU0011'");
+    }
+    sqlite3_result_value(context, values[0]);
+}
+
+void RegisterCommitOnFirstKey(sqlite3* db) {
+    sqlite3_create_function(db, "commit_on_first_key", 1, SQLITE_UTF8, nullptr, CommitOnFirstKey,
+                            nullptr, nullptr);
+}
+
+TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
+    DropTimeOrderIndexes(store);
+    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
+    inits.push_back(RegisterCommitOnFirstKey);
+    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const TimeView view(3);
+    const Projection projection(watched, view);
+    const SearchInput b73{SearchKind::Type, "B73", {}};
+    SearchStatement s = SearchSql(watched, b73, projection);
+    const std::string before = Dump(watched.Query(s.Sql(), s.params));
+    s.sortKey = "commit_on_first_key(" + s.sortKey + ")";
+    const std::filesystem::path path = dir / "cs.sss";
+    gWriteMeanwhile = &path;
+    const Chunked fetched = FetchedInChunks(watched, s, view, {2, 4});
+    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
+    EXPECT_FALSE(fetched.handed);
+    EXPECT_EQ(fetched.chunks, 0u);
+
+    // Without a commit meanwhile the same statement is fetched, without the flight now an A320.
+    const std::string after = Dump(watched.Query(s.Sql(), s.params));
+    EXPECT_NE(after, before);
+    const Chunked again = FetchedInChunks(watched, s, view, {2, 4});
+    EXPECT_TRUE(again.handed);
+    EXPECT_EQ(again.rows, after);
+
+    // The search in chunks falls back to the one statement after such a commit.
+    gWriteMeanwhile = &path;
+    std::string searched;
+    SearchInChunks(watched, b73, view, [&](const ResultSet& chunk) { searched += Dump(chunk); });
+    EXPECT_EQ(searched, Dump(RunSearch(store, b73, view)));
+
+    store.ExecuteScript("BEGIN; SELECT count(*) FROM cs;");
+    EXPECT_FALSE(FetchedInChunks(store, s, view, {2, 4}).handed) << "inside a transaction";
+    store.ExecuteScript("COMMIT");
 }
 
 TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {

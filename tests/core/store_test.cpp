@@ -211,7 +211,7 @@ TEST(Store, RowsSortedByTheirKeysComeInTheEnginesOrder) {
         "(9007199254740992.0), ('10:30'), ('10:3'), ('10:30'), (''), ('abcdefgh'), "
         "('abcdefghi'), ('abcdefgha'), ('abcdefgh' || 'ab'), (CAST(x'61620063' AS TEXT)), "
         "(CAST(x'6162' AS TEXT)), ('ab'), ('ä'), ('Z'), (x'00'), (x'4142'), (x''), (NULL), "
-        "(2), ('abcdefghi')");
+        "(2), ('abcdefghi'), (2.0), (-0.0), (0)");
     const ResultSet engine = store.Query("SELECT linha FROM k ORDER BY v, linha");
     const auto linhas = [](const ResultSet& rs) {
         std::string out;
@@ -233,6 +233,14 @@ TEST(Store, RowsSortedByTheirKeysComeInTheEnginesOrder) {
         rows.setSortText("linha DESC");
         rows.setSortText("");
         EXPECT_EQ(linhas(rows), linhas(engine));
+        // The order alone, each value held once: the same linhas.
+        Store::LinhaOrder order, moreOrder;
+        store.QueryLinhaOrder("SELECT v, linha FROM k WHERE linha > ?", {split}, order);
+        store.QueryLinhaOrder("SELECT v, linha FROM k WHERE linha <= ?", {split}, moreOrder);
+        order.Append(std::move(moreOrder));
+        std::string ordered;
+        for (const std::int64_t linha : order.Linhas()) ordered += std::to_string(linha) + " ";
+        EXPECT_EQ(ordered, linhas(engine));
     }
 }
 

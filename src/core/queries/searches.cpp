@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
@@ -550,19 +551,37 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
                            batch);
 }
 
-void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
-                  ResultSet& into, const std::function<void()>& batch) {
+namespace {
+
+// The search's rows into `into`, or handed to `chunks` (when given) as they are read: true then.
+bool Search(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
+            const std::function<void()>& batch, const RowChunks* chunks) {
     // Read before the statement is made, which reads the route words or the pair's indexes:
     // see NarrowedInParts.
     const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
+    if (chunks && s.parted && FetchInChunks(store, s, view, *chunks)) return true;
     if (s.candidates >= kPartedRows &&
         NarrowedInParts(store, s, version, view, PartCount(0), into, batch))
-        return;
+        return false;
     std::optional<Store::Unmapped> unmapped;
     if (ReadsFewRows(store, s)) unmapped.emplace(store);
     QueryStatement(store, s, view, into, batch);
+    return false;
+}
+
+}  // namespace
+
+void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
+                  ResultSet& into, const std::function<void()>& batch) {
+    Search(store, input, view, into, batch, nullptr);
+}
+
+void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
+                    const RowChunks& chunks) {
+    ResultSet rows;
+    if (!Search(store, input, view, rows, {}, &chunks)) chunks(rows);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

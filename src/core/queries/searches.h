@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
@@ -54,6 +55,10 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 // The same rows into `into` as the engine yields them, `batch` called between (Store::QueryInto).
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch);
+// The same rows handed to `chunks` a chunk at a time in their order: a search of a large share
+// of the flights as they are read (FetchInChunks), any other whole in one chunk.
+void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
+                    const RowChunks& chunks);
 
 // A result column and the expression that gives it.
 struct SqlColumn {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
 #include "core/store/derived.h"
 #include "core/store/like_pattern.h"
@@ -209,6 +210,16 @@ void StreamTimetable(const Store& store, const TimetableInput& input, const Time
                      ResultSet& into, const std::function<void()>& batch) {
     const Projection projection(store, view);
     QueryStatement(store, TimetableSql(store, input, projection), view, into, batch);
+}
+
+void TimetableInChunks(const Store& store, const TimetableInput& input, const TimeView& view,
+                       const RowChunks& chunks) {
+    const Projection projection(store, view);
+    const SearchStatement s = TimetableSql(store, input, projection);
+    if (s.parted && FetchInChunks(store, s, view, chunks)) return;
+    ResultSet rows;
+    QueryStatement(store, s, view, rows, {});
+    chunks(rows);
 }
 
 std::span<const GridColumn> TimetableLayout(bool whole) {

@@ -59,6 +59,10 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
 // The same rows into `into` as they come, `batch` called between (Store::QueryInto).
 void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
                      ResultSet& into, const std::function<void()>& batch);
+// The same rows handed to `chunks` a chunk at a time in their order: a busy aerodrome's as they
+// are read (FetchInChunks), any other whole in one chunk.
+void TimetableInChunks(const Store& store, const TimetableInput& input, const TimeView& view,
+                       const RowChunks& chunks);
 
 // The fourteen grid columns of the timetable; with `whole`, the two whole texts after them.
 std::span<const GridColumn> TimetableLayout(bool whole = false);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <system_error>
@@ -492,25 +493,13 @@ void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
 }
 
 void Store::RowKeys::Add(const detail::Stmt& st, int at) {
-    Item item{};
-    item.row = static_cast<std::uint32_t>(items_.size());
     // The type before the text: reading a number as text converts it.
     const int type = st.Type(at);
-    item.rank = type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
-    item.isInteger = type == SQLITE_INTEGER;
-    if (type == SQLITE_INTEGER) item.integer = st.Int(at);
-    if (type == SQLITE_FLOAT) item.real = st.Double(at);
-    if (item.rank >= 2) {
-        const std::string_view text = st.Text(at);
-        for (std::size_t i = 0; i < 8; ++i)
-            item.prefix =
-                item.prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        item.integer = static_cast<std::int64_t>(text.size());
-        if (text.size() > 8) {
-            item.rest = static_cast<std::uint32_t>(longer_.size());
-            longer_.append(text);
-        }
-    }
+    const bool bytes = type == SQLITE_TEXT || type == SQLITE_BLOB;
+    Item item = ItemOf(type, type == SQLITE_INTEGER ? st.Int(at) : 0,
+                       type == SQLITE_FLOAT ? st.Double(at) : 0.0,
+                       bytes ? st.Text(at) : std::string_view(), longer_);
+    item.row = static_cast<std::uint32_t>(items_.size());
     item.linha = st.Int(at + 1);
     items_.push_back(item);
 }
@@ -539,6 +528,127 @@ void Store::QueryKeys(std::string_view sql, const Params& params, RowKeys& keys)
     if (st.Columns() != 2) throw Error("consulta ordenada sem as colunas da ordem");
     keys = RowKeys();
     while (st.Step()) keys.Add(st, 0);
+}
+
+Store::RowKeys::Item Store::RowKeys::ItemOf(int type, std::int64_t integer, double real,
+                                            std::string_view text, std::string& longer) {
+    Item item{};
+    item.rank = type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
+    item.isInteger = type == SQLITE_INTEGER;
+    if (type == SQLITE_INTEGER) item.integer = integer;
+    if (type == SQLITE_FLOAT) item.real = real;
+    if (item.rank >= 2) {
+        for (std::size_t i = 0; i < 8; ++i)
+            item.prefix =
+                item.prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        item.integer = static_cast<std::int64_t>(text.size());
+        if (text.size() > 8) {
+            item.rest = static_cast<std::uint32_t>(longer.size());
+            longer.append(text);
+        }
+    }
+    return item;
+}
+
+void Store::QueryLinhaOrder(std::string_view sql, const Params& params, LinhaOrder& into) const {
+    detail::Stmt st(db_.get(), sql, hooks_.get());
+    st.BindAll(params);
+    if (st.Columns() != 2) throw Error("consulta de ordem sem o valor e a linha");
+    std::string encoded;
+    while (st.Step()) {
+        const int type = st.Type(0);
+        encoded.clear();
+        const auto put = [&](auto number, char letter) {
+            encoded.push_back(letter);
+            encoded.append(reinterpret_cast<const char*>(&number), sizeof number);
+        };
+        if (type == SQLITE_INTEGER) {
+            put(st.Int(0), 'i');
+        } else if (type == SQLITE_FLOAT) {
+            // A whole real equals the integer of its value in the engine's order: one value.
+            const double r = st.Double(0);
+            if (r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r))
+                put(static_cast<std::int64_t>(r), 'i');
+            else
+                put(r, 'r');
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            encoded.push_back(type == SQLITE_TEXT ? 't' : 'b');
+            encoded.append(type == SQLITE_TEXT ? st.Text(0) : st.Blob(0));
+        } else {
+            encoded.push_back('n');
+        }
+        into.valueOf_.push_back(into.IdOf(encoded));
+        into.linhas_.push_back(st.Int(1));
+    }
+}
+
+std::uint32_t Store::LinhaOrder::IdOf(std::string_view encoded) {
+    // Most rows share a value with the row before (a time of day: 1,440 values).
+    if (!valueOf_.empty() && values_[valueOf_.back()] == encoded) return valueOf_.back();
+    const auto [at, added] =
+        ids_.try_emplace(std::string(encoded), static_cast<std::uint32_t>(values_.size()));
+    if (added) values_.emplace_back(encoded);
+    return at->second;
+}
+
+void Store::LinhaOrder::Append(LinhaOrder&& other) {
+    std::vector<std::uint32_t> mine(other.values_.size());
+    for (std::size_t v = 0; v < other.values_.size(); ++v) {
+        const auto [at, added] =
+            ids_.try_emplace(other.values_[v], static_cast<std::uint32_t>(values_.size()));
+        if (added) values_.push_back(other.values_[v]);
+        mine[v] = at->second;
+    }
+    for (const std::uint32_t v : other.valueOf_) valueOf_.push_back(mine[v]);
+    linhas_.insert(linhas_.end(), other.linhas_.begin(), other.linhas_.end());
+    other = LinhaOrder();
+}
+
+std::vector<std::int64_t> Store::LinhaOrder::Linhas() {
+    // The distinct values in the engine's order, by the rows' keys' own comparison.
+    RowKeys keys;
+    for (std::size_t v = 0; v < values_.size(); ++v) {
+        const std::string_view e = values_[v];
+        const std::string_view bytes = e.substr(1);
+        std::int64_t integer = 0;
+        double real = 0;
+        int type = SQLITE_NULL;
+        if (e[0] == 'i') {
+            type = SQLITE_INTEGER;
+            std::memcpy(&integer, bytes.data(), sizeof integer);
+        } else if (e[0] == 'r') {
+            type = SQLITE_FLOAT;
+            std::memcpy(&real, bytes.data(), sizeof real);
+        } else if (e[0] == 't' || e[0] == 'b') {
+            type = e[0] == 't' ? SQLITE_TEXT : SQLITE_BLOB;
+        }
+        RowKeys::Item item = RowKeys::ItemOf(type, integer, real, bytes, keys.longer_);
+        item.row = static_cast<std::uint32_t>(v);
+        keys.items_.push_back(item);
+    }
+    std::vector<std::uint32_t> rank(values_.size());
+    {
+        const std::vector<std::uint32_t> byValue = keys.Order();
+        for (std::size_t r = 0; r < byValue.size(); ++r)
+            rank[byValue[r]] = static_cast<std::uint32_t>(r);
+    }
+    // A counting sort by the value's place: each value's rows stay in the order they came.
+    std::vector<std::size_t> start(values_.size() + 1, 0);
+    for (const std::uint32_t v : valueOf_) ++start[rank[v] + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::int64_t> out(linhas_.size());
+    {
+        std::vector<std::size_t> at(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < linhas_.size(); ++i) out[at[rank[valueOf_[i]]]++] = linhas_[i];
+    }
+    *this = LinhaOrder();
+    // Parts read in linha order come so already; an index's order of another column does not.
+    for (std::size_t r = 0; r + 1 < start.size(); ++r) {
+        const auto first = out.begin() + static_cast<std::ptrdiff_t>(start[r]);
+        const auto last = out.begin() + static_cast<std::ptrdiff_t>(start[r + 1]);
+        if (!std::is_sorted(first, last)) std::sort(first, last);
+    }
+    return out;
 }
 
 namespace {

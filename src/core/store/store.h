@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -142,9 +143,33 @@ class Store {
         // A key of the statement's column `at`, and linha from the next.
         void Add(const detail::Stmt& st, int at);
 
+        // A value's key (its text or blob: `text`, a longer one kept in `longer`).
+        static Item ItemOf(int type, std::int64_t integer, double real, std::string_view text,
+                           std::string& longer);
         std::vector<Item> items_;
         std::string longer_;
     };
+    // The order of rows by a value, then linha, held as little as it can be: each distinct value
+    // once, and per row its linha and the value's number (about 12 bytes a row).
+    class LinhaOrder {
+      public:
+        std::size_t size() const { return linhas_.size(); }
+        // Adds the rows of another statement's run.
+        void Append(LinhaOrder&& other);
+        // The linhas of the rows held ordered as the engine's ORDER BY orders their values
+        // (BINARY collation), then by linha; the rows held go.
+        std::vector<std::int64_t> Linhas();
+
+      private:
+        friend class Store;
+        std::uint32_t IdOf(std::string_view encoded);
+        std::vector<std::string> values_;  // by number: the type's letter, then the bytes
+        std::unordered_map<std::string, std::uint32_t> ids_;
+        std::vector<std::uint32_t> valueOf_;
+        std::vector<std::int64_t> linhas_;
+    };
+    // Runs a statement whose two columns are a value and linha (an integer), into `into`.
+    void QueryLinhaOrder(std::string_view sql, const Params& params, LinhaOrder& into) const;
     // Runs a statement without ORDER BY whose last two columns are its order, an expression then
     // linha (an integer): its rows without those two go into `rows` (made anew with the columns),
     // their keys into `keys`. Sorted by the keys (ResultSet::permuteRows), they are the rows of
