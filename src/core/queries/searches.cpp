@@ -219,7 +219,7 @@ bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
     std::vector<char> done(parts, 0);
     const auto run = [&](std::size_t p) {
         try {
-            Store reader = store.OpenAgain();
+            Store reader = store.OpenForOneThread();
             // Page by page: through the map each part's pages would stay resident beside the
             // rows held (1M flights, tipo B73: 158-171 MB against 272-318 MB, 0.52-0.62 s against
             // 0.60-0.77 s; the busiest timetable 123 MB against 339 MB).
@@ -405,6 +405,10 @@ bool KeyedInParts(const Store& store, const TimeView& view, std::int64_t version
         return false;
     into = std::move(rows.front());
     keys = std::move(partKeys.front());
+    std::size_t total = 0;
+    for (const ResultSet& r : rows) total += r.rowCount();
+    // Room for all at once: grown part after part, the row index is copied again and again.
+    into.reserve(total, 0);
     for (std::size_t p = 1; p < parts; ++p) {
         into.appendRows(std::move(rows[p]));
         keys.Append(std::move(partKeys[p]));
@@ -489,8 +493,10 @@ std::int64_t ToInt(std::string_view text) {
     return v;
 }
 
-// A search narrowed to this many candidate flights or more fetches them in parts at once.
-constexpr std::size_t kPartedRows = 20000;
+// A search narrowed to this many candidate flights or more fetches them in parts at once: the
+// rows lie scattered, a page read for each (1M flights, the busiest pair's 7,754 rows: the
+// whole process 0.06 s on one connection, 0.04 s in eight parts).
+constexpr std::size_t kPartedRows = 2048;
 
 // The flight number as the search's NOCASE order compares it, in byte order: ASCII letters
 // folded as the engine's lower() folds them (no other), every other value as it is.

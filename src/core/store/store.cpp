@@ -268,6 +268,11 @@ bool FolderRefusesSharedMemory(const std::filesystem::path& path) {
 }  // namespace
 
 Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionInit> inits) {
+    return OpenWith(path, inits, 0);
+}
+
+Store Store::OpenWith(const std::filesystem::path& path, std::span<const ConnectionInit> inits,
+                      int flags) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw Error(fmt::format("Arquivo de dados não encontrado: {}", path.string()));
@@ -284,7 +289,7 @@ Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionI
         tables = check.Step() ? check.Int(0) : 0;
     };
     try {
-        connect(path.string(), SQLITE_OPEN_READWRITE);
+        connect(path.string(), SQLITE_OPEN_READWRITE | flags);
     } catch (const Error& e) {
         const int readable = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         const int readError = errno;
@@ -296,7 +301,7 @@ Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionI
             throw Error(fmt::format("Arquivo de dados inválido ({}): {}", path.string(), e.what()));
         // Searches still work: the store is read as it stands, and every write is refused.
         try {
-            connect(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            connect(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | flags);
         } catch (const Error& again) {
             throw Error(fmt::format(
                 "Arquivo de dados inválido ({}): {} (a pasta do arquivo não permite gravar)",
@@ -316,6 +321,8 @@ Store Store::Open(const std::filesystem::path& path, std::span<const ConnectionI
 }
 
 Store Store::OpenAgain() const { return Open(path_, inits_); }
+
+Store Store::OpenForOneThread() const { return OpenWith(path_, inits_, SQLITE_OPEN_NOMUTEX); }
 
 Store Store::InMemory() {
     return Store(":memory:", Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));

@@ -56,6 +56,9 @@ class Store {
     static Store Open(const std::filesystem::path& path, std::span<const ConnectionInit> inits);
     // Another connection to this store's file, opened as this one was (the same inits).
     Store OpenAgain() const;
+    // The same, for use by one thread only: the engine then takes no lock of the connection at
+    // each call (a row of sixteen columns costs 32 lock pairs).
+    Store OpenForOneThread() const;
     // Creates a new store from the schema; refuses a path that already exists.
     static void Create(const std::filesystem::path& path);
     // An empty database in memory, gone with the object: a scratch space for statements.
@@ -233,6 +236,9 @@ class Store {
 
   private:
     Store(std::filesystem::path path, Connection db);
+    // Open with more of the engine's open flags.
+    static Store OpenWith(const std::filesystem::path& path, std::span<const ConnectionInit> inits,
+                          int flags);
     std::filesystem::path path_;
     Connection db_;
     std::vector<ConnectionInit> inits_;
