@@ -14,6 +14,8 @@
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
+#include "core/error.h"
+#include "core/progress.h"
 #include "core/queries/flight_store.h"
 #include "core/queries/ordered_fetch.h"
 #include "core/queries/paged_search.h"
@@ -459,6 +461,18 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
     store.ExecuteScript("BEGIN; SELECT count(*) FROM cs;");
     EXPECT_FALSE(FetchedInChunks(store, s, view, {2, 4}).handed) << "inside a transaction";
     store.ExecuteScript("COMMIT");
+}
+
+// "Cancelar" reaches the parts' own connections: raised, no part gives its keys (the paged result
+// then reads them on its own connection, which stops with Cancelled).
+TEST_F(LocalOrder, ACancelStopsTheKeysReadInParts) {
+    DropTimeOrderIndexes(store);
+    const Projection projection(store, 3);
+    const SearchStatement s = SearchSql(store, {SearchKind::Type, "B73", {}}, projection);
+    CancelFlag cancel;
+    EXPECT_TRUE(KeysInParts(store, s, 3, 3, &cancel).has_value());
+    cancel.Cancel();
+    EXPECT_FALSE(KeysInParts(store, s, 3, 3, &cancel).has_value());
 }
 
 TEST_F(LocalOrder, TheOrderedStatementsNeedNoSortOfTheirRows) {
