@@ -158,13 +158,14 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
                s.order == "cs.voo, cs.linha" &&
                // voo's order without regard to case is then the byte order of its lower case.
                store.QueryText("SELECT lower('\u00C3A')") == "\u00C3a") {
+        if (parts == 0) parts = s.candidates < kPartedCandidates ? 1 : most;
         // The flights the route words name, shared out among the parts.
-        store.QueryInts("SELECT value FROM json_each(?)", {s.params.front()},
-                        [&](std::int64_t linha) {
-                            candidates.push_back(linha);
-                            return true;
-                        });
-        if (parts == 0) parts = candidates.size() < kPartedCandidates ? 1 : most;
+        if (parts >= 2)
+            store.QueryInts("SELECT value FROM json_each(?)", {s.params.front()},
+                            [&](std::int64_t linha) {
+                                candidates.push_back(linha);
+                                return true;
+                            });
         sql = fmt::format(
             "SELECT CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END, "
             "cs.linha FROM {} WHERE {}",
