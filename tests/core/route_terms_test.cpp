@@ -10,6 +10,7 @@
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
 #include "core/acquisition/single_load.h"
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
@@ -288,6 +289,45 @@ TEST_F(RouteWords, KeysReadInPartsForTheWindowAreTheEnginesOrder) {
                 EXPECT_EQ(Cells(paged), Cells(RunSearch(store, in, 3)));
             }
         }
+}
+
+// Written as it is read, a search the words narrow to more than two chunks' worth of flights
+// reads its order, then its rows a chunk at a time: the same rows in the same order.
+TEST_F(RouteWords, InChunksTheRowsOfTheOneStatement) {
+    store.ExecuteScript(
+        "UPDATE cs SET voo = CASE linha % 3 WHEN 0 THEN 'glo1' WHEN 1 THEN 'GLO1' ELSE 'AZU3' END "
+        "WHERE linha > 18; UPDATE cs SET rota = 'UR48 ' || rota, rota_completa = 'UR48 ' || "
+        "rota_completa WHERE linha > 18 AND linha % 10 = 0; UPDATE cs SET voo = NULL WHERE "
+        "linha = 2");
+    Rebuild(store);
+    for (const char* text : {"UR48", "ur48", "WPFFJ", "KHCLB UR48 DCT"})
+        for (bool whole : {false, true})
+            for (const ChunkedFetch how : {ChunkedFetch{2, 1}, ChunkedFetch{3, 2}}) {
+                SCOPED_TRACE(std::string(text) + (whole ? " whole, " : ", ") +
+                             std::to_string(how.parts) + " parts, chunks of " +
+                             std::to_string(how.chunkRows));
+                const SearchInput in{SearchKind::Route, text, {}, {}, whole};
+                std::string cells;
+                std::size_t chunks = 0, rows = 0;
+                SearchInChunks(
+                    store, in, 3,
+                    [&](const ResultSet& chunk) {
+                        cells += Cells(chunk);
+                        rows += chunk.rowCount();
+                        ++chunks;
+                    },
+                    how);
+                EXPECT_EQ(cells, Cells(RunSearch(store, in, 3)));
+                // Chunk after chunk where there are more than two chunks' worth of flights.
+                const std::string named = RouteCandidates(store, text).value_or("[]");
+                const auto flights = static_cast<std::size_t>(
+                    std::count(named.begin(), named.end(), ',') + (named == "[]" ? 0 : 1));
+                const std::size_t expected =
+                    flights > 2 * how.chunkRows
+                        ? std::max<std::size_t>(1, (rows + how.chunkRows - 1) / how.chunkRows)
+                        : 1;
+                EXPECT_EQ(chunks, expected);
+            }
 }
 
 TEST_F(RouteWords, AHandEditLeavesThemStaleAndTheSearchScans) {

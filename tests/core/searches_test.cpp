@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/queries/ordered_fetch.h"
 #include "core/queries/searches.h"
 #include "support/test_store.h"
 
@@ -198,6 +199,24 @@ TEST_F(Searches, APairFindsTheRowsOfThePlainScan) {
                 // Only where the pair has fewer flights than parts, or no list.
                 EXPECT_TRUE(!named || scan.rowCount() < parts);
             }
+            // Written as it is read, chunk after chunk.
+            std::string chunked;
+            SearchInChunks(
+                store, in, 0,
+                [&](const ResultSet& chunk) { chunked += Listing(chunk) + Linhas(chunk) + "|"; },
+                {parts, 1});
+            const bool chunks = named && scan.rowCount() > 2;
+            std::string whole;
+            for (std::size_t r = 0; r < found.rowCount(); ++r) {
+                ResultSet one(found.columns());
+                std::vector<std::string_view> cells;
+                for (std::size_t c = 0; c < found.columnCount(); ++c)
+                    cells.push_back(found.value(r, c));
+                one.appendRow(cells);
+                whole += Listing(one) + Linhas(one) + (chunks ? "|" : "");
+            }
+            if (!chunks) whole = Listing(found) + Linhas(found) + "|";
+            EXPECT_EQ(chunked, whole);
         }
     }
     // By hand, so that both sides are not wrong together: the lowest linhas first among equal

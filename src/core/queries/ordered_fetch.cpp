@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
+#include <span>
 #include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -65,8 +68,9 @@ void AtOnce(std::size_t n, const Work& work) {
 
 class ChunkFetch {
   public:
-    ChunkFetch(std::vector<std::unique_ptr<Reader>>& readers, const SearchStatement& s)
-        : readers_(readers), params_(s.params) {
+    ChunkFetch(std::vector<std::unique_ptr<Reader>>& readers, const SearchStatement& s,
+               bool narrowed)
+        : readers_(readers), params_(s.params), narrowed_(narrowed) {
         for (const SqlColumn& c : s.columns) names_.push_back(c.name);
         // The linhas' list after the condition, whose parameters may be unnumbered.
         sql_ = fmt::format(
@@ -94,12 +98,13 @@ class ChunkFetch {
         AtOnce(parts, [&](std::size_t p) {
             const std::size_t from = byLinha.size() * p / parts;
             const std::size_t to = byLinha.size() * (p + 1) / parts;
-            std::string list = "[";
-            for (std::size_t i = from; i < to; ++i)
-                fmt::format_to(std::back_inserter(list), "{}{}", i == from ? "" : ",",
-                               byLinha[i].first);
-            list += ']';
+            std::vector<std::int64_t> ofShare(to - from);
+            for (std::size_t i = from; i < to; ++i) ofShare[i - from] = byLinha[i].first;
+            std::string list = JsonLinhas(ofShare);
             Params params = params_;
+            // A narrowed statement's own list is the chunk's share too: the engine then looks
+            // up only these.
+            if (narrowed_) params.front() = list;
             params.emplace_back(std::move(list));
             Share& share = shares[p];
             share.rows = ResultSet(names_);
@@ -134,6 +139,7 @@ class ChunkFetch {
   private:
     std::vector<std::unique_ptr<Reader>>& readers_;
     Params params_;
+    bool narrowed_;
     std::vector<std::string> names_;
     std::string sql_;
 };
@@ -146,15 +152,22 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
     if (s.sortKey.empty() || s.ordered || !std::filesystem::is_regular_file(store.path(), ec) ||
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
-    const std::int64_t version = store.QueryInt("PRAGMA data_version");
-    const ResultSet bounds = store.Query("SELECT min(linha), max(linha) FROM cs");
+    const std::int64_t version = how.since >= 0 ? how.since : store.QueryInt("PRAGMA data_version");
+    const std::optional<std::vector<std::int64_t>> narrowed = NarrowedLinhas(s);
+    // Each in a query of its own, which reads one end of the table; both in one scan it whole
+    // (10M flights: 1 s).
+    const ResultSet bounds =
+        store.Query("SELECT (SELECT min(linha) FROM cs), (SELECT max(linha) FROM cs)");
     const std::int64_t low = ToInt(bounds.value(0, 0)), high = ToInt(bounds.value(0, 1));
     const long double span = static_cast<long double>(high) - static_cast<long double>(low);
     unsigned parts = how.parts;
     if (parts == 0)
-        parts = span < kPartedTable
+        parts = span < kPartedTable && !narrowed
                     ? 1u
                     : std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+    // Never a part without flights of its share.
+    if (narrowed)
+        parts = static_cast<unsigned>(std::clamp<std::size_t>(narrowed->size(), 1, parts));
     // Where part p's range ends (the last one has no end).
     const auto bound = [&](std::size_t p) {
         return static_cast<std::int64_t>(static_cast<long double>(low) +
@@ -169,12 +182,16 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
             readers[p] = std::make_unique<Reader>(store, view);
             Params params = s.params;
             std::string range;
-            // The first and the last part are open at their ends.
-            if (p > 0) {
+            if (narrowed) {
+                const std::size_t n = narrowed->size();
+                params.front() = JsonLinhas(std::span(*narrowed).subspan(
+                    n * p / parts, n * (p + 1) / parts - n * p / parts));
+            } else if (p > 0) {
+                // The first and the last part are open at their ends.
                 params.emplace_back(bound(p));
                 range += fmt::format(" AND cs.linha > ?{}", params.size());
             }
-            if (p + 1 < parts) {
+            if (!narrowed && p + 1 < parts) {
                 params.emplace_back(bound(p + 1));
                 range += fmt::format(" AND cs.linha <= ?{}", params.size());
             }
@@ -192,7 +209,7 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
     const std::vector<std::int64_t> linhas = orders.front().Linhas();
     orders.clear();
 
-    const ChunkFetch fetch(readers, s);
+    const ChunkFetch fetch(readers, s, narrowed.has_value());
     if (linhas.empty()) {
         chunks(fetch.Empty());
         return true;

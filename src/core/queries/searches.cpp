@@ -185,6 +185,40 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
     return rs;
 }
 
+std::string JsonLinhas(std::span<const std::int64_t> linhas) {
+    std::string json;
+    json.reserve(linhas.size() * 8 + 2);
+    json += '[';
+    char digits[24];
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (i) json += ',';
+        json.append(digits, std::to_chars(digits, digits + sizeof digits, linhas[i]).ptr);
+    }
+    return json + "]";
+}
+
+std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s) {
+    if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
+         s.narrowed != SearchStatement::Narrowed::Pair) ||
+        s.params.empty() || !std::holds_alternative<std::string>(s.params.front()))
+        return std::nullopt;
+    const std::string& list = std::get<std::string>(s.params.front());
+    std::vector<std::int64_t> linhas;
+    linhas.reserve(s.candidates);
+    const char* at = list.data();
+    const char* const end = at + list.size();
+    while (at < end) {
+        if (*at != '-' && (*at < '0' || *at > '9')) {
+            ++at;
+            continue;
+        }
+        std::int64_t linha = 0;
+        at = std::from_chars(at, end, linha).ptr;
+        linhas.push_back(linha);
+    }
+    return linhas;
+}
+
 namespace {
 
 // A table of this many flights or more is read in parts at once.
@@ -239,16 +273,6 @@ bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
     return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
 }
 
-std::string JsonArray(std::span<const std::int64_t> linhas) {
-    std::string json = "[";
-    char digits[24];
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        if (i) json += ',';
-        json.append(digits, std::to_chars(digits, digits + sizeof digits, linhas[i]).ptr);
-    }
-    return json + "]";
-}
-
 // The linhas of the pair's flights stored in (after, upTo]: the origin's entries in the dep index
 // and the destination's in the dest index, intersected, without reading the table.
 std::vector<std::int64_t> PairLinhas(const Store& store, const SearchInput& in, std::int64_t after,
@@ -294,11 +318,11 @@ std::optional<std::string> PairCandidates(const Store& store, const SearchInput&
             })) {
             std::vector<std::int64_t> all;
             for (const auto& share : shares) all.insert(all.end(), share.begin(), share.end());
-            return JsonArray(all);
+            return JsonLinhas(all);
         }
     }
     // Below the lowest linha an INTEGER PRIMARY KEY takes: every flight.
-    return JsonArray(PairLinhas(store, in, std::numeric_limits<std::int64_t>::min(), last));
+    return JsonLinhas(PairLinhas(store, in, std::numeric_limits<std::int64_t>::min(), last));
 }
 
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
@@ -487,12 +511,6 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
     return false;
 }
 
-std::int64_t ToInt(std::string_view text) {
-    std::int64_t v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-}
-
 // A search narrowed to this many candidate flights or more fetches them in parts at once: the
 // rows lie scattered, a page read for each (1M flights, the busiest pair's 7,754 rows: the
 // whole process 0.06 s on one connection, 0.04 s in eight parts).
@@ -515,16 +533,8 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
          s.narrowed != SearchStatement::Narrowed::Pair) ||
         s.ordered || s.order != "cs.voo, cs.linha" || parts < 2 || !OthersSeeTheSame(store))
         return false;
-    std::vector<std::int64_t> linhas;
-    linhas.reserve(s.candidates);
-    {
-        const std::string& list = std::get<std::string>(s.params.front());
-        for (std::size_t at = 1; at < list.size();) {
-            const std::size_t end = std::min(list.find_first_of(",]", at), list.size());
-            if (end > at) linhas.push_back(ToInt(std::string_view(list).substr(at, end - at)));
-            at = end + 1;
-        }
-    }
+    const std::vector<std::int64_t> linhas =
+        NarrowedLinhas(s).value_or(std::vector<std::int64_t>());
     if (linhas.size() < parts) return false;
     const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
                                         SelectList(s.columns), kFoldedNumber, s.from, s.condition);
@@ -534,7 +544,7 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
             store, view, version, sql, parts,
             [&](std::size_t p) {
                 Params params = s.params;
-                params.front() = JsonArray(std::span(linhas).subspan(
+                params.front() = JsonLinhas(std::span(linhas).subspan(
                     linhas.size() * p / parts,
                     linhas.size() * (p + 1) / parts - linhas.size() * p / parts));
                 return params;
@@ -561,13 +571,23 @@ namespace {
 
 // The search's rows into `into`, or handed to `chunks` (when given) as they are read: true then.
 bool Search(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
-            const std::function<void()>& batch, const RowChunks* chunks) {
+            const std::function<void()>& batch, const RowChunks* chunks, ChunkedFetch how = {}) {
     // Read before the statement is made, which reads the route words or the pair's indexes:
     // see NarrowedInParts.
     const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
-    if (chunks && s.parted && FetchInChunks(store, s, view, *chunks)) return true;
+    if (chunks && s.parted && FetchInChunks(store, s, view, *chunks, how)) return true;
+    // A narrowed search written as it is read reads its order first and then its rows a chunk
+    // at a time when it has more than two chunks' worth, so that it never holds them all (10M
+    // flights, rota UR48: 651,143 rows, 183 MB at its peak against 403 MB held whole, 0.91 s
+    // against 0.82 s); fewer are held whole and read once.
+    if (chunks && s.candidates > 2 * how.chunkRows && !s.ordered && s.order == "cs.voo, cs.linha") {
+        SearchStatement byNumber = s;
+        byNumber.sortKey = kFoldedNumber;
+        how.since = version;
+        if (FetchInChunks(store, byNumber, view, *chunks, how)) return true;
+    }
     if (s.candidates >= kPartedRows &&
         NarrowedInParts(store, s, version, view, PartCount(0), into, batch))
         return false;
@@ -585,9 +605,9 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 }
 
 void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
-                    const RowChunks& chunks) {
+                    const RowChunks& chunks, ChunkedFetch how) {
     ResultSet rows;
-    if (!Search(store, input, view, rows, {}, &chunks)) chunks(rows);
+    if (!Search(store, input, view, rows, {}, &chunks, how)) chunks(rows);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

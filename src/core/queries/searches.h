@@ -56,9 +56,11 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
 void StreamSearch(const Store& store, const SearchInput& input, const TimeView& view,
                   ResultSet& into, const std::function<void()>& batch);
 // The same rows handed to `chunks` a chunk at a time in their order: a search of a large share
-// of the flights as they are read (FetchInChunks), any other whole in one chunk.
+// of the flights, or one the route words or a pair's indexes narrow to more than two chunks'
+// worth of flights, as they are read (FetchInChunks, as `how` says), any other whole in one
+// chunk.
 void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
-                    const RowChunks& chunks);
+                    const RowChunks& chunks, ChunkedFetch how = {});
 
 // A result column and the expression that gives it.
 struct SqlColumn {
@@ -74,6 +76,8 @@ struct SqlColumn {
 // has fewer flights than parts, or the store changed meanwhile.
 bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, ResultSet& into, const std::function<void()>& batch);
+// "[1,2,3]": the list of flights a narrowed statement takes as its first value.
+std::string JsonLinhas(std::span<const std::int64_t> linhas);
 // The linhas of the flights of an origin-destination pair of whole codes, as a JSON array in
 // ascending order: the origin's entries in the dep index and the destination's in the dest
 // index, intersected, without reading the table, so that only the pair's rows are read.
@@ -120,6 +124,9 @@ struct SearchStatement {
     // the ordered ones.
     std::vector<Store::Part> Parts(std::string_view select) const;
 };
+// The flights a statement narrowed by the route words or a pair's indexes takes (its first
+// value), in ascending order; nothing for another statement.
+std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s);
 // The three key columns of an ordered part.
 inline constexpr int kOrderedKeys = 3;
 // An ordered part: `select` with the rank, the key and linha after it, from the index, by the
