@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -530,11 +531,50 @@ void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& ro
 }
 
 void Store::QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const {
-    detail::Stmt st(db_.get(), sql, hooks_.get());
-    st.BindAll(params);
-    if (st.Columns() != 2) throw Error("consulta ordenada sem as colunas da ordem");
     keys = RowKeys();
-    while (st.Step()) keys.Add(st, 0);
+    // Each row's two values go to a function of this call inside the engine's one step: no row
+    // of results, and no call that takes the connection's lock per value (all flights at 1M in
+    // eight parts: the first keys after 0.09 s against 0.11 s).
+    const auto keep = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        auto& into = *static_cast<RowKeys*>(sqlite3_user_data(ctx));
+        try {
+            const int type = sqlite3_value_type(argv[0]);
+            std::string_view text;
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+                // The type before the text: reading a number as text converts it.
+                const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+                if (data != nullptr)
+                    text = {data, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))};
+            }
+            RowKeys::Item item = RowKeys::ItemOf(
+                type, type == SQLITE_INTEGER ? sqlite3_value_int64(argv[0]) : 0,
+                type == SQLITE_FLOAT ? sqlite3_value_double(argv[0]) : 0.0, text, into.longer_);
+            item.row = static_cast<std::uint32_t>(into.items_.size());
+            item.linha = sqlite3_value_int64(argv[1]);
+            into.items_.push_back(item);
+            sqlite3_result_int(ctx, 1);
+        } catch (const std::bad_alloc&) {
+            sqlite3_result_error_nomem(ctx);
+        }
+    };
+    constexpr const char* kKeep = "rpl_guarda_chave";
+    if (sqlite3_create_function(db_.get(), kKeep, 2, SQLITE_UTF8, &keys, keep, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw Error(sqlite3_errmsg(db_.get()));
+    struct Unregister {
+        sqlite3* db;
+        ~Unregister() {
+            sqlite3_create_function(db, kKeep, 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        }
+    } unregister{db_.get()};
+    detail::Stmt st(db_.get(),
+                    fmt::format("WITH chaves(chave, linha) AS ({}) SELECT count({}(chave, linha)) "
+                                "FROM chaves",
+                                sql, kKeep),
+                    hooks_.get());
+    st.BindAll(params);
+    while (st.Step()) {
+    }
 }
 
 Store::RowKeys::Item Store::RowKeys::ItemOf(int type, std::int64_t integer, double real,

@@ -180,7 +180,8 @@ class Store {
     // through it, and spills them to disk; this sorts only the keys.
     void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
                     RowKeys& keys) const;
-    // The keys alone of a statement whose two columns are an expression and linha.
+    // The keys alone of a statement whose two columns are an expression and linha (on a
+    // connection running no other statement: a function of the call is made on it meanwhile).
     void QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const;
     // The same rows handed to `row` as they come, until it returns false.
     void QueryMergedEach(std::span<const Part> parts, int keys,
