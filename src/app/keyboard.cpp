@@ -47,9 +47,15 @@ std::vector<Marked> Targets(QWidget* page) {
     return found;
 }
 
-QChar MarkedLetter(const QString& text) {
-    const int at = text.indexOf(QLatin1Char('&'));
-    return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+// The letters a text marks, in their order ("&&" is a plain ampersand).
+std::vector<QChar> MarkedLetters(const QString& text) {
+    std::vector<QChar> letters;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] != QLatin1Char('&')) letters.push_back(text[i + 1].toUpper());
+        ++i;
+    }
+    return letters;
 }
 
 // Where a free letter stands: the first letter of a word first, then any letter.
@@ -82,15 +88,26 @@ void GiveMnemonics(QWidget* page) {
     std::vector<Marked> targets = Targets(page);
     std::set<QChar> used;
     for (const Marked& t : targets)
-        if (const QChar c = MarkedLetter(t.text); !c.isNull()) used.insert(c);
+        for (const QChar c : MarkedLetters(t.text)) used.insert(c);
     for (const Marked& t : targets) {
-        if (t.text.isEmpty() || !MarkedLetter(t.text).isNull()) continue;
+        if (t.text.isEmpty() || !MarkedLetters(t.text).empty()) continue;
         const int at = FreeLetter(t.text, used);
         if (at < 0) continue;
         used.insert(t.text[at].toUpper());
         QString text = t.text;
         t.set(text.insert(at, QLatin1Char('&')));
     }
+}
+
+void GiveSecondBuddy(QLabel* label, QWidget* second, const QString& name) {
+    const std::vector<QChar> letters = MarkedLetters(label->text());
+    if (letters.size() < 2) return;
+    second->setAccessibleName(name);
+    // The shortcut belongs to the field: it is off while the field's page is not shown.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(letters[1].unicode())), second);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, second,
+                     [second] { second->setFocus(Qt::ShortcutFocusReason); });
 }
 
 }  // namespace rpl::app

@@ -2,9 +2,11 @@
 // each doing what a click on it or in its field does.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
 #include <QtGui/QKeySequence>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -12,7 +14,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "app/result_grid.h"
 #include "app/support/window.h"
@@ -62,6 +66,58 @@ TEST_F(Keys, EveryShownControlOfEveryPageHasAnAltLetterOfItsOwn) {
                 mark(box->title(), w->objectName());
             else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
                 mark(label->text(), w->objectName());
+        }
+    }
+}
+
+// Every field a page shows takes the focus from an Alt letter, also those with no label of their
+// own, and is named for assistive tools; every letter a label underlines leads somewhere. Each
+// letter that is no button's is pressed from the tab row, twice: a letter taken twice would
+// alternate between its fields.
+TEST_F(Keys, EveryShownFieldOfEveryPageIsReachedByAnAltLetter) {
+    QTabWidget* pages = form().PageControl1;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i)) continue;
+        pages->setCurrentIndex(i);
+        QWidget* page = pages->widget(i);
+        SCOPED_TRACE(page->objectName().toStdString());
+        std::set<int> buttons;
+        for (auto* button : page->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(page)) buttons.insert(AltOf(button->text()).key());
+        std::map<QChar, QWidget*> landedBy;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
+            if (buttons.contains(key)) continue;  // it would press the button
+            QWidget* landed[2] = {};
+            for (QWidget*& at : landed) {
+                pages->tabBar()->setFocus();
+                Press(Qt::ALT | key);
+                at = QApplication::focusWidget();
+            }
+            if (landed[0] == pages->tabBar()) continue;
+            EXPECT_EQ(landed[0], landed[1]) << "Alt+" << letter << " reaches two fields";
+            landedBy.emplace(QChar(letter), landed[0]);
+        }
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page)) continue;
+            const std::string name = w->objectName().toStdString();
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+                const bool reached = std::ranges::any_of(
+                    landedBy, [w](const auto& letter) { return letter.second == w; });
+                EXPECT_TRUE(reached || !w->isEnabled()) << name << " has no letter";
+                QAccessibleInterface* told = QAccessible::queryAccessibleInterface(w);
+                EXPECT_FALSE(told == nullptr || told->text(QAccessible::Name).isEmpty())
+                    << name << " has no name for assistive tools";
+            }
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label == nullptr || label->textFormat() == Qt::RichText) continue;
+            const QString text = label->text();
+            for (int at = text.indexOf('&'); at >= 0 && at + 1 < text.size();
+                 at = text.indexOf('&', at + 2)) {
+                if (text[at + 1] == '&') continue;
+                EXPECT_TRUE(landedBy.contains(text[at + 1].toUpper()))
+                    << name << " underlines " << text[at + 1].toLatin1() << " for nothing";
+            }
         }
     }
 }

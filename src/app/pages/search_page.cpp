@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/controls.h"
+#include "app/keyboard.h"
 
 namespace rpl::app {
 
@@ -25,8 +26,11 @@ SearchPage::SearchPage(SearchPageHost& host, const SearchPageSpec& spec)
         if (control.hidden) made->hide();
         controls_.emplace(control.name, made);
     }
-    for (const ControlSpec& control : spec.controls)
+    for (const ControlSpec& control : spec.controls) {
         if (control.buddy != nullptr) Label(control.name)->setBuddy(Control(control.buddy));
+        if (control.secondBuddy != nullptr)
+            GiveSecondBuddy(Label(control.name), Control(control.secondBuddy), control.secondName);
+    }
     for (std::size_t i = 1; i < spec.tabOrder.size(); ++i)
         setTabOrder(Control(spec.tabOrder[i - 1]), Control(spec.tabOrder[i]));
     if (spec.restore != nullptr) spec.restore(*this);

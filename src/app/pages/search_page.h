@@ -51,6 +51,10 @@ struct ControlSpec {
     bool hidden = false;
     bool enterRuns = true;        // Enter in a line edit runs the page's search
     PageAction action = nullptr;  // a button's own action instead of the page's run
+    // A second field the label names, with no label of its own: the second letter the label's
+    // text marks reaches it; secondName is what assistive tools call it.
+    const char* secondBuddy = nullptr;
+    QString secondName{};
 };
 
 struct SearchPageSpec {
