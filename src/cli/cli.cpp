@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <thread>
 
 #include "cli/completion.h"
 #include "cli/messages.h"
@@ -160,17 +161,49 @@ void BeginLayout(ResultWriter& writer, std::span<const GridColumn> layout) {
     writer.Begin(std::move(names));
 }
 
-// The rows in the layout's columns (a column the rows lack: empty cells).
-void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const GridColumn> layout) {
+// A result of this many rows or more is formatted on several threads at once, each a share of
+// its rows into a text of its own, the texts written in order.
+constexpr std::size_t kSharedRows = 8192;
+constexpr std::size_t kMostFormatThreads = 4;
+
+// The rows in the layout's columns (a column the rows lack: empty cells); `texts`: the texts
+// formatted into, kept from chunk to chunk so that their memory is taken once.
+void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const GridColumn> layout,
+               std::vector<std::string>& texts) {
     std::vector<int> index;
     for (const GridColumn& c : layout) index.push_back(rows.columnIndex(c.field));
-    std::vector<std::string_view> cells(layout.size());
-    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-        for (std::size_t i = 0; i < layout.size(); ++i)
-            cells[i] = index[i] >= 0 ? rows.value(r, static_cast<std::size_t>(index[i]))
-                                     : std::string_view();
-        writer.Row(cells);
+    const auto format = [&](std::size_t from, std::size_t to, std::string& text) {
+        std::vector<std::string_view> cells(layout.size());
+        for (std::size_t r = from; r < to; ++r) {
+            for (std::size_t i = 0; i < layout.size(); ++i)
+                cells[i] = index[i] >= 0 ? rows.value(r, static_cast<std::size_t>(index[i]))
+                                         : std::string_view();
+            writer.AppendRow(text, cells, writer.rowsWritten() + r == 0);
+        }
+    };
+    const std::size_t n = rows.rowCount();
+    const std::size_t threads = std::min(kMostFormatThreads, n / kSharedRows);
+    texts.resize(std::max<std::size_t>(texts.size(), std::max<std::size_t>(threads, 1)));
+    for (std::string& text : texts) text.clear();
+    if (threads < 2 || rows.paged()) {
+        std::string& text = texts.front();
+        for (std::size_t from = 0; from < n; from += kSharedRows) {
+            text.clear();
+            const std::size_t to = std::min(n, from + kSharedRows);
+            format(from, to, text);
+            writer.Rows(text, to - from);
+        }
+        return;
     }
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t t = 1; t < threads; ++t)
+            others.emplace_back(
+                [&, t] { format(n * t / threads, n * (t + 1) / threads, texts[t]); });
+        format(0, n / threads, texts[0]);
+    }
+    for (std::size_t t = 0; t < threads; ++t)
+        writer.Rows(texts[t], n * (t + 1) / threads - n * t / threads);
 }
 
 }  // namespace
@@ -178,7 +211,8 @@ void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const Grid
 int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridColumn> layout) {
     ResultWriter writer = ctx.Writer();
     BeginLayout(writer, layout);
-    WriteRows(writer, rows, layout);
+    std::vector<std::string> texts;
+    WriteRows(writer, rows, layout, texts);
     writer.End();
     return rows.empty() ? kNothingFound : kDone;
 }
@@ -189,7 +223,7 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
 
 void ChunkedResult::Add(const ResultSet& chunk) {
     if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
-    WriteRows(writer_, chunk, layout_);
+    WriteRows(writer_, chunk, layout_, texts_);
     rows_ += chunk.rowCount();
     if (view_.mode == TimeMode::Aerodromo)
         for (std::string& code : AerodromesWithoutZone(chunk)) withoutZone_.insert(std::move(code));

@@ -110,6 +110,7 @@ class ChunkedResult {
     std::size_t rows_ = 0;
     std::set<std::string, std::less<>> withoutZone_;
     std::size_t unreadableDates_ = 0;
+    std::vector<std::string> texts_;  // the rows' text, formatted on several threads
 };
 using ::rpl::EscapeTsv;
 

@@ -86,20 +86,27 @@ void ResultWriter::Begin(std::vector<std::string> columns) {
 
 void ResultWriter::Row(std::span<const std::string_view> cells) {
     line_.clear();
+    AppendRow(line_, cells, rows_ == 0);
+    ++rows_;
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void ResultWriter::AppendRow(std::string& line, std::span<const std::string_view> cells,
+                             bool first) const {
     switch (format_) {
         case Format::kTsv:
             for (std::size_t i = 0; i < columns_.size(); ++i) {
-                if (i) line_.push_back('\t');
-                if (i < cells.size()) AppendEscapedTsv(line_, cells[i]);
+                if (i) line.push_back('\t');
+                if (i < cells.size()) AppendEscapedTsv(line, cells[i]);
             }
-            line_.push_back('\n');
+            line.push_back('\n');
             break;
         case Format::kCsv:
             for (std::size_t i = 0; i < columns_.size(); ++i) {
-                if (i) line_.push_back(',');
-                if (i < cells.size()) AppendCsv(line_, cells[i]);
+                if (i) line.push_back(',');
+                if (i < cells.size()) AppendCsv(line, cells[i]);
             }
-            line_.append("\r\n");
+            line.append("\r\n");
             break;
         case Format::kJson: {
             nlohmann::ordered_json object = nlohmann::ordered_json::object();
@@ -108,14 +115,17 @@ void ResultWriter::Row(std::span<const std::string_view> cells) {
                 object[columns_[i]] =
                     numeric_[i] ? NumberOrNull(cell) : nlohmann::ordered_json(cell);
             }
-            line_.append(rows_ ? ",\n" : "\n");
+            line.append(first ? "\n" : ",\n");
             // A byte that is no UTF-8 becomes U+FFFD rather than ending the result.
-            line_.append(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            line.append(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             break;
         }
     }
-    ++rows_;
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void ResultWriter::Rows(std::string_view text, std::size_t rows) {
+    rows_ += rows;
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void ResultWriter::End() {
