@@ -191,10 +191,14 @@ void TForm1::ValidityKnown(const rpl::EditionValidity& validity, const std::stri
     SetPanel(1, Text(rpl::ValidityPanelText(validity, stored)));
     const auto expired = rpl::ExpiredText(validity, rpl::TodayUtc());
     if (!expired) return;
-    ExpiredLine = ShowExpiredLine(this, *expired, [this] {
-        PageControl1->setCurrentWidget(TabSheet3);
-        TabSheet3->UpdateFlights->click();
-    });
+    ExpiredLine = ShowExpiredLine(
+        this, *expired,
+        [this] {
+            PageControl1->setCurrentWidget(TabSheet3);
+            TabSheet3->UpdateFlights->click();
+        },
+        [this] { PlaceControls(); });
+    PlaceControls();
 }
 
 void TForm1::FormClose() {
@@ -261,11 +265,15 @@ void TForm1::PlaceControls() {
     const int dh = height() - kClientHeight;
     PageControl1->setGeometry(0, 0, 622 + dw, 70);
     status_->Place(dw, dh);
-    // The journey's legs take the foot of the grid's part while there are some.
+    // The journey's legs take the foot of the grid's part while there are some, the expired line
+    // its top while it shows: the grids start under the line, their titles in sight.
     const int journey = Jornada->isVisibleTo(this) ? JourneyPanel::kHeight : 0;
-    SMDBGrid1->setGeometry(0, 72, 621 + dw, 321 + dh - journey);
+    const bool expired = ExpiredLine != nullptr && ExpiredLine->isVisibleTo(this);
+    const int top = 72 + (expired ? kExpiredLineHeight : 0);
+    SMDBGrid1->setGeometry(0, top, 621 + dw, 393 + dh - journey - top);
+    TabSheet9->SMDBGrid2->move(-8, top);
     Jornada->setGeometry(0, 393 + dh - JourneyPanel::kHeight, 621 + dw, JourneyPanel::kHeight);
-    if (ExpiredLine != nullptr) ExpiredLine->setGeometry(0, 72, width(), 20);
+    if (ExpiredLine != nullptr) ExpiredLine->setGeometry(0, 72, width(), kExpiredLineHeight);
     status_->ShowTimeMode();
 }
 

@@ -4,7 +4,8 @@
 
 namespace rpl::app {
 
-QLabel* ShowExpiredLine(QWidget* window, const std::string& text, std::function<void()> update) {
+QLabel* ShowExpiredLine(QWidget* window, const std::string& text, std::function<void()> update,
+                        std::function<void()> hidden) {
     auto* line = new QLabel(window);
     line->setObjectName("ExpiredLine");
     line->setTextFormat(Qt::RichText);
@@ -14,12 +15,14 @@ QLabel* ShowExpiredLine(QWidget* window, const std::string& text, std::function<
             " — <a href=\"atualizar\">Atualizar voos</a> &nbsp; <a href=\"fechar\">fechar</a>"));
     line->setAutoFillBackground(true);
     line->setStyleSheet(QStringLiteral("background: #fff3c4; padding: 2px 6px;"));
-    line->setGeometry(0, 72, window->width(), 20);
-    QObject::connect(line, &QLabel::linkActivated, window,
-                     [line, update = std::move(update)](const QString& link) {
-                         line->hide();
-                         if (link == QStringLiteral("atualizar")) update();
-                     });
+    line->setGeometry(0, 72, window->width(), kExpiredLineHeight);
+    QObject::connect(
+        line, &QLabel::linkActivated, window,
+        [line, update = std::move(update), hidden = std::move(hidden)](const QString& link) {
+            line->hide();
+            hidden();
+            if (link == QStringLiteral("atualizar")) update();
+        });
     line->show();
     line->raise();
     return line;

@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
@@ -26,6 +27,7 @@
 
 #include "app/pages/draw_page.h"
 #include "app/pages/maintenance_page.h"
+#include "app/pages/totals_page.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
 #include "core/aerodromes/local_time.h"
@@ -426,6 +428,53 @@ TEST(Window, TheValidityEndsShowAndRunOutDataSayWhenWithTheWayToUpdate) {
         EXPECT_FALSE(line->isVisible());
         EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3) << "at Atualizar voos";
     }
+}
+
+// While the line of run-out data shows, the grids start under it at any size of the window:
+// every title in sight is the title row's under the mouse, and a click on it sorts. Closed, the
+// line gives the grids their places back.
+TEST(Window, TheRunOutDataLineCoversNoTitleOfTheGridAndGivesItsRoomBack) {
+    Program program;
+    program.CreateStore({{.voo = "GLO1", .desde = "250626", .ate = "010726"},
+                         {.voo = "GLO2", .desde = "250626", .ate = "010726"}},
+                        "25jun.2026");
+    TForm1& form = program.Open();
+    QTRY_VERIFY_WITH_TIMEOUT(form.ExpiredLine != nullptr && form.ExpiredLine->isVisible(), 5000);
+    QLabel& line = *form.ExpiredLine;
+    Find<QLineEdit>(form, "Edit1").setText("GLO");
+    Find<QPushButton>(form, "BitBtn4").click();
+    ResultGrid& grid = *form.SMDBGrid1;
+    ASSERT_TRUE(grid.isVisible());
+    QHeaderView& titles = *grid.horizontalHeader();
+    QTableView& totals = *form.TabSheet9->SMDBGrid2;
+    for (const QSize size : {QSize(622, 413), QSize(900, 600)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line.geometry().top(), 72) << "over the grid's part";
+        EXPECT_FALSE(line.geometry().intersects(grid.geometry()));
+        EXPECT_FALSE(line.geometry().intersects(totals.geometry()));
+        EXPECT_EQ(grid.geometry().bottom() + 1, form.StatusBar1->geometry().top());
+        for (int c = 0; c < titles.count(); ++c) {
+            const QPoint at(titles.sectionViewportPosition(c) + titles.sectionSize(c) / 2,
+                            titles.height() / 2);
+            if (at.x() >= titles.viewport()->width()) break;
+            const QPoint onForm = titles.viewport()->mapTo(&form, at);
+            EXPECT_EQ(form.childAt(onForm), titles.viewport()) << "title " << c;
+        }
+        const int column = ColumnOf(form, QStringLiteral("voo"));
+        const QPoint voo = titles.viewport()->mapTo(
+            &form, QPoint(titles.sectionViewportPosition(column) + 8, titles.height() / 2));
+        QWidget* under = form.childAt(voo);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(&form, voo));
+        EXPECT_NE(grid.resultModel()->marker(column), SortMarker::None) << "the click sorted";
+    }
+    emit line.linkActivated("fechar");
+    form.resize(622, 413);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.geometry(), QRect(0, 72, 621, 321));
+    EXPECT_EQ(totals.geometry(), QRect(-8, 72, 633, 281));
 }
 
 // The design's pages in their order, its two hidden ones after them, then the planning page.
