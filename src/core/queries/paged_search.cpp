@@ -186,7 +186,7 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
     std::vector<char> done(parts, 0);
     const auto run = [&](std::size_t p) {
         try {
-            Store part = store.OpenAgain();
+            Store part = store.OpenForOneThread();
             // Page by page, as the paged result's reader: the window keeps no mapped pages.
             const Store::Unmapped unmapped(part);
             // Its own time functions: the statement calls them on this connection.
