@@ -112,6 +112,10 @@ void ResultFill::Fill(const std::vector<QPushButton*>& buttons, GridHost::PagedF
         },
         {},
         [this, panel, done = std::move(done)](std::exception_ptr failure) {
+            // A fill only reads: a Cancelar clicked after its last row but before its end was
+            // taken still drops what it read, as the user asked.
+            if (!failure && busy_.tasks().cancelAsked())
+                failure = std::make_exception_ptr(rpl::Cancelled());
             result_.grid()->FinishFill(failure != nullptr);
             if (failure) {
                 result_.Close();

@@ -87,6 +87,8 @@ class TaskRunner : public QObject {
     void SetWatch(Watch watch) { watch_ = std::move(watch); }
     // Asks the running task to stop; it ends soon after, its `ended` with Cancelled.
     void Cancel();
+    // Whether the last task started was asked to stop, even if its work had ended by then.
+    bool cancelAsked() const { return cancel_ && cancel_->raised(); }
     // Cancels the running task and waits for its thread to end. Its `ended` and what it posted
     // and had not yet been handled are dropped: the window is going.
     void CancelAndWait();

@@ -2,7 +2,9 @@
 // user may type (capitals, length, quotes and wildcards), the grid, labels and status panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -549,6 +551,30 @@ TEST(LongSearch, DuringTheFillAnotherTaskIsRefusedCancelarEndsItAndACloseAsksFir
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.busy());
     EXPECT_EQ(program.dialogs.questions.size(), 2);
+}
+
+// The fill may have read its last row before the click is taken: the click still wins.
+TEST(LongSearch, CancelarClickedAfterTheFillsLastRowStillDropsTheRows) {
+    Program program;
+    program.CreateStore();
+    {
+        rpl::Store store = program.OpenStore();
+        rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
+    }
+    TForm1& form = program.Open();
+    program.waitForTasks = false;
+    QPushButton& route = Find<QPushButton>(form, "BitBtn11");
+    form.SetPanel(2, "antes");
+    route.click();
+    ASSERT_TRUE(form.busy());
+    // One flight is read long before this; its end waits in the window's queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Find<QPushButton>(form, "Cancelar").click();
+    program.Settle();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"Operação cancelada; nada foi alterado."});
+    EXPECT_EQ(form.SMDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form.panelText(2), "antes");
+    EXPECT_FALSE(form.busy());
 }
 
 }  // namespace
