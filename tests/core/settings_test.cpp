@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "core/error.h"
+#include "core/queries/page_memory.h"
 #include "core/settings/ini_file.h"
 #include "core/settings/last_leg.h"
 #include "core/settings/settings.h"
@@ -211,6 +215,72 @@ TEST(Settings, SectionsAfterANulSurviveTheSavesOfADraw) {
     EXPECT_EQ(LoadLastDestination(file), "SBGR");
     EXPECT_EQ(LoadSettings(file).texto, "2");
     EXPECT_NE(ReadFile(file).find("[Janela]\r\nLargura=700\r\n"), std::string::npos);
+}
+
+// The search pages keep their choices at each search: a file that already holds them is left
+// alone (no rewrite, no sync), a change is written as before, and one that cannot be written
+// still gives its warning.
+TEST(Settings, ThePagesChoicesAreWrittenOnlyWhenTheyChange) {
+    using Keep = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+    const auto plan = [](std::string from) -> Keep {
+        return [from](const std::filesystem::path& f) {
+            PlanTexts texts;
+            texts.from = from;
+            texts.airline = "GLO";
+            return KeepPlanTexts(f, texts);
+        };
+    };
+    const auto route = [](bool whole) -> Keep {
+        return [whole](const std::filesystem::path& f) { return KeepWholeRoute(f, whole); };
+    };
+    const std::string held =
+        "[Dados]\r\nTexto=3\r\n\r\n[Planejar]\r\nDe=SBGR\r\nPara=\r\nEmpresa=GLO\r\n"
+        "Tipo=\r\nPartida=\r\nDuracaoAte=\r\nNmAte=\r\nRota=\r\n\r\n[Rota]\r\nCompleta=1\r\n";
+    const auto changed = [&held](std::string_view from, std::string_view to) {
+        std::string bytes = held;
+        return bytes.replace(bytes.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        Keep keep;
+        std::string after;  // held when nothing changed
+    };
+    const Case cases[] = {
+        {"the same plan texts", plan("SBGR"), held},
+        {"another origin", plan("SBSP"), changed("De=SBGR", "De=SBSP")},
+        {"the same route choice", route(true), held},
+        {"the route choice off", route(false), changed("Completa=1", "Completa=0")},
+    };
+    const auto inode = [](const std::filesystem::path& f) {
+        struct stat st {};
+        EXPECT_EQ(stat(f.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    for (const Case& c : cases) {
+        const bool change = c.after != held;
+        {
+            TempDir dir;
+            const auto file = dir / "rpl_zavok.ini";
+            WriteFile(file, held);
+            const auto before = inode(file);
+            EXPECT_EQ(c.keep(file), std::nullopt) << c.what;
+            EXPECT_EQ(ReadFile(file), c.after) << c.what;
+            EXPECT_EQ(inode(file) != before, change) << c.what;
+        }
+        // A file with a second name is not replaced: a change gives the warning; what the file
+        // holds already stays kept.
+        TempDir dir;
+        const auto file = dir / "rpl_zavok.ini";
+        WriteFile(file, held);
+        std::filesystem::create_hard_link(file, dir / "outro.ini");
+        const std::optional<std::string> warning = c.keep(file);
+        EXPECT_EQ(warning.has_value(), change) << c.what;
+        if (warning) {
+            EXPECT_EQ(warning->rfind("A escolha não foi guardada em rpl_zavok.ini: ", 0), 0u)
+                << *warning;
+        }
+        EXPECT_EQ(ReadFile(file), held) << c.what;
+    }
 }
 
 TEST(Settings, ALineBreakInAValueIsRefused) {

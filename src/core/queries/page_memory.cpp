@@ -26,7 +26,8 @@ std::optional<std::string> Kept(const std::filesystem::path& file,
     try {
         IniFile ini(file);
         write(ini);
-        ini.Save();
+        // Each search keeps them: a file that already holds them is not synced to disk again.
+        if (ini.Changed()) ini.Save();
         return std::nullopt;
     } catch (const std::exception& e) {
         return "A escolha não foi guardada em " + file.filename().string() + ": " + e.what();

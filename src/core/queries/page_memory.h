@@ -20,7 +20,8 @@ PlanTexts LoadPlanTexts(const std::filesystem::path& file);
 bool LoadWholeRoute(const std::filesystem::path& file);
 
 // Keeping them is a help for the next run, not the search itself: a settings file that cannot be
-// written gives a warning to show instead of an error. Nothing when they were kept.
+// written gives a warning to show instead of an error. Nothing when they were kept (a file that
+// holds them already is left as it is).
 std::optional<std::string> KeepPlanTexts(const std::filesystem::path& file, const PlanTexts& texts);
 std::optional<std::string> KeepWholeRoute(const std::filesystem::path& file, bool whole);
 

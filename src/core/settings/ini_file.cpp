@@ -119,6 +119,7 @@ void CheckOneLine(std::string_view text, const std::filesystem::path& file) {
 // did not read (a NUL, an odd line, a duplicate) can be lost.
 struct IniFile::Impl {
     std::string bytes;
+    bool changed = false;
 };
 
 IniFile::IniFile(std::filesystem::path path)
@@ -165,6 +166,9 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     std::string& bytes = impl_->bytes;
     const Place place = Find(bytes, s, k);
     if (place.key) {
+        const std::size_t length = place.key->valueEnd - place.key->valueBegin;
+        if (bytes.compare(place.key->valueBegin, length, v) == 0) return;
+        impl_->changed = true;
         bytes.replace(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin, v);
         return;
     }
@@ -175,10 +179,13 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
         at = bytes.size();
         line = (bytes.empty() ? "" : "\r\n") + ("[" + s + "]\r\n") + line;
     }
+    impl_->changed = true;
     // The line it follows may be the last one, without its line end.
     if (at == bytes.size() && !bytes.empty() && bytes.back() != '\n') line = "\r\n" + line;
     bytes.insert(at, line);
 }
+
+bool IniFile::Changed() const { return impl_->changed; }
 
 void IniFile::Save() const {
     // A full disk must not cut the file and lose the other sections.

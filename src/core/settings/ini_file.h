@@ -26,6 +26,8 @@ class IniFile {
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     // A line break in a name or a value is refused (rpl::Error): it would make another line.
     void Write(std::string_view section, std::string_view key, std::string_view value);
+    // Whether a Write changed the bytes read: a save of the same bytes would only cost a sync.
+    bool Changed() const;
     // Writes the file back through SafeFile; the lines it adds end in CR LF. Throws rpl::Error
     // on failure.
     void Save() const;
