@@ -188,6 +188,15 @@ TEST(Tsv, EscapesTabsLineEndsAndBackslashesWhereverTheyStand) {
         {"\n\nx\r", "\\n\\nx\\r"},
         {"S\xc3\xa3o \"Paulo\"", "S\xc3\xa3o \"Paulo\""},
         {std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
+        // Where eight bytes at a time are looked at: at either end of such a run, across two,
+        // after a long plain one, and bytes that differ from one to be escaped by one bit.
+        {"DCT UR48\tKHCLB", "DCT UR48\\tKHCLB"},
+        {"DCT UR4\tKHCLB", "DCT UR4\\tKHCLB"},
+        {"\\DCT UR48 KHCLB DCT UZ45\r", "\\\\DCT UR48 KHCLB DCT UZ45\\r"},
+        {"DCT UR48 KHCLB DCT UZ45 XX\n", "DCT UR48 KHCLB DCT UZ45 XX\\n"},
+        {"\x89\x8a\x8d\xdc\x08\x0b\x0c]\x19\x1a\x1d\x5b",
+         "\x89\x8a\x8d\xdc\x08\x0b\x0c]\x19\x1a\x1d\x5b"},
+        {"ABCDEFG\tHIJKLMN\tO", "ABCDEFG\\tHIJKLMN\\tO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in));
