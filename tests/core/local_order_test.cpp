@@ -23,6 +23,7 @@
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
 #include "core/queries/timetable.h"
+#include "core/store/columns.h"
 #include "core/store/derived.h"
 #include "support/carrier_lines.h"
 #include "support/test_store.h"
@@ -240,6 +241,11 @@ TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
 // odd times and for every split.
 TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
     DropTimeOrderIndexes(store);
+    // Stored by hand at the lowest linhas: the first range starts below them.
+    store.ExecuteScript("INSERT INTO cs (linha, " + FlightColumnList() + ") SELECT -4, " +
+                        FlightColumnList("cs.") + " FROM cs WHERE linha = 2; INSERT INTO cs " +
+                        "(linha, " + FlightColumnList() + ") SELECT 0, " + FlightColumnList("cs.") +
+                        " FROM cs WHERE linha = 5");
     const sys_days wednesday = sys_days(year(2026) / March / 4);
     const TimeView views[] = {{3, TimeMode::Fuso, std::nullopt},
                               {-3, TimeMode::Fuso, std::nullopt},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,8 +151,8 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
             s.sortKey, s.from, s.condition, s.params.size() + 1, s.params.size() + 2);
         partParams = [&](std::size_t p) {
             Params params = s.params;
-            params.emplace_back(last * static_cast<std::int64_t>(p) / parts);
-            params.emplace_back(last * static_cast<std::int64_t>(p + 1) / parts);
+            params.emplace_back(PartBound(last, p, parts));
+            params.emplace_back(PartBound(last, p + 1, parts));
             return params;
         };
     } else if (s.narrowed == SearchStatement::Narrowed::RouteWords &&
@@ -160,24 +161,14 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
                store.QueryText("SELECT lower('\u00C3A')") == "\u00C3a") {
         if (parts == 0) parts = s.candidates < kPartedCandidates ? 1 : most;
         // The flights the route words name, shared out among the parts.
-        if (parts >= 2)
-            store.QueryInts("SELECT value FROM json_each(?)", {s.params.front()},
-                            [&](std::int64_t linha) {
-                                candidates.push_back(linha);
-                                return true;
-                            });
-        sql = fmt::format(
-            "SELECT CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END, "
-            "cs.linha FROM {} WHERE {}",
-            s.from, s.condition);
+        if (parts >= 2) candidates = NarrowedLinhas(s).value_or(std::vector<std::int64_t>());
+        sql = fmt::format("SELECT {}, cs.linha FROM {} WHERE {}", kFoldedNumberSql, s.from,
+                          s.condition);
         partParams = [&](std::size_t p) {
             const std::size_t from = candidates.size() * p / parts;
             const std::size_t to = candidates.size() * (p + 1) / parts;
-            std::string list = "[";
-            for (std::size_t i = from; i < to; ++i)
-                list += fmt::format("{}{}", i == from ? "" : ",", candidates[i]);
             Params params = s.params;
-            params.front() = list + "]";
+            params.front() = JsonLinhas(std::span(candidates).subspan(from, to - from));
             return params;
         };
     }

@@ -185,6 +185,11 @@ ResultSet RunSearch(const Store& store, const SearchInput& input, const TimeView
     return rs;
 }
 
+std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
+    if (p == 0) return std::numeric_limits<std::int64_t>::min();
+    return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
+}
+
 std::string JsonLinhas(std::span<const std::int64_t> linhas) {
     std::string json;
     json.reserve(linhas.size() * 8 + 2);
@@ -228,13 +233,6 @@ constexpr unsigned kMostParts = 8;
 unsigned PartCount(unsigned parts) {
     if (parts != 0) return parts;
     return std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// The linha after which part p of a table whose last linha is `last` begins: the first from the
-// lowest linha there can be (a row may be stored at 0 or below by hand).
-std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
-    if (p == 0) return std::numeric_limits<std::int64_t>::min();
-    return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
 }
 
 // Whether connections of their own see what this one sees: a store in a file, read outside a
@@ -516,11 +514,6 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
 // whole process 0.06 s on one connection, 0.04 s in eight parts).
 constexpr std::size_t kPartedRows = 2048;
 
-// The flight number as the search's NOCASE order compares it, in byte order: ASCII letters
-// folded as the engine's lower() folds them (no other), every other value as it is.
-constexpr std::string_view kFoldedNumber =
-    "CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END";
-
 // The rows of a statement narrowed to a list of flights (its first value, a JSON array of
 // linhas in ascending order), ordered by number and linha: `parts` connections fetch a share of
 // the list each, in linha order and without a sort in the engine, and the rows are put in order
@@ -536,8 +529,9 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
     const std::vector<std::int64_t> linhas =
         NarrowedLinhas(s).value_or(std::vector<std::int64_t>());
     if (linhas.size() < parts) return false;
-    const std::string sql = fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
-                                        SelectList(s.columns), kFoldedNumber, s.from, s.condition);
+    const std::string sql =
+        fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}", SelectList(s.columns),
+                    kFoldedNumberSql, s.from, s.condition);
     ResultSet rows;
     Store::RowKeys keys;
     if (!KeyedInParts(
@@ -584,7 +578,7 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
     // against 0.82 s); fewer are held whole and read once.
     if (chunks && s.candidates > 2 * how.chunkRows && !s.ordered && s.order == "cs.voo, cs.linha") {
         SearchStatement byNumber = s;
-        byNumber.sortKey = kFoldedNumber;
+        byNumber.sortKey = kFoldedNumberSql;
         how.since = version;
         if (FetchInChunks(store, byNumber, view, *chunks, how)) return true;
     }

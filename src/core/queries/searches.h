@@ -76,6 +76,13 @@ struct SqlColumn {
 // has fewer flights than parts, or the store changed meanwhile.
 bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, ResultSet& into, const std::function<void()>& batch);
+// The linha after which part p of `parts` ranges of a table whose last linha is `last` begins:
+// the first from the lowest linha there can be (a row may be stored at 0 or below by hand).
+std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts);
+// The flight number as the route and pair searches' NOCASE order compares it, in byte order:
+// ASCII letters folded as the engine's lower() folds them (no other), any other value as it is.
+inline constexpr std::string_view kFoldedNumberSql =
+    "CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END";
 // "[1,2,3]": the list of flights a narrowed statement takes as its first value.
 std::string JsonLinhas(std::span<const std::int64_t> linhas);
 // The linhas of the flights of an origin-destination pair of whole codes, as a JSON array in
