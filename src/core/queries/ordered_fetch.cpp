@@ -28,10 +28,12 @@ constexpr long double kPartedTable = 100000;
 constexpr std::size_t kLeastShare = 1024;
 
 // A connection of its own in a read transaction of its own, reading page by page: through the
-// memory map every page it touched would stay resident (a 10M store is about 3 GB).
+// memory map every page it touched would stay resident (a 10M store is about 3 GB). One thread
+// at a time uses it (its part of the order, then its share of each chunk in turn), so it is
+// opened without the engine's lock of the connection.
 struct Reader {
     Reader(const Store& store, const TimeView& view)
-        : store(store.OpenAgain()), projection(this->store, view) {
+        : store(store.OpenForOneThread()), projection(this->store, view) {
         this->store.ExecuteScript("PRAGMA mmap_size = 0; BEGIN");
     }
     Store store;
