@@ -256,6 +256,10 @@ bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
             // rows held (1M flights, tipo B73: 158-171 MB against 272-318 MB, 0.52-0.62 s against
             // 0.60-0.77 s; the busiest timetable 123 MB against 339 MB).
             const Store::Unmapped unmapped(reader);
+            // Most pages a part reads it reads once: a small cache spares a page buffer's
+            // allocation for each, which the CLI's threads wait on in its two malloc arenas (1M
+            // flights as a whole process: the busiest pair 56 to 29 ms, rota UR48 127 to 103 ms).
+            reader.ExecuteScript("PRAGMA cache_size = -64");
             const Projection mine(reader, view);
             read(reader, p);
             done[p] = 1;
