@@ -26,9 +26,14 @@ CREATE TABLE cs (
 );
 CREATE INDEX cs_dep ON cs (dep);
 CREATE INDEX cs_dest ON cs (dest);
--- The indexes of the UTC times that give the type search and the timetable in local order are
--- not made here: they cost the import about a quarter more. `indices criar` adds them to a
--- store, whose imports then keep them (see AddTimeOrderIndexes).
+-- The UTC departure time with the type: the type search and the planning page without
+-- aerodromes read their rows in local order from it, without a sort (first rows at once), for
+-- about a tenth more import. The text is DepartureKeyOf's, as the ordered statements write it.
+-- An older store gets it at its next import, not in other writes (it takes a second at 1M).
+CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'), tipo);
+-- The indexes of the UTC times at dep and dest that give the timetable in local order are not
+-- made here: they cost the import about a third more. `indices criar` adds them to a store,
+-- whose imports then keep them (see AddTimeOrderIndexes).
 -- All flights in the order they are shown (voo, then linha) without a sort: the first rows at
 -- once.
 CREATE INDEX cs_voo ON cs (voo);

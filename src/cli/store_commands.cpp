@@ -57,9 +57,10 @@ void AddStoreCommands(CLI::App& app, Context& ctx) {
     auto action = std::make_shared<std::string>();
     auto* indices = app.add_subcommand(
         "indices",
-        "criar: os índices de horário, com que a busca por aeronave e o quadro de horários "
-        "mostram as primeiras linhas sem ordenar (as importações os mantêm e levam cerca de um "
-        "quarto a mais); remover: tira-os");
+        "criar: os índices de horário de partida e de chegada por aeródromo, com que o quadro "
+        "de horários mostra as primeiras linhas sem ordenar (as importações os mantêm e levam "
+        "cerca de 40% a mais); remover: tira-os (o índice de horário por aeronave, que todo "
+        "banco tem, fica)");
     indices->add_option("ACAO", *action, "criar ou remover")
         ->required()
         ->check(CLI::IsMember({"criar", "remover"}));

@@ -142,6 +142,10 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
                                                     {"SBCT", {}, {}, TimetableDay::Seg},
                                                     {"SBCT", {}, {}, TimetableDay::Dom},
                                                     {"SBCT", {}, {}, TimetableDay::All, true}};
+    // The planning page without aerodromes reads the type order index too.
+    PlanInput planB73;
+    planB73.type = "B73";
+    const std::vector<PlanInput> plans = {{}, planB73};
 
     const auto runAll = [&] {
         std::vector<std::string> out;
@@ -159,6 +163,12 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
                 PageTimetable(store, t, v, paged, {});
                 out.push_back(Dump(paged));
             }
+            for (const PlanInput& p : plans) {
+                out.push_back(Dump(RunPlan(store, p, v)));
+                ResultSet paged;
+                PagePlan(store, p, v, paged, {});
+                out.push_back(Dump(paged));
+            }
         }
         return out;
     };
@@ -170,7 +180,7 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
     for (const std::string& sql : statements) byIndex += sql.find("INDEXED BY") != sql.npos;
     ASSERT_GT(byIndex, 0u) << "the ordered statements did not run";
 
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     const std::vector<std::string> sorted = runAll();
     ASSERT_EQ(ordered.size(), sorted.size());
     std::size_t c = 0;
@@ -192,6 +202,13 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
             EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", timetable by page";
             c += 2;
         }
+        for (const PlanInput& p : plans) {
+            EXPECT_EQ(ordered[c], sorted[c]) << name << ", plan " << p.type;
+            EXPECT_GT(std::count(sorted[c].begin(), sorted[c].end(), '\n'), 2) << name;
+            EXPECT_EQ(sorted[c], sorted[c + 1]) << name << ", plan " << p.type << ", the engine";
+            EXPECT_EQ(ordered[c + 1], sorted[c]) << name << ", plan " << p.type << ", by page";
+            c += 2;
+        }
     }
 }
 
@@ -201,6 +218,8 @@ TEST_F(LocalOrder, TypeSearchAndTimetableGiveTheSortedRowsInTheSortedOrder) {
 TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
     TempDir dir;
     Store store = NewStore(dir / "cs.sss");
+    // Without the type order index the type search too is read in parts.
+    testing::DropEveryTimeOrderIndex(store);
     store.ExecuteScript(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
         "INSERT INTO cs (voo, tipo, dep, dest, eobt, eet, dias, rota, obs, desde, ate) "
@@ -240,7 +259,7 @@ TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
 // the one statement, also where ranges meet inside a minute, past local midnight, for the
 // odd times and for every split.
 TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     // Stored by hand at the lowest linhas: the first range starts below them.
     store.ExecuteScript("INSERT INTO cs (linha, " + FlightColumnList() + ") SELECT -4, " +
                         FlightColumnList("cs.") + " FROM cs WHERE linha = 2; INSERT INTO cs " +
@@ -317,7 +336,7 @@ TEST_F(LocalOrder, KeysReadInPartsAndMergedAreTheEnginesOrder) {
 // committed by another connection after the result's own snapshot began (here at its first
 // batch, before the parts read) leaves it the rows of that snapshot all the same.
 TEST_F(LocalOrder, APagedResultReadInPartsHoldsItsSnapshotsRowsAlsoWhenAWriteCameMeanwhile) {
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     const SearchInput b73{SearchKind::Type, "B73", {}};
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "a write meanwhile" : "no write");
@@ -374,7 +393,7 @@ Chunked FetchedInChunks(const Store& store, const SearchStatement& s, const Time
 // ties of a minute, times past local midnight, keys that are NULL or no time, every chunk size
 // and number of connections; a result without rows is one empty chunk with the columns.
 TEST_F(LocalOrder, ChunksFetchedByLinhaComeInTheEnginesOrder) {
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     const sys_days wednesday = sys_days(year(2026) / March / 4);
     const std::vector<TimeView> views = {TimeView(3),
                                          TimeView(-3),
@@ -434,7 +453,7 @@ void RegisterCommitOnFirstKey(sqlite3* db) {
 }
 
 TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
     inits.push_back(RegisterCommitOnFirstKey);
     const Store watched = Store::Open(dir / "cs.sss", inits);
@@ -472,7 +491,7 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
 // "Cancelar" reaches the parts' own connections: raised, no part gives its keys (the paged result
 // then reads them on its own connection, which stops with Cancelled).
 TEST_F(LocalOrder, ACancelStopsTheKeysReadInParts) {
-    DropTimeOrderIndexes(store);
+    testing::DropEveryTimeOrderIndex(store);
     const Projection projection(store, 3);
     const SearchStatement s = SearchSql(store, {SearchKind::Type, "B73", {}}, projection);
     CancelFlag cancel;
@@ -534,52 +553,66 @@ std::size_t OrderedStatements(Store& store, const std::function<void()>& run) {
                       [](auto& s) { return s.find("INDEXED BY") != s.npos; }));
 }
 
-// A store is made without the indexes (they cost the import); one given them keeps them through
-// its next writes, and an index of one of their names defined otherwise is never read as one.
+// A store is made with the type order index alone (the other two cost the import more). An
+// older store without it, or with another index of its name, opens and is sorted, the same rows;
+// the writes that bring a schema up to date other than the bulk import (a timetable's, a carrier
+// file's load) leave it so, and the next import makes it. The other two are kept once given, and
+// `indices remover` takes them and leaves the type's.
 TEST_F(LocalOrder, TheIndexesAreKeptOnceGivenAndReadOnlyAsDefined) {
-    const TimetableInput sbct{"SBCT", {}, {}, TimetableDay::All};
     const SearchInput b73{SearchKind::Type, "B73", {}, {}, false};
-    const auto both = [&] {
-        return Dump(RunSearch(store, b73, 3)) + Dump(RunTimetable(store, sbct, 3));
+    const auto typeAndPlan = [&](const Store& s) {
+        return Dump(RunSearch(s, b73, 3)) + Dump(RunPlan(s, {}, 3));
     };
-    const std::string expected = both();
-    EXPECT_EQ(OrderedStatements(store, both), 9u);
-
-    TempDir fresh;
-    EXPECT_FALSE(HasTimeOrderIndex(NewStore(fresh / "cs.sss"), kTypeOrderIndex));
-
-    // An earlier definition under one of the names: sorted, until the indexes are given again.
-    store.ExecuteScript(
-        "DROP INDEX cs_partida_tipo; "
-        "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'))");
-    EXPECT_EQ(OrderedStatements(store, [&] { EXPECT_EQ(both(), expected); }), 6u)
-        << "the type search sorts, the timetable still reads its own two indexes";
     {
-        Store::Transaction t(store);
-        UpgradeSchema(store);
-        AddTimeOrderIndexes(store);
-        t.Commit();
+        TempDir fresh;
+        const Store made = NewStore(fresh / "cs.sss");
+        EXPECT_TRUE(HasTimeOrderIndex(made, kTypeOrderIndex));
+        EXPECT_FALSE(HasIndex(made, kDepartureOrderIndex));
+        EXPECT_FALSE(HasIndex(made, kArrivalOrderIndex));
     }
-    EXPECT_EQ(OrderedStatements(store, both), 9u);
-    EXPECT_EQ(both(), expected);
-
-    // The bulk import makes every index the store has again.
     const auto folder = dir / "rpl";
     std::filesystem::create_directories(folder);
     for (const Carrier& c : ImportList())
         testing::WriteFile(folder / c.name, testing::CarrierText(c.name, 2, "01/03/26"));
-    BulkImport(store, folder);
-    for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
-        EXPECT_TRUE(HasTimeOrderIndex(store, name)) << name;
-    EXPECT_TRUE(HasIndex(store, "cs_dep"));
+    const char* const olderForms[] = {
+        "DROP INDEX cs_partida_tipo",
+        "DROP INDEX cs_partida_tipo; "
+        "CREATE INDEX cs_partida_tipo ON cs (strftime('%H:%M', eobt, '+0 hours'))",
+    };
+    for (const char* older : olderForms) {
+        SCOPED_TRACE(older);
+        const std::string expected = typeAndPlan(store);
+        // Three ranges at Fuso 3 for each.
+        EXPECT_EQ(OrderedStatements(store, [&] { typeAndPlan(store); }), 6u);
+        store.ExecuteScript(older);
+        Store reopened = OpenFlightStore(dir / "cs.sss");
+        EXPECT_EQ(OrderedStatements(reopened, [&] { EXPECT_EQ(typeAndPlan(reopened), expected); }),
+                  0u);
+        {
+            Store::Transaction t(reopened);
+            UpgradeSchema(reopened);
+            AddTimeOrderIndexes(reopened);
+            t.Commit();
+        }
+        EXPECT_FALSE(HasTimeOrderIndex(reopened, kTypeOrderIndex));
+        EXPECT_TRUE(HasTimeOrderIndex(reopened, kDepartureOrderIndex));
+
+        // The bulk import makes it as defined, and every other index the store has again.
+        BulkImport(reopened, folder);
+        for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
+            EXPECT_TRUE(HasTimeOrderIndex(reopened, name)) << name;
+        EXPECT_TRUE(HasIndex(reopened, "cs_dep"));
+        EXPECT_EQ(OrderedStatements(reopened, [&] { typeAndPlan(reopened); }), 6u);
+    }
 
     {
         Store::Transaction t(store);
         DropTimeOrderIndexes(store);
         t.Commit();
     }
-    for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
-        EXPECT_FALSE(HasIndex(store, name)) << name;
+    EXPECT_FALSE(HasIndex(store, kDepartureOrderIndex));
+    EXPECT_FALSE(HasIndex(store, kArrivalOrderIndex));
+    EXPECT_TRUE(HasTimeOrderIndex(store, kTypeOrderIndex));
 }
 
 }  // namespace

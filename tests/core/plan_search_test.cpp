@@ -216,21 +216,23 @@ TEST_F(PlanSearch, KeepsWhatThePlainFilterKeepsInItsOrder) {
         });
         std::string expected;
         for (const auto& f : kept) expected += std::to_string(f.linha) + " ";
+        // Sorted by the engine, on a store without the indexes of the UTC times.
+        {
+            Store::Transaction t(store);
+            testing::DropEveryTimeOrderIndex(store);
+            t.Commit();
+        }
         EXPECT_EQ(Linhas(Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date))), expected)
             << c.what;
         // The same rows where the departure index gives their order without a sort.
         {
             Store::Transaction t(store);
             AddTimeOrderIndexes(store);
+            store.ExecuteScript(TimeOrderIndexSql(kTypeOrderIndex));
             t.Commit();
         }
         EXPECT_EQ(Linhas(Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date))), expected)
             << c.what << ", in the index's order";
-        {
-            Store::Transaction t(store);
-            DropTimeOrderIndexes(store);
-            t.Commit();
-        }
         // A case the fixture answers with no flight would not tell a filter from its absence.
         if (std::string(c.what) != "nothing matches") {
             EXPECT_FALSE(expected.empty()) << c.what;

@@ -11,6 +11,7 @@
 
 #include "core/queries/flight_store.h"
 #include "core/store/columns.h"
+#include "core/store/derived.h"
 #include "core/store/result_set.h"
 #include "core/store/store.h"
 
@@ -115,6 +116,13 @@ inline std::string DumpStore(const Store& s) {
 inline Store NewStore(const std::filesystem::path& path) {
     Store::Create(path);
     return OpenFlightStore(path);
+}
+
+// Drops the three indexes of the UTC times, the schema's type order index too: the searches by
+// local time then take the engine's sort.
+inline void DropEveryTimeOrderIndex(Store& store) {
+    DropTimeOrderIndexes(store);
+    store.ExecuteScript(std::string("DROP INDEX IF EXISTS ") + kTypeOrderIndex);
 }
 
 // The linhas of a result in its order, each followed by a blank: "3 1 2 ".

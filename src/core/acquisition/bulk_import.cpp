@@ -96,9 +96,13 @@ BulkImportResult ImportEntries(Store& store, const std::vector<ImportEntry>& ent
         store.ExecuteScript("PRAGMA threads = 4");
         auto recreate = [&](std::string_view type) {
             for (std::size_t i = 0; i < derived.rowCount(); ++i)
-                if (derived.value(i, 0) == type) store.ExecuteScript(derived.value(i, 2));
+                if (derived.value(i, 0) == type && derived.value(i, 1) != kTypeOrderIndex)
+                    store.ExecuteScript(derived.value(i, 2));
         };
         recreate("index");
+        // The schema's, as defined, also in an older store that lacks it (or holds another
+        // index of its name): here it is built once over the new rows.
+        store.ExecuteScript(TimeOrderIndexSql(kTypeOrderIndex));
         RebuildDerived(store, words ? &*words : nullptr);
         recreate("trigger");
         // What cs holds, not what was sent: the engine may have dropped rows.

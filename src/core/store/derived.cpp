@@ -68,9 +68,10 @@ void UpgradeSchema(Store& store, bool fill) {
             store.ExecuteScript(std::string("DROP TABLE ") + kVooTrigrams +
                                 "; DROP TABLE IF EXISTS voos");
     }
-    // An index of another definition than the schema's is made again.
+    // An index of another definition than the schema's is made again. The type order index
+    // is the bulk import's to make (over the new rows, once), not every write's.
     for (const SchemaObject& o : schema) {
-        if (o.type != "index") continue;
+        if (o.type != "index" || o.name == kTypeOrderIndex) continue;
         const std::string stored = store.QueryText(
             "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", {o.name});
         if (!stored.empty() && stored != o.sql)
@@ -81,7 +82,7 @@ void UpgradeSchema(Store& store, bool fill) {
     for (std::size_t i = 0; i < present.rowCount(); ++i) have.emplace(present.value(i, 0));
     bool created = false;
     for (const SchemaObject& o : schema) {
-        if (have.contains(LowerCase(o.name))) continue;
+        if (have.contains(LowerCase(o.name)) || o.name == kTypeOrderIndex) continue;
         // A virtual table makes its own shadow tables, which follow it in the list.
         store.ExecuteScript(o.sql);
         const ResultSet now = store.Query("SELECT lower(name) FROM sqlite_master");
@@ -178,8 +179,15 @@ bool HasTimeOrderIndex(const Store& store, std::string_view name) {
     return false;
 }
 
+const std::string& TimeOrderIndexSql(std::string_view name) {
+    for (const TimeOrderIndex& i : TimeOrderIndexes())
+        if (name == i.name) return i.sql;
+    throw Error(fmt::format("Índice desconhecido: {}", name));
+}
+
 void AddTimeOrderIndexes(Store& store) {
     for (const TimeOrderIndex& i : TimeOrderIndexes()) {
+        if (i.name == std::string_view(kTypeOrderIndex)) continue;
         const std::string stored = StoredIndexSql(store, i.name);
         if (stored == i.sql) continue;
         if (!stored.empty()) store.ExecuteScript(std::string("DROP INDEX \"") + i.name + "\"");
@@ -189,7 +197,8 @@ void AddTimeOrderIndexes(Store& store) {
 
 void DropTimeOrderIndexes(Store& store) {
     for (const TimeOrderIndex& i : TimeOrderIndexes())
-        store.ExecuteScript(std::string("DROP INDEX IF EXISTS \"") + i.name + "\"");
+        if (i.name != std::string_view(kTypeOrderIndex))
+            store.ExecuteScript(std::string("DROP INDEX IF EXISTS \"") + i.name + "\"");
 }
 
 bool HasIndex(const Store& store, std::string_view name) {

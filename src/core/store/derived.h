@@ -43,23 +43,27 @@ std::optional<std::int64_t> KeptFlightCount(const Store& store);
 // Whether the store has the index of that name (an older store may lack one).
 bool HasIndex(const Store& store, std::string_view name);
 
-// The indexes of the flights' UTC times, with which the type search and the timetable read their
-// rows in local order instead of sorting them (first rows at once): the departure time with the
-// type, dep with the departure time, dest with the arrival time and dep. The schema leaves them
-// out, since they cost the import about a quarter more; a store given them keeps them, since
-// the bulk import makes again every index the store has.
+// The indexes of the flights' UTC times, with which the type search, the planning page and the
+// timetable read their rows in local order instead of sorting them (first rows at once): the
+// departure time with the type, dep with the departure time, dest with the arrival time and dep.
+// The first is the schema's (about a tenth more import): a store made has it, an older one gets
+// it at its next bulk import and is sorted until then (UpgradeSchema leaves it to the import,
+// since it takes a second at 1M). The other two are left out (about two fifths more import);
+// a store given them keeps them, since the bulk import makes again every index the store has.
 inline constexpr const char* kTypeOrderIndex = "cs_partida_tipo";
 inline constexpr const char* kDepartureOrderIndex = "cs_dep_partida";
 inline constexpr const char* kArrivalOrderIndex = "cs_dest_chegada";
 // Whether the store has that one of them, as defined here (an index of the name defined
 // otherwise may not give the order, and is not used).
 bool HasTimeOrderIndex(const Store& store, std::string_view name);
+// The definition of that one of them.
+const std::string& TimeOrderIndexSql(std::string_view name);
 // The UTC time of day, "HH:MM", of a flight's departure and of its arrival over the columns after
 // `prefix` ("cs." or none), as the time order indexes hold them.
 std::string DepartureKeyOf(std::string_view prefix);
 std::string ArrivalKeyOf(std::string_view prefix);
-// Inside the caller's write transaction: makes those the store lacks (an index of one of the
-// names defined otherwise is made again), or drops all three.
+// Inside the caller's write transaction: makes those of dep and dest the store lacks (an index
+// of one of the names defined otherwise is made again), or drops them; the type's is kept.
 void AddTimeOrderIndexes(Store& store);
 void DropTimeOrderIndexes(Store& store);
 
