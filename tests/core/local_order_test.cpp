@@ -582,8 +582,8 @@ TEST_F(LocalOrder, TheIndexesAreKeptOnceGivenAndReadOnlyAsDefined) {
     for (const char* older : olderForms) {
         SCOPED_TRACE(older);
         const std::string expected = typeAndPlan(store);
-        // Three ranges at Fuso 3 for each.
-        EXPECT_EQ(OrderedStatements(store, [&] { typeAndPlan(store); }), 6u);
+        // Three ranges at Fuso 3 for the type search (the whole plan is sorted in parts).
+        EXPECT_EQ(OrderedStatements(store, [&] { typeAndPlan(store); }), 3u);
         store.ExecuteScript(older);
         Store reopened = OpenFlightStore(dir / "cs.sss");
         EXPECT_EQ(OrderedStatements(reopened, [&] { EXPECT_EQ(typeAndPlan(reopened), expected); }),
@@ -602,7 +602,7 @@ TEST_F(LocalOrder, TheIndexesAreKeptOnceGivenAndReadOnlyAsDefined) {
         for (const char* name : {kTypeOrderIndex, kDepartureOrderIndex, kArrivalOrderIndex})
             EXPECT_TRUE(HasTimeOrderIndex(reopened, name)) << name;
         EXPECT_TRUE(HasIndex(reopened, "cs_dep"));
-        EXPECT_EQ(OrderedStatements(reopened, [&] { typeAndPlan(reopened); }), 6u);
+        EXPECT_EQ(OrderedStatements(reopened, [&] { typeAndPlan(reopened); }), 3u);
     }
 
     {

@@ -231,8 +231,11 @@ TEST_F(PlanSearch, KeepsWhatThePlainFilterKeepsInItsOrder) {
             store.ExecuteScript(TimeOrderIndexSql(kTypeOrderIndex));
             t.Commit();
         }
-        EXPECT_EQ(Linhas(Plan(c.texts, TimeView(c.fuso, TimeMode::Fuso, c.date))), expected)
-            << c.what << ", in the index's order";
+        // The window's paged result reads them so (a whole result is sorted in parts).
+        ResultSet paged;
+        PagePlan(store, std::get<PlanInput>(ReadPlanTexts(c.texts)),
+                 TimeView(c.fuso, TimeMode::Fuso, c.date), paged, {});
+        EXPECT_EQ(Linhas(paged), expected) << c.what << ", in the index's order";
         // A case the fixture answers with no flight would not tell a filter from its absence.
         if (std::string(c.what) != "nothing matches") {
             EXPECT_FALSE(expected.empty()) << c.what;

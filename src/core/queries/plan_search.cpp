@@ -197,7 +197,11 @@ SearchStatement PlanSql(const Store& store, const PlanInput& in, const Projectio
 
 ResultSet RunPlan(const Store& store, const PlanInput& input, const TimeView& view) {
     const Projection projection(store, view);
-    const SearchStatement s = PlanSql(store, input, projection);
+    SearchStatement s = PlanSql(store, input, projection);
+    // Every row is wanted: sorted in parts at once, the whole result comes sooner than from the
+    // type order index's ranges one after the other (1M, every flight: 2.8 s against 6.1 s),
+    // which serve the window's first rows.
+    s.ordered = nullptr;
     ResultSet rs;
     QueryStatement(store, s, view, rs, {});
     return rs;

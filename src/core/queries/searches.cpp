@@ -575,7 +575,14 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
     const std::int64_t version = store.QueryInt("PRAGMA data_version");
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
-    if (chunks && s.parted && FetchInChunks(store, s, view, *chunks, how)) return true;
+    // Every row is written: read in parts at once, the whole result comes sooner than from the
+    // type order index's ranges one after the other (1M, tipo B73: 0.45 s against 1.2 s), which
+    // serve the window's first rows.
+    if (chunks && s.parted) {
+        SearchStatement inParts = s;
+        inParts.ordered = nullptr;
+        if (FetchInChunks(store, inParts, view, *chunks, how)) return true;
+    }
     // A narrowed search written as it is read reads its order first and then its rows a chunk
     // at a time when it has more than two chunks' worth, so that it never holds them all (10M
     // flights, rota UR48: 651,143 rows, 183 MB at its peak against 403 MB held whole, 0.91 s
