@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/busy_state.h"
 #include "app/result_grid.h"
@@ -20,11 +21,12 @@ namespace rpl::app {
 namespace {
 
 // What a fill's thread hands the window of the rows it reads: the paged result's shell first
-// (its columns, its source, the count when known), then the new keys now and then, with the
-// cells of the first page until it is whole: the window then paints its first screen without
-// asking the connection that the fill keeps busy.
+// (its columns, its source, the count when known), then the new keys now and then (with the
+// count once it is known), with the cells of the first page until it is whole: the window then
+// paints its first screen without asking the connection that the fill keeps busy.
 using KeysRead =
-    std::function<void(std::vector<std::int64_t> keys, std::shared_ptr<const rpl::ResultSet> page)>;
+    std::function<void(std::vector<std::int64_t> keys, std::optional<std::size_t> expected,
+                       std::shared_ptr<const rpl::ResultSet> page)>;
 
 class FillSender {
   public:
@@ -32,38 +34,66 @@ class FillSender {
                std::function<void(rpl::ResultSet shell)> shell, KeysRead keys)
         : task_(task), into_(into), shell_(std::move(shell)), keys_(std::move(keys)) {}
 
-    // The first keys at once, then about every 30 ms; all that is left when forced.
+    // The first keys at once, then about every 30 ms; all that is left when forced. A call
+    // carries at most kMostKeys, and none is posted before the window took the one before:
+    // calls queued meanwhile would run in one go, the window standing still for all of them.
     void Batch(bool force) {
         if (!into_.paged()) return;  // a result held whole goes at the end
-        const auto now = std::chrono::steady_clock::now();
         if (!shellSent_) {
             shellSent_ = true;
             task_.Post([shell = shell_, rows = std::make_shared<rpl::ResultSet>(into_.Shell())] {
                 shell(std::move(*rows));
             });
         }
-        if (into_.rowCount() == sent_) return;
-        if (!force && sent_ > 0 && now - last_ < std::chrono::milliseconds(30)) return;
-        std::vector<std::int64_t> keys;
-        keys.reserve(into_.rowCount() - sent_);
-        for (std::size_t i = sent_; i < into_.rowCount(); ++i) keys.push_back(into_.key(i));
-        std::shared_ptr<const rpl::ResultSet> page;
-        if (sent_ < kFirstPageRows) page = into_.FirstPage();
-        sent_ = into_.rowCount();
-        last_ = now;
-        task_.Post(
-            [add = keys_, keys = std::move(keys), page]() mutable { add(std::move(keys), page); });
+        while (into_.rowCount() > sent_) {
+            if (!taken_->load() && !(force && AwaitTaken())) return;
+            const auto now = std::chrono::steady_clock::now();
+            const std::size_t waiting = into_.rowCount() - sent_;
+            if (!force && sent_ > 0 && waiting < kMostKeys &&
+                now - last_ < std::chrono::milliseconds(30))
+                return;
+            Send(std::min(waiting, kMostKeys), now);
+            if (!force) return;
+        }
     }
 
   private:
+    // A window going drops what was posted (and cancels the task first): then no wait.
+    bool AwaitTaken() const {
+        while (!taken_->load()) {
+            if (task_.cancel().raised()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void Send(std::size_t count, std::chrono::steady_clock::time_point now) {
+        std::vector<std::int64_t> keys(count);
+        for (std::size_t i = 0; i < count; ++i) keys[i] = into_.key(sent_ + i);
+        std::shared_ptr<const rpl::ResultSet> page;
+        if (sent_ < kFirstPageRows) page = into_.FirstPage();
+        sent_ += count;
+        last_ = now;
+        taken_->store(false);
+        // Taken before the keys are added: a call posted meanwhile waits for the next round.
+        task_.Post([add = keys_, keys = std::move(keys), expected = into_.expectedRows(), page,
+                    taken = taken_]() mutable {
+            taken->store(true);
+            add(std::move(keys), expected, page);
+        });
+    }
+
     const TaskContext& task_;
     const rpl::ResultSet& into_;
     std::function<void(rpl::ResultSet shell)> shell_;
     static constexpr std::size_t kFirstPageRows = 128;
+    // About 10 ms of the window's time (the keys and the grid's new rows) on a loaded machine.
+    static constexpr std::size_t kMostKeys = 262144;
     KeysRead keys_;
     bool shellSent_ = false;
     std::size_t sent_ = 0;
     std::chrono::steady_clock::time_point last_;
+    std::shared_ptr<std::atomic<bool>> taken_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace
@@ -85,7 +115,11 @@ void ResultFill::Fill(const std::vector<QPushButton*>& buttons, GridHost::PagedF
         grid.Append();
     };
     const auto keys = [&shown, &grid](std::vector<std::int64_t> added,
+                                      std::optional<std::size_t> expected,
                                       std::shared_ptr<const rpl::ResultSet> page) {
+        // Room for every key once their count is known: a list grown by copies would hold the
+        // window up to a copy of all the keys so far.
+        if (expected) shown.reserve(*expected, 0);
         for (const std::int64_t key : added) shown.appendKey(key);
         shown.KeepFirstPage(std::move(page));
         grid.Append();

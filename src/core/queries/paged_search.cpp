@@ -249,9 +249,15 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     if (watched)
         parts = KeysInParts(source->reader(), source->statement(), view, run.parts, run.cancel);
     if (parts && store.QueryInt("PRAGMA data_version") != version) parts.reset();
-    if (parts)
+    if (parts) {
+        // Known now: a window can make room for all the keys at once.
+        if (!into.expectedRows()) {
+            std::size_t rows = 0;
+            for (const Store::RowKeys& part : *parts) rows += part.size();
+            into.setExpectedRows(rows);
+        }
         Store::RowKeys::Merged(*parts, append);
-    else
+    } else
         source->EachKey(-1, false, append);
     if (run.batch) run.batch();
 }

@@ -100,6 +100,10 @@ std::string_view ResultSet::value(std::size_t row, std::string_view column) cons
 }
 
 void ResultSet::reserve(std::size_t rows, std::size_t textBytes) {
+    if (source_) {
+        keys_.reserve(rows);
+        return;
+    }
     order_.reserve(rows);
     rowStart_.reserve(rows);
     cellEnd_.reserve(rows * columns_.size());

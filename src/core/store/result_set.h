@@ -55,7 +55,8 @@ class ResultSet {
     // By column name; empty text when the column is missing.
     std::string_view value(std::size_t row, std::string_view column) const;
 
-    // textBytes: the size of the first block of text (0: the usual size).
+    // textBytes: the size of the first block of text (0: the usual size). Of a paged result,
+    // room for the keys of `rows`.
     void reserve(std::size_t rows, std::size_t textBytes);
     void appendRow(std::span<const std::string_view> cells);
     // The next row of a paged result, by its key.
