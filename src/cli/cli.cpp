@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -224,6 +225,9 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
 void ChunkedResult::Add(const ResultSet& chunk) {
     if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
     WriteRows(writer_, chunk, layout_, texts_);
+    // The chunk's room, freed on this thread into the arenas of the threads that read it, goes
+    // back to the system: each of a dozen arenas would otherwise keep about a chunk's worth.
+    if (chunk.rowCount() >= kSharedRows) malloc_trim(0);
     rows_ += chunk.rowCount();
     if (view_.mode == TimeMode::Aerodromo)
         for (std::string& code : AerodromesWithoutZone(chunk)) withoutZone_.insert(std::move(code));

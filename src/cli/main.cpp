@@ -7,10 +7,11 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
-    // A large result is read and written on a dozen threads at once, each chunk freed on another
-    // thread than the one that made it: with an arena per thread every one kept a chunk's worth
-    // (10M flights, tipo B73: 230-250 MB at its peak, 124 MB with two arenas, as fast).
-    mallopt(M_ARENA_MAX, 2);
+    // A large result is read and written on a dozen threads, each chunk freed on another thread
+    // than the one that made it; with an arena per thread, and the chunks' room given back after
+    // each (ChunkedResult), 10M flights' rota UR48 still peaked at 200-205 MB. Four: 174-177 MB;
+    // two made the pair's part threads wait on the arenas' locks (1M: 50-60 ms against 30-40).
+    mallopt(M_ARENA_MAX, 4);
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv[0]);
