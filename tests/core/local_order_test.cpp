@@ -26,6 +26,7 @@
 #include "core/store/columns.h"
 #include "core/store/derived.h"
 #include "support/carrier_lines.h"
+#include "support/same_lines.h"
 #include "support/test_store.h"
 
 namespace rpl {
@@ -249,8 +250,8 @@ TEST(LocalOrderInParts, TheRowsAndOrderOfTheEnginesSort) {
             engine = Dump(store.Query(t.Sql(), t.params));
         }
         EXPECT_GT(std::count(engine.begin(), engine.end(), '\n'), 30000);
-        EXPECT_EQ(Dump(RunSearch(store, type, view)), engineType);
-        EXPECT_EQ(Dump(RunTimetable(store, timetable, view)), engine);
+        EXPECT_TRUE(rpl::testing::SameLines(Dump(RunSearch(store, type, view)), engineType));
+        EXPECT_TRUE(rpl::testing::SameLines(Dump(RunTimetable(store, timetable, view)), engine));
     }
 }
 
