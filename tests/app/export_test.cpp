@@ -147,6 +147,29 @@ TEST_F(Export, AnExportCancelledAfterItsFirstLinesTakesThemOutOfMemo1Again) {
     EXPECT_EQ(memo.document()->firstBlock().text(), earlier);
 }
 
+// Far more text than the edit holds brought the window down: past the page's limit the export
+// stops with a message, and Memo1 keeps what it held before.
+TEST_F(Export, AnExportPastMemo1sLimitStopsAndAddsNothing) {
+    Open({Between("SBRJ", "SBSP")});
+    Button("BitBtn14").click();
+    const std::vector<std::string> statements = rpl::ExportTimetable(program.OpenStore());
+    ASSERT_EQ(statements.size(), 1u);
+    ExportPage& page = *form().TabSheet8;
+    page.memoLimit = statements[0].size() * 3 / 2;
+    Button("BitBtn15").click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"exportados 1"});
+    const QString first = page.Memo1->toPlainText();
+    EXPECT_EQ(first, QString::fromStdString(statements[0]));
+    Button("BitBtn15").click();
+    EXPECT_EQ(program.dialogs.messages, QStringList{"exportados 1"}) << "no count for a stop";
+    ASSERT_EQ(program.dialogs.errors.size(), 1);
+    EXPECT_TRUE(program.dialogs.errors[0].contains("rpl_zavok-cli exportar --saida"))
+        << program.dialogs.errors[0].toStdString();
+    EXPECT_EQ(page.Memo1->toPlainText(), first);
+    EXPECT_TRUE(Button("BitBtn15").isEnabled());
+    EXPECT_FALSE(program.Tasks().running());
+}
+
 TEST_F(Export, SaveWritesMemo1ThroughTheSaveDialog) {
     Open({Between("SBRJ", "SBSP")});
     form().TabSheet8->Memo1->setPlainText("INSERT INTO x VALUES ('ção');\nsegunda");

@@ -15,6 +15,7 @@
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/task_runner.h"
+#include "core/error.h"
 #include "core/output/timetable_build.h"
 #include "core/output/timetable_export.h"
 #include "core/queries/timetable.h"
@@ -75,8 +76,9 @@ void ExportPage::BitBtn15Click() {
     const int before = Memo1->document()->characterCount();
     host_.RunLong(
         BitBtn15,
-        [this, count, onTheWay, before](TaskContext& task) {
+        [this, count, onTheWay, before, limit = memoLimit](TaskContext& task) {
             std::string block;
+            std::size_t bytes = static_cast<std::size_t>(before);
             const auto send = [&] {
                 while (onTheWay->load() >= 2) {
                     task.ThrowIfCancelled();
@@ -91,6 +93,8 @@ void ExportPage::BitBtn15Click() {
             };
             try {
                 rpl::ExportTimetable(task.store(), [&](const std::string& line) {
+                    bytes += line.size() + 1;
+                    if (bytes > limit) throw rpl::Error(rpl::ExportTooLargeText(limit >> 20));
                     if (!block.empty()) block += '\n';
                     block += line;
                     ++*count;
@@ -98,7 +102,8 @@ void ExportPage::BitBtn15Click() {
                 });
                 if (!block.empty()) send();
             } catch (...) {
-                // Lines of an earlier export stay in front of these; a cancelled export adds none.
+                // Lines of an earlier export stay in front of these; a cancelled or stopped
+                // export adds none.
                 task.Post([this, before] { CutMemo(before); });
                 throw;
             }

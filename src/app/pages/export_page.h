@@ -42,6 +42,9 @@ class ExportPage : public PageOf<ExportHost> {
     QPushButton* BitBtn16;
     // On the window, in the grid's part, hidden until the first export; it goes with the page.
     QPlainTextEdit* Memo1;
+    // The most text Memo1 is given, in bytes: far larger, the edit cannot hold it (a store of
+    // ten million flights exports about 4 GB) and the window would go down.
+    std::size_t memoLimit = std::size_t{1} << 30;
 
   private:
     // The build's count in Label17 and the first panel, and its last timetable in the grid.

@@ -75,6 +75,14 @@ std::vector<std::string> ExportTimetable(const Store& store) {
 
 std::string ExportedText(std::size_t count) { return fmt::format("exportados {}", count); }
 
+std::string ExportTooLargeText(std::size_t megabytes) {
+    return fmt::format(
+        "A exportação passaria de {} MB de texto na janela e foi interrompida; nada foi "
+        "acrescentado. Para gravar todas as linhas num arquivo, use: rpl_zavok-cli exportar "
+        "--saida ARQUIVO",
+        megabytes);
+}
+
 TimetableFileWriter::TimetableFileWriter(std::filesystem::path file) : file_(std::move(file)) {}
 
 void TimetableFileWriter::WriteLine(std::string_view utf8) {

@@ -29,6 +29,8 @@ std::vector<std::string> ExportTimetable(const Store& store);
 
 // "exportados N"
 std::string ExportedText(std::size_t count);
+// Why the window's export stopped: its text would have passed what the window's edit holds.
+std::string ExportTooLargeText(std::size_t megabytes);
 
 // Writes the memo's text: each line in Windows-1252 followed by CR LF, the last one included;
 // an empty text gives an empty file. Written through SafeFile, so a failed save never leaves a
