@@ -61,11 +61,7 @@ TEST_F(Export, CancelarStopsTheBuildWhileItsStatementRunsAndNothingChanges) {
     {
         // Enough flights to many aerodromes that the build paints the window meanwhile.
         rpl::Store store = program.OpenStore();
-        store.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < "
-            "30000) INSERT INTO cs (" +
-            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
-            " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, 30000);
         store.Execute(
             "UPDATE cs SET dest = 'SB' || char(65 + linha % 26) || "
             "char(65 + linha / 26 % 26)");

@@ -305,11 +305,7 @@ TEST(LongSearch, TheWindowKeepsPaintingAndStartsNothingElseMeanwhile) {
             store,
             {.voo = "GLO1", .rota = "DCT UZ45", .dias = "1234567", .obs = "", .desde = "010126"});
         // Copies of the first flight, each with its own number.
-        store.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-            "INSERT INTO cs (" +
-            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
-            " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, 150000);
         store.Execute("UPDATE cs SET voo = 'GLO' || linha");
     }
     TForm1& form = program.Open();
@@ -343,10 +339,7 @@ TEST(LongSearch, TheGridFillsAsTheRowsComeAndTheCountShowsWhenKnown) {
     {
         rpl::Store store = program.OpenStore();
         rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
-        store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                      std::to_string(kFlights) + ") INSERT INTO cs (" + rpl::FlightColumnList() +
-                      ") SELECT " + rpl::FlightColumnList("cs.") +
-                      " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, kFlights);
         // Numbers whose order is not the order stored: the first rows shown are the result's.
         store.Execute("UPDATE cs SET voo = 'GLO' || (" + std::to_string(kFlights) + " - linha)");
     }
@@ -392,9 +385,7 @@ void ManyFlights(Program& program, int n) {
     program.CreateStore();
     rpl::Store store = program.OpenStore();
     rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
-    store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                  std::to_string(n) + ") INSERT INTO cs (" + rpl::FlightColumnList() + ") SELECT " +
-                  rpl::FlightColumnList("cs.") + " FROM cs, n WHERE cs.linha = 1");
+    rpl::testing::CopyFirstFlight(store, n);
     store.Execute("UPDATE cs SET voo = 'GLO' || (" + std::to_string(n) +
                   " - linha), dep = substr('SBSPSBRJSBGRSBCTSBBRSBPASBFZ', linha % 7 * 4 + 1, 4)");
 }
@@ -513,11 +504,7 @@ TEST(LongSearch, DuringTheFillAnotherTaskIsRefusedCancelarEndsItAndACloseAsksFir
     {
         rpl::Store store = program.OpenStore();
         rpl::testing::AddFlight(store, {.voo = "GLO1", .rota = "DCT UZ45"});
-        store.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-            "INSERT INTO cs (" +
-            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
-            " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, 150000);
     }
     TForm1& form = program.Open();
     program.waitForTasks = false;

@@ -292,10 +292,7 @@ TEST(LongTimetable, TheGridFillsAsTheRowsComeThenHoraIsWritten) {
     {
         rpl::Store store = program.OpenStore();
         rpl::testing::AddFlight(store, {.voo = "GLO1", .dep = "SBCT", .dest = "SBSP"});
-        store.Execute("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                      std::to_string(kFlights) + ") INSERT INTO cs (" + rpl::FlightColumnList() +
-                      ") SELECT " + rpl::FlightColumnList("cs.") +
-                      " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, kFlights);
         // Half arrive, at times around the clock in no stored order.
         store.Execute(
             "UPDATE cs SET voo = 'GLO' || linha, eobt = printf('1899-12-30 %02d:%02d:00', "
@@ -344,11 +341,7 @@ TEST(LongTimetable, ACancelledBuildLeavesTheStoreAsItWasAndAFinishedOneWritesHor
     {
         rpl::Store store = program.OpenStore();
         rpl::testing::AddFlight(store, {.voo = "GLO1", .dep = "SBCT", .dest = "SBSP"});
-        store.Execute(
-            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < "
-            "20000) INSERT INTO cs (" +
-            rpl::FlightColumnList() + ") SELECT " + rpl::FlightColumnList("cs.") +
-            " FROM cs, n WHERE cs.linha = 1");
+        rpl::testing::CopyFirstFlight(store, 20000);
     }
     TForm1& form = program.Open();
     program.waitForTasks = false;

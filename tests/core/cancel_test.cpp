@@ -16,6 +16,7 @@ namespace {
 
 using testing::AddFlight;
 using testing::CancelAtWrite;
+using testing::CopyFirstFlight;
 using testing::DumpStore;
 using testing::NewStore;
 using testing::TempDir;
@@ -24,12 +25,7 @@ using testing::TempDir;
 // engine to call its progress handler.
 void ManyFlights(Store& s, int count) {
     AddFlight(s, {.voo = "GLO1"});
-    s.Execute(
-        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "INSERT INTO cs (" +
-            FlightColumnList() + ") SELECT " + FlightColumnList("cs.") +
-            " FROM cs, n WHERE cs.linha = 1",
-        {std::int64_t{count}});
+    CopyFirstFlight(s, count);
     s.Execute(
         "UPDATE cs SET voo = 'GLO' || linha, dest = 'SB' || char(65 + linha % 26) || "
         "char(65 + linha / 26 % 26)");

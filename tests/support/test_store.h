@@ -94,6 +94,17 @@ inline void AddFlight(Store& store, const Flight& f) {
     FlightInsert(store).Run(row);
 }
 
+// Copies of the flight at linha 1 as linhas 2 to below - 1: a store of many flights in one
+// statement, each the first one until the test changes its columns.
+inline void CopyFirstFlight(Store& store, std::int64_t below) {
+    store.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO cs (" +
+            FlightColumnList() + ") SELECT " + FlightColumnList("cs.") +
+            " FROM cs, n WHERE cs.linha = 1",
+        {below});
+}
+
 // Every row and the schema of a store as text, for before-and-after comparisons. hora is left
 // out: a timetable build always writes it.
 inline std::string DumpStore(const Store& s) {
