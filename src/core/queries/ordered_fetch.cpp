@@ -154,7 +154,7 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
     if (s.sortKey.empty() || s.ordered || !std::filesystem::is_regular_file(store.path(), ec) ||
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
-    const std::int64_t version = how.since >= 0 ? how.since : store.QueryInt("PRAGMA data_version");
+    const std::int64_t version = how.since >= 0 ? how.since : store.DataVersion();
     const std::optional<std::vector<std::int64_t>> narrowed = NarrowedLinhas(s);
     // Each in a query of its own, which reads one end of the table; both in one scan it whole
     // (10M flights: 1 s).
@@ -206,7 +206,7 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
         return false;
     }
     // Every transaction began after the first look: without a commit since, all read one state.
-    if (store.QueryInt("PRAGMA data_version") != version) return false;
+    if (store.DataVersion() != version) return false;
     for (std::size_t p = 1; p < parts; ++p) orders.front().Append(std::move(orders[p]));
     const std::vector<std::int64_t> linhas = orders.front().Linhas();
     orders.clear();

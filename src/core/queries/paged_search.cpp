@@ -222,7 +222,7 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     // Other connections read what the reader's snapshot holds when no connection but the
     // store's own (which writes nothing meanwhile) committed between the two looks at this.
     const bool watched = sqlite3_get_autocommit(store.Handle()) != 0;
-    const std::int64_t version = watched ? store.QueryInt("PRAGMA data_version") : 0;
+    const std::int64_t version = watched ? store.DataVersion() : 0;
     // Every read of the result from here on sees the store as it is now.
     reader->ExecuteScript("BEGIN");
     reader->QueryInt("SELECT count(*) FROM sqlite_master");
@@ -248,7 +248,7 @@ void PageStatement(const Store& store, const TimeView& view, const StatementOf& 
     std::optional<std::vector<Store::RowKeys>> parts;
     if (watched)
         parts = KeysInParts(source->reader(), source->statement(), view, run.parts, run.cancel);
-    if (parts && store.QueryInt("PRAGMA data_version") != version) parts.reset();
+    if (parts && store.DataVersion() != version) parts.reset();
     if (parts) {
         // Known now: a window can make room for all the keys at once.
         if (!into.expectedRows()) {

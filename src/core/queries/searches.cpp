@@ -427,7 +427,7 @@ bool KeyedInParts(const Store& store, const TimeView& view, std::int64_t version
                      [&](const Store& reader, std::size_t p) {
                          reader.QueryKeyed(sql, paramsOf(p), rows[p], partKeys[p]);
                      }) ||
-        store.QueryInt("PRAGMA data_version") != version)
+        store.DataVersion() != version)
         return false;
     into = std::move(rows.front());
     keys = std::move(partKeys.front());
@@ -448,7 +448,7 @@ bool KeyedInRanges(const Store& store, const SearchStatement& s, const TimeView&
                    const std::string& sql, unsigned parts, ResultSet& into, Store::RowKeys& keys) {
     parts = PartCount(parts);
     if (!s.parted || parts < 2 || !OthersSeeTheSame(store)) return false;
-    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    const std::int64_t version = store.DataVersion();
     const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
     if (last < kPartedTable) return false;
     const std::string ranged = fmt::format("{} AND cs.linha > ?{} AND cs.linha <= ?{}", sql,
@@ -559,7 +559,7 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
 
 bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, ResultSet& into, const std::function<void()>& batch) {
-    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    const std::int64_t version = store.DataVersion();
     const Projection projection(store, view);
     return NarrowedInParts(store, SearchSql(store, input, projection), version, view, parts, into,
                            batch);
@@ -572,7 +572,7 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
             const std::function<void()>& batch, const RowChunks* chunks, ChunkedFetch how = {}) {
     // Read before the statement is made, which reads the route words or the pair's indexes:
     // see NarrowedInParts.
-    const std::int64_t version = store.QueryInt("PRAGMA data_version");
+    const std::int64_t version = store.DataVersion();
     const Projection projection(store, view);
     const SearchStatement s = SearchSql(store, input, projection);
     // Every row is written: read in parts at once, the whole result comes sooner than from the

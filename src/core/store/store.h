@@ -196,6 +196,9 @@ class Store {
     // The first column of the first row as text; empty when there is no row.
     std::string QueryText(std::string_view sql, const Params& params = {}) const;
     std::int64_t QueryInt(std::string_view sql, const Params& params = {}) const;
+    // Changes when another connection commits to the store (PRAGMA data_version): work read on
+    // several connections is of one state of the store if it did not change around the reads.
+    std::int64_t DataVersion() const { return QueryInt("PRAGMA data_version"); }
     // Runs a statement that returns no rows; yields the number of rows changed.
     int Execute(std::string_view sql, const Params& params = {});
     // Runs several statements separated by semicolons, without parameters.
