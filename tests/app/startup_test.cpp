@@ -424,7 +424,13 @@ TEST(Window, TheValidityEndsShowAndRunOutDataSayWhenWithTheWayToUpdate) {
         EXPECT_EQ(line->text().left(line->text().indexOf('<')),
                   "Dados vencidos em " + shown(c.end) + " — ");
         EXPECT_TRUE(line->text().contains(">Atualizar voos</a>"));
-        emit line->linkActivated("atualizar");
+        // By keys: Tab reaches the line at its first link, and Enter follows it.
+        form.activateWindow();
+        for (int tab = 0; tab < 80 && !line->hasFocus(); ++tab)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                            Qt::Key_Tab);
+        ASSERT_TRUE(line->hasFocus()) << "Tab reaches the line";
+        QTest::keyClick(line, Qt::Key_Return);
         EXPECT_FALSE(line->isVisible());
         EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3) << "at Atualizar voos";
     }
