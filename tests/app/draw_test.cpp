@@ -2,17 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <set>
+
 #include "app/pages/draw_page.h"
 #include "app/result_grid.h"
 #include "app/support/window.h"
-#include "support/read_only_folder.h"
 #include "core/queries/draw.h"
 #include "core/queries/searches.h"
+#include "support/read_only_folder.h"
 
 namespace rpl::app::testing {
 namespace {
@@ -59,9 +63,11 @@ TEST_F(Draw, AFolderThatCannotBeWrittenKeepsTheFlightAndSaysSoInTheStatusBar) {
     form().PageControl1->setCurrentWidget(form().TabSheet7);
     Sorteio().click();
     EXPECT_EQ(Column(form(), "voo"), QStringList{"GLO1757"});
-    EXPECT_TRUE(form().panelText(2).startsWith("O último destino não foi guardado em rpl_zavok.ini"))
+    EXPECT_TRUE(
+        form().panelText(2).startsWith("O último destino não foi guardado em rpl_zavok.ini"))
         << form().panelText(2).toStdString();
-    EXPECT_TRUE(program.dialogs.errors.isEmpty()) << program.dialogs.errors.join("; ").toStdString();
+    EXPECT_TRUE(program.dialogs.errors.isEmpty())
+        << program.dialogs.errors.join("; ").toStdString();
     EXPECT_TRUE(Sorteio().isEnabled());
 }
 
@@ -134,6 +140,31 @@ TEST_F(Draw, PilotFiltersAndTheNextLegFromTheLastDestination) {
     EXPECT_EQ(program.dialogs.messages, QStringList{rpl::kNoFlightMatchesText});
     EXPECT_EQ(form().ADOQuery1().rowCount(), 0u) << "none meets them: nothing drawn among all";
     EXPECT_TRUE(Sorteio().isEnabled());
+}
+
+// Alt+F opens the "Filtros…" pop-up, and there each field is reached by the Alt letter of its
+// label, no letter twice.
+TEST_F(Draw, EachFilterOfThePopUpIsReachedByAnAltLetter) {
+    Open({Voo("GLO1757")});
+    auto& panel = Find<QFrame>(form(), "FiltersPanel");
+    form().PageControl1->setCurrentWidget(form().TabSheet7);
+    Find<QLineEdit>(form(), "Edit10").setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(panel.isVisible());
+    std::set<int> letters;
+    for (const char* name : {"EditTo", "EditType", "EditMaxEet", "EditFrom"}) {
+        SCOPED_TRACE(name);
+        auto& edit = Find<QLineEdit>(form(), name);
+        QLabel* label = nullptr;
+        for (auto* l : panel.findChildren<QLabel*>())
+            if (l->buddy() == &edit) label = l;
+        ASSERT_NE(label, nullptr);
+        const QKeySequence letter = QKeySequence::mnemonic(label->text());
+        ASSERT_FALSE(letter.isEmpty()) << label->text().toStdString();
+        EXPECT_TRUE(letters.insert(letter[0].key()).second) << "a letter twice";
+        QTest::keyClick(QApplication::focusWidget(), letter[0].key(), Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &edit);
+    }
 }
 
 }  // namespace

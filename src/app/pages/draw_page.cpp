@@ -10,6 +10,7 @@
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/keyboard.h"
 #include "core/output/report_title.h"
 #include "core/planning/flight_fields.h"
 #include "core/queries/draw.h"
@@ -59,6 +60,8 @@ DrawPage::DrawPage(DrawHost& host) : PageOf(host, "TabSheet7") {
     form->addRow(QStringLiteral("Para:"), EditTo);
     form->addRow(QStringLiteral("Tipo:"), EditType);
     form->addRow(QStringLiteral("Duração até:"), EditMaxEet);
+    // Letters of the pop-up's own, which hold while it is open.
+    GiveMnemonics(FiltersPanel);
     FiltersPanel->hide();
     QObject::connect(FiltersButton, &QToolButton::clicked, this, [this] {
         FiltersPanel->adjustSize();
