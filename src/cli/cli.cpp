@@ -169,18 +169,29 @@ constexpr std::size_t kMostFormatThreads = 4;
 
 // The rows in the layout's columns (a column the rows lack: empty cells); `texts`: the texts
 // formatted into, kept from chunk to chunk so that their memory is taken once.
-void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const GridColumn> layout,
-               std::vector<std::string>& texts) {
+std::vector<int> LayoutIndex(const ResultSet& rows, std::span<const GridColumn> layout) {
     std::vector<int> index;
     for (const GridColumn& c : layout) index.push_back(rows.columnIndex(c.field));
+    return index;
+}
+
+// Row r's text appended; `index`: LayoutIndex, `cells` room for as many cells.
+void AppendLayoutRow(const ResultWriter& writer, const ResultSet& rows, std::span<const int> index,
+                     std::size_t r, std::span<std::string_view> cells, std::string& text,
+                     bool first) {
+    for (std::size_t i = 0; i < index.size(); ++i)
+        cells[i] =
+            index[i] >= 0 ? rows.value(r, static_cast<std::size_t>(index[i])) : std::string_view();
+    writer.AppendRow(text, cells, first);
+}
+
+void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const GridColumn> layout,
+               std::vector<std::string>& texts) {
+    const std::vector<int> index = LayoutIndex(rows, layout);
     const auto format = [&](std::size_t from, std::size_t to, std::string& text) {
         std::vector<std::string_view> cells(layout.size());
-        for (std::size_t r = from; r < to; ++r) {
-            for (std::size_t i = 0; i < layout.size(); ++i)
-                cells[i] = index[i] >= 0 ? rows.value(r, static_cast<std::size_t>(index[i]))
-                                         : std::string_view();
-            writer.AppendRow(text, cells, writer.rowsWritten() + r == 0);
-        }
+        for (std::size_t r = from; r < to; ++r)
+            AppendLayoutRow(writer, rows, index, r, cells, text, writer.rowsWritten() + r == 0);
     };
     const std::size_t n = rows.rowCount();
     const std::size_t threads = std::min(kMostFormatThreads, n / kSharedRows);
@@ -220,7 +231,41 @@ int WriteResult(const Context& ctx, const ResultSet& rows, std::span<const GridC
 
 ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> layout,
                              const TimeView& view)
-    : ctx_(ctx), layout_(layout), view_(view), writer_(ctx.out, ctx.format) {}
+    : ctx_(ctx), layout_(layout), view_(view), writer_(ctx.out, ctx.format) {
+    std::vector<std::string> names;
+    for (const GridColumn& c : layout_) names.emplace_back(c.field);
+    writer_.Prepare(std::move(names));
+    rowTexts_.format = [this](const ResultSet& rows, std::span<const std::uint32_t> order,
+                              std::string& text, std::vector<std::size_t>& ends) {
+        const std::vector<int> index = LayoutIndex(rows, layout_);
+        std::vector<std::string_view> cells(layout_.size());
+        for (const std::uint32_t r : order) {
+            AppendLayoutRow(writer_, rows, index, r, cells, text, false);
+            ends.push_back(text.size());
+        }
+        Notice(rows);
+    };
+    rowTexts_.write = [this](std::string_view text, std::size_t rows) {
+        if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
+        writer_.LaterRows(text, rows);
+        rows_ += rows;
+    };
+}
+
+const RowTexts* ChunkedResult::Texts() const {
+    // A JSON row is an object of its own, made and freed cell by cell: on the eight threads that
+    // read the rows they wait on the allocator's arenas (1M flights, rota UR48: 0.21 s against
+    // 0.14 s on four threads after them).
+    return ctx_.format == Format::kJson ? nullptr : &rowTexts_;
+}
+
+void ChunkedResult::Notice(const ResultSet& rows) {
+    if (view_.mode != TimeMode::Aerodromo && !view_.date) return;
+    const std::lock_guard lock(notes_);
+    if (view_.mode == TimeMode::Aerodromo)
+        for (std::string& code : AerodromesWithoutZone(rows)) withoutZone_.insert(std::move(code));
+    if (view_.date) unreadableDates_ += CountUnreadableDates(rows);
+}
 
 void ChunkedResult::Add(const ResultSet& chunk) {
     if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
@@ -229,9 +274,7 @@ void ChunkedResult::Add(const ResultSet& chunk) {
     // back to the system: each of a dozen arenas would otherwise keep about a chunk's worth.
     if (chunk.rowCount() >= kSharedRows) malloc_trim(0);
     rows_ += chunk.rowCount();
-    if (view_.mode == TimeMode::Aerodromo)
-        for (std::string& code : AerodromesWithoutZone(chunk)) withoutZone_.insert(std::move(code));
-    if (view_.date) unreadableDates_ += CountUnreadableDates(chunk);
+    Notice(chunk);
 }
 
 int ChunkedResult::End() {

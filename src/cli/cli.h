@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -97,11 +98,17 @@ class ChunkedResult {
   public:
     ChunkedResult(const Context& ctx, std::span<const GridColumn> layout, const TimeView& view);
     void Add(const ResultSet& chunk);
+    // The same for rows formatted on the threads that read them (valid while this lives), or
+    // nothing where the format's rows are better formatted here.
+    const RowTexts* Texts() const;
     // Ends the table, then reports the view's notes and the count (ReportView, ReportFound);
     // yields the exit status.
     int End();
 
   private:
+    // The view's notes of these rows (on any thread).
+    void Notice(const ResultSet& rows);
+
     const Context& ctx_;
     std::span<const GridColumn> layout_;
     TimeView view_;
@@ -110,6 +117,8 @@ class ChunkedResult {
     std::size_t rows_ = 0;
     std::set<std::string, std::less<>> withoutZone_;
     std::size_t unreadableDates_ = 0;
+    std::mutex notes_;
+    RowTexts rowTexts_;
     std::vector<std::string> texts_;  // the rows' text, formatted on several threads
 };
 using ::rpl::EscapeTsv;

@@ -58,10 +58,14 @@ std::optional<Format> FormatNamed(std::string_view name) {
 
 ResultWriter::ResultWriter(std::ostream& out, Format format) : out_(out), format_(format) {}
 
-void ResultWriter::Begin(std::vector<std::string> columns) {
+void ResultWriter::Prepare(std::vector<std::string> columns) {
     columns_ = std::move(columns);
     numeric_.clear();
     for (const auto& c : columns_) numeric_.push_back(Numeric(c));
+}
+
+void ResultWriter::Begin(std::vector<std::string> columns) {
+    Prepare(std::move(columns));
     begun_ = true;
     line_.clear();
     switch (format_) {
@@ -126,6 +130,12 @@ void ResultWriter::AppendRow(std::string& line, std::span<const std::string_view
 void ResultWriter::Rows(std::string_view text, std::size_t rows) {
     rows_ += rows;
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void ResultWriter::LaterRows(std::string_view text, std::size_t rows) {
+    // A JSON row after the first begins with the comma between the two.
+    if (rows_ == 0 && format_ == Format::kJson && text.starts_with(',')) text.remove_prefix(1);
+    Rows(text, rows);
 }
 
 void ResultWriter::End() {

@@ -25,12 +25,17 @@ class ResultWriter {
 
     // The column names, once, before the rows. Writes the header line (TSV, CSV).
     void Begin(std::vector<std::string> columns);
+    // The column names alone, for AppendRow before Begin: nothing is written.
+    void Prepare(std::vector<std::string> columns);
     void Row(std::span<const std::string_view> cells);
     // A row's text as Row writes it, appended to `out` (first: the table's first row); safe on
     // several threads at once once Begin has run.
     void AppendRow(std::string& out, std::span<const std::string_view> cells, bool first) const;
     // Rows formatted by AppendRow, `rows` of them, written in one piece.
     void Rows(std::string_view text, std::size_t rows);
+    // The same for rows formatted as rows after the first (first = false): the table's first
+    // row loses what goes only between two rows.
+    void LaterRows(std::string_view text, std::size_t rows);
     std::size_t rowsWritten() const { return rows_; }
     // Ends the table (closes the JSON array; a table without Begin still becomes "[]").
     void End();

@@ -13,7 +13,8 @@ int Search(Context& ctx, SearchInput input) {
     const TimeView view = ctx.View();
     const Store store = ctx.OpenStore();
     ChunkedResult result(ctx, FlightLayout(input.whole), view);
-    SearchInChunks(store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); });
+    SearchInChunks(
+        store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, {}, result.Texts());
     return result.End();
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/result_writer.h"
 #include "core/queries/searches.h"
+#include "core/store/route_terms.h"
 #include "support/cli_run.h"
 #include "support/test_store.h"
 
@@ -56,6 +57,70 @@ TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
         EXPECT_EQ(run.status, cli::kDone);
         EXPECT_TRUE(run.out == expected.str()) << "the bytes differ";
     }
+}
+
+// A route search narrowed to a few thousand flights is formatted on the threads that read its
+// parts, then written in order: the bytes of the rows written one by one, ties of numbers that
+// differ in case, a number that is not text and an empty result included; its notes too.
+TEST(ChunkedCli, ANarrowedRouteSearchFormattedInItsParts) {
+    TempDir dir;
+    {
+        Store store = NewStore(dir / Store::kFileName);
+        store.ExecuteScript(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15000) "
+            "INSERT INTO cs (voo, tipo, dep, dest, eobt, eet, dias, rota, obs, desde, ate) "
+            "SELECT CASE i % 4 WHEN 0 THEN 'glo' ELSE 'GLO' END || (i % 13), 'B738/M', "
+            "CASE WHEN i % 5 THEN 'SBCT' ELSE 'EAAJ' END, 'SBSP', "
+            "printf('1899-12-30 %02d:%02d:00', (i / 7) % 24, i % 60), '1899-12-30 01:10:00', "
+            "'1234567', CASE WHEN i % 6 = 0 THEN 'DCT UR48 \"a\",b' ELSE 'DCT NAXOP' END, '', "
+            "CASE WHEN i % 7 THEN '151017' ELSE 'XX' END, 'UFN' FROM n;"
+            "UPDATE cs SET voo = NULL WHERE linha = 3; UPDATE cs SET voo = X'474C4F31' WHERE "
+            "linha = 6; UPDATE cs SET voo = 12 WHERE linha = 9");
+        Store::Transaction t(store);
+        RebuildRouteTerms(store);
+        t.Commit();
+    }
+    const Store store = OpenFlightStore(dir / Store::kFileName);
+    // "b UR48": words of the 2,500 flights, a text none of them holds.
+    for (const char* text : {"UR48", "b UR48"}) {
+        const ResultSet whole = RunSearch(store, {SearchKind::Route, text, {}}, 3);
+        EXPECT_EQ(whole.rowCount(), std::string(text) == "UR48" ? 2500u : 0u);
+        for (const char* format : {"tsv", "csv", "json"}) {
+            SCOPED_TRACE(std::string(text) + ", " + format);
+            std::ostringstream expected;
+            {
+                cli::ResultWriter writer(expected, *cli::FormatNamed(format));
+                std::vector<std::string> names;
+                std::vector<int> index;
+                for (const GridColumn& c : FlightLayout(false)) {
+                    names.emplace_back(c.field);
+                    index.push_back(whole.columnIndex(c.field));
+                }
+                writer.Begin(names);
+                std::vector<std::string_view> cells(names.size());
+                for (std::size_t r = 0; r < whole.rowCount(); ++r) {
+                    for (std::size_t i = 0; i < cells.size(); ++i)
+                        cells[i] = whole.value(r, static_cast<std::size_t>(index[i]));
+                    writer.Row(cells);
+                }
+                writer.End();
+            }
+            const testing::CliOutcome run =
+                testing::RunCli(dir.path(), {"--fuso", "3", "--resultado", format, "rota", text});
+            EXPECT_EQ(run.status, whole.empty() ? cli::kNothingFound : cli::kDone);
+            EXPECT_TRUE(run.out == expected.str()) << "the bytes differ";
+        }
+    }
+    // The aerodromes without a zone and the unreadable dates, told as the rows held whole (JSON)
+    // tell them.
+    const std::vector<std::string> notes = {"--hora",     "aerodromo", "--data",
+                                            "2025-11-05", "rota",      "UR48"};
+    std::vector<std::string> json = {"--resultado", "json"};
+    json.insert(json.end(), notes.begin(), notes.end());
+    const testing::CliOutcome tsv = testing::RunCli(dir.path(), notes);
+    EXPECT_EQ(tsv.status, cli::kDone);
+    EXPECT_NE(tsv.err.find("EAAJ"), std::string::npos) << tsv.err;
+    EXPECT_EQ(tsv.err, testing::RunCli(dir.path(), json).err);
 }
 
 }  // namespace

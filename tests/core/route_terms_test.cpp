@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
@@ -190,6 +191,34 @@ std::string Cells(const ResultSet& rs) {
     return out;
 }
 
+// The rows of WriteNarrowedInParts as Cells gives them, and whether it wrote them.
+struct Written {
+    bool done = false;
+    std::string cells;
+    std::size_t rows = 0;
+};
+Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts,
+                       const std::function<void()>& formatted = {}) {
+    Written w;
+    RowTexts texts;
+    texts.format = [&](const ResultSet& rows, std::span<const std::uint32_t> order,
+                       std::string& text, std::vector<std::size_t>& ends) {
+        for (const std::uint32_t r : order) {
+            for (std::size_t c = 0; c < rows.columnCount(); ++c)
+                text += std::string(rows.columns()[c]) + "=" + std::string(rows.value(r, c)) + "|";
+            text += "\n";
+            ends.push_back(text.size());
+        }
+        if (formatted) formatted();
+    };
+    texts.write = [&](std::string_view text, std::size_t rows) {
+        w.cells += text;
+        w.rows += rows;
+    };
+    w.done = WriteNarrowedInParts(store, in, 3, parts, texts);
+    return w;
+}
+
 TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
     // Numbers that differ in case only and come in every part, so that the sort decides ties.
     store.ExecuteScript(
@@ -226,8 +255,13 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
                 ResultSet rows;
                 // Never more parts than flights.
                 ASSERT_EQ(FetchNarrowedInParts(store, in, 3, parts, rows, {}), parts <= flights);
+                // Formatted on the parts' threads: the same text, the empty result none.
+                const Written w = WrittenInParts(store, in, parts);
+                ASSERT_EQ(w.done, parts <= flights);
                 if (parts <= flights) {
                     EXPECT_EQ(Cells(rows), Cells(one));
+                    EXPECT_EQ(w.cells, Cells(one));
+                    EXPECT_EQ(w.rows, one.rowCount());
                 }
             }
     ResultSet rows;
@@ -243,7 +277,26 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
         const SearchInput in{SearchKind::Route, "UR48", {}};
         ASSERT_TRUE(FetchNarrowedInParts(store, in, 3, 3, rows, {}));
         EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
+        EXPECT_EQ(WrittenInParts(store, in, 3).cells, Cells(RunSearch(store, in, 3)));
     }
+}
+
+// Another connection's commit while the parts read and format: nothing is written, and the one
+// statement runs instead.
+TEST_F(RouteWords, WrittenInPartsNothingAfterACommitMeanwhile) {
+    const SearchInput in{SearchKind::Route, "UR48", {}};
+    Store other = store.OpenAgain();
+    std::atomic<unsigned> formatted = 0;
+    const Written w = WrittenInParts(store, in, 3, [&] {
+        // The last part to be formatted: the others' statements are done.
+        if (++formatted == 3) other.Execute("UPDATE cs SET obs = 'X' WHERE linha = 1");
+    });
+    ASSERT_EQ(formatted, 3u);
+    EXPECT_FALSE(w.done);
+    EXPECT_EQ(w.rows, 0u);
+    EXPECT_EQ(w.cells, "");
+    // Without the commit the same parts write.
+    EXPECT_TRUE(WrittenInParts(store, in, 3).done);
 }
 
 // The window reads a narrowed route search's keys in parts of its candidates at once, each on a

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -518,40 +520,96 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
 // whole process 0.06 s on one connection, 0.04 s in eight parts).
 constexpr std::size_t kPartedRows = 2048;
 
-// The rows of a statement narrowed to a list of flights (its first value, a JSON array of
-// linhas in ascending order), ordered by number and linha: `parts` connections fetch a share of
-// the list each, in linha order and without a sort in the engine, and the rows are put in order
-// by their keys. False, with `into` left as it was, where that cannot be done or another
-// connection committed since `version` was read before the statement was made.
-bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t version,
-                     const TimeView& view, unsigned parts, ResultSet& into,
-                     const std::function<void()>& batch) {
+// A statement narrowed to a list of flights (its first value, a JSON array of linhas in
+// ascending order), ordered by number and linha, as `parts` connections read it: each a share of
+// the list in linha order, without a sort in the engine, each row with its key.
+struct NarrowedShares {
+    std::string sql;
+    std::vector<std::int64_t> linhas;
+    Params Of(const SearchStatement& s, std::size_t p, std::size_t parts) const {
+        Params params = s.params;
+        params.front() = JsonLinhas(
+            std::span(linhas).subspan(linhas.size() * p / parts,
+                                      linhas.size() * (p + 1) / parts - linhas.size() * p / parts));
+        return params;
+    }
+};
+
+// Nothing where the statement cannot be read so.
+std::optional<NarrowedShares> SharesOf(const Store& store, const SearchStatement& s,
+                                       unsigned parts) {
     if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
          s.narrowed != SearchStatement::Narrowed::Pair) ||
         s.ordered || s.order != "cs.voo, cs.linha" || parts < 2 || !OthersSeeTheSame(store))
-        return false;
-    const std::vector<std::int64_t> linhas =
-        NarrowedLinhas(s).value_or(std::vector<std::int64_t>());
-    if (linhas.size() < parts) return false;
-    const std::string sql =
-        fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}", SelectList(s.columns),
-                    kFoldedNumberSql, s.from, s.condition);
+        return std::nullopt;
+    NarrowedShares shares{fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
+                                      SelectList(s.columns), kFoldedNumberSql, s.from, s.condition),
+                          NarrowedLinhas(s).value_or(std::vector<std::int64_t>())};
+    if (shares.linhas.size() < parts) return std::nullopt;
+    return shares;
+}
+
+// The rows of a narrowed statement (see NarrowedShares) read in parts and put in order by their
+// keys. False, with `into` left as it was, where that cannot be done or another connection
+// committed since `version` was read before the statement was made.
+bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t version,
+                     const TimeView& view, unsigned parts, ResultSet& into,
+                     const std::function<void()>& batch) {
+    const std::optional<NarrowedShares> shares = SharesOf(store, s, parts);
+    if (!shares) return false;
     ResultSet rows;
     Store::RowKeys keys;
     if (!KeyedInParts(
-            store, view, version, sql, parts,
-            [&](std::size_t p) {
-                Params params = s.params;
-                params.front() = JsonLinhas(std::span(linhas).subspan(
-                    linhas.size() * p / parts,
-                    linhas.size() * (p + 1) / parts - linhas.size() * p / parts));
-                return params;
-            },
-            rows, keys))
+            store, view, version, shares->sql, parts,
+            [&](std::size_t p) { return shares->Of(s, p, parts); }, rows, keys))
         return false;
     rows.permuteRows(keys.Order());
     into = std::move(rows);
     if (batch) batch();
+    return true;
+}
+
+// The same rows made into text by `texts`: each part sorts its own rows and formats them on its
+// own thread, and only the merge of the parts' orders and the writing are left after them (1M
+// flights, rota UR48: the sort, the copies and the text had the rows wait 47 ms on one thread).
+// False, with nothing written, where NarrowedInParts is false.
+bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::int64_t version,
+                            const TimeView& view, unsigned parts, const RowTexts& texts) {
+    const std::optional<NarrowedShares> shares = SharesOf(store, s, parts);
+    if (!shares) return false;
+    std::vector<Store::RowKeys> keys(parts);
+    std::vector<std::string> text(parts);
+    std::vector<std::vector<std::size_t>> ends(parts);
+    if (!ReadInParts(store, view, parts,
+                     [&](const Store& reader, std::size_t p) {
+                         ResultSet rows;
+                         reader.QueryKeyed(shares->sql, shares->Of(s, p, parts), rows, keys[p]);
+                         const std::vector<std::uint32_t> order = keys[p].Order();
+                         ends[p].reserve(order.size());
+                         texts.format(rows, order, text[p], ends[p]);
+                     }) ||
+        store.DataVersion() != version)
+        return false;
+    // A part's rows that follow one another in the order are written as one piece.
+    std::vector<std::size_t> next(parts, 0);
+    std::size_t runPart = parts, runFrom = 0, runRows = 0;
+    const auto flush = [&] {
+        if (runRows == 0) return;
+        const std::size_t to = ends[runPart][next[runPart] - 1];
+        texts.write(std::string_view(text[runPart]).substr(runFrom, to - runFrom), runRows);
+        runRows = 0;
+    };
+    Store::RowKeys::MergedSets(keys, [&](std::size_t p) {
+        if (p != runPart) {
+            flush();
+            runPart = p;
+            runFrom = next[p] == 0 ? 0 : ends[p][next[p] - 1];
+        }
+        ++next[p];
+        ++runRows;
+        return true;
+    });
+    flush();
     return true;
 }
 
@@ -565,11 +623,20 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
                            batch);
 }
 
+bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                          unsigned parts, const RowTexts& texts) {
+    const std::int64_t version = store.DataVersion();
+    const Projection projection(store, view);
+    return NarrowedWrittenInParts(store, SearchSql(store, input, projection), version, view, parts,
+                                  texts);
+}
+
 namespace {
 
 // The search's rows into `into`, or handed to `chunks` (when given) as they are read: true then.
 bool Search(const Store& store, const SearchInput& input, const TimeView& view, ResultSet& into,
-            const std::function<void()>& batch, const RowChunks* chunks, ChunkedFetch how = {}) {
+            const std::function<void()>& batch, const RowChunks* chunks, ChunkedFetch how = {},
+            const RowTexts* texts = nullptr) {
     // Read before the statement is made, which reads the route words or the pair's indexes:
     // see NarrowedInParts.
     const std::int64_t version = store.DataVersion();
@@ -593,6 +660,9 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
         how.since = version;
         if (FetchInChunks(store, byNumber, view, *chunks, how)) return true;
     }
+    if (texts && s.candidates >= kPartedRows &&
+        NarrowedWrittenInParts(store, s, version, view, PartCount(0), *texts))
+        return true;
     if (s.candidates >= kPartedRows &&
         NarrowedInParts(store, s, version, view, PartCount(0), into, batch))
         return false;
@@ -610,9 +680,9 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 }
 
 void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
-                    const RowChunks& chunks, ChunkedFetch how) {
+                    const RowChunks& chunks, ChunkedFetch how, const RowTexts* texts) {
     ResultSet rows;
-    if (!Search(store, input, view, rows, {}, &chunks, how)) chunks(rows);
+    if (!Search(store, input, view, rows, {}, &chunks, how, texts)) chunks(rows);
 }
 
 std::optional<WholeTexts> WholeTextsOf(const Store& store, std::int64_t linha) {

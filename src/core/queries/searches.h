@@ -59,8 +59,22 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 // of the flights, or one the route words or a pair's indexes narrow to more than two chunks'
 // worth of flights, as they are read (FetchInChunks, as `how` says), any other whole in one
 // chunk.
+// Rows made into text on the threads that read them, then written in the search's order: the
+// rows of a search narrowed to a few chunks' worth of flights wait for no sort before their text.
+struct RowTexts {
+    // Appends the text of rows.row(order[i]) to `text` for each i in turn, the end of each
+    // row's text to `ends`; called on several threads at once, each with rows of its own.
+    std::function<void(const ResultSet& rows, std::span<const std::uint32_t> order,
+                       std::string& text, std::vector<std::size_t>& ends)>
+        format;
+    // Takes the texts of the next `rows` rows in the search's order.
+    std::function<void(std::string_view text, std::size_t rows)> write;
+};
+// With `texts`, a search narrowed to more than a few thousand flights and fewer than two
+// chunks' worth is formatted by `texts` and written through it instead of handed to `chunks`.
 void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
-                    const RowChunks& chunks, ChunkedFetch how = {});
+                    const RowChunks& chunks, ChunkedFetch how = {},
+                    const RowTexts* texts = nullptr);
 
 // A result column and the expression that gives it.
 struct SqlColumn {
@@ -76,6 +90,10 @@ struct SqlColumn {
 // has fewer flights than parts, or the store changed meanwhile.
 bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, ResultSet& into, const std::function<void()>& batch);
+// The same rows made into text by `texts` on the parts' threads and written through it in the
+// search's order; false, with nothing written, where FetchNarrowedInParts is false.
+bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
+                          unsigned parts, const RowTexts& texts);
 // The linha after which part p of `parts` ranges of a table whose last linha is `last` begins:
 // the first from the lowest linha there can be (a row may be stored at 0 or below by hand).
 std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts);

@@ -783,6 +783,12 @@ std::vector<std::uint32_t> Store::RowKeys::Order() {
 void Store::RowKeys::Merged(std::span<const RowKeys> sets,
                             const std::function<bool(std::int64_t)>& each) {
     std::vector<std::size_t> next(sets.size(), 0);
+    MergedSets(sets, [&](std::size_t set) { return each(sets[set].items_[next[set]++].linha); });
+}
+
+void Store::RowKeys::MergedSets(std::span<const RowKeys> sets,
+                                const std::function<bool(std::size_t set)>& each) {
+    std::vector<std::size_t> next(sets.size(), 0);
     for (;;) {
         std::size_t best = sets.size();
         for (std::size_t s = 0; s < sets.size(); ++s) {
@@ -792,7 +798,9 @@ void Store::RowKeys::Merged(std::span<const RowKeys> sets,
                                                sets[best].items_[next[best]]) < 0)
                 best = s;
         }
-        if (best == sets.size() || !each(sets[best].items_[next[best]++].linha)) return;
+        if (best == sets.size()) return;
+        ++next[best];
+        if (!each(best)) return;
     }
 }
 

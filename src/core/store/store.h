@@ -128,6 +128,10 @@ class Store {
         // it holds the key; `each` is called with each in turn until it returns false.
         static void Merged(std::span<const RowKeys> sets,
                            const std::function<bool(std::int64_t)>& each);
+        // The same order as the sets that hold the keys: `each` gets the set of the next key
+        // (its keys are taken in their sorted order).
+        static void MergedSets(std::span<const RowKeys> sets,
+                               const std::function<bool(std::size_t set)>& each);
 
       private:
         friend class Store;
