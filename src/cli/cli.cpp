@@ -241,6 +241,9 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
         std::vector<std::string_view> cells(layout_.size());
         for (const std::uint32_t r : order) {
             AppendLayoutRow(writer_, rows, index, r, cells, text, false);
+            // Room for all at once, by the first row: grown row by row, the text is copied
+            // again and again (room never written to costs no memory).
+            if (ends.empty()) text.reserve(text.size() * order.size() * 3 / 2);
             ends.push_back(text.size());
         }
         Notice(rows);

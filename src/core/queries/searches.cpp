@@ -583,7 +583,8 @@ bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::i
     if (!ReadInParts(store, view, parts,
                      [&](const Store& reader, std::size_t p) {
                          ResultSet rows;
-                         reader.QueryKeyed(shares->sql, shares->Of(s, p, parts), rows, keys[p]);
+                         reader.QueryKeyed(shares->sql, shares->Of(s, p, parts), rows, keys[p],
+                                           shares->linhas.size() / parts + 1);
                          const std::vector<std::uint32_t> order = keys[p].Order();
                          ends[p].reserve(order.size());
                          texts.format(rows, order, text[p], ends[p]);

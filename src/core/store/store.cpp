@@ -512,8 +512,8 @@ void Store::RowKeys::Add(const detail::Stmt& st, int at) {
     items_.push_back(item);
 }
 
-void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
-                       RowKeys& keys) const {
+void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows, RowKeys& keys,
+                       std::size_t expected) const {
     detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     const int n = st.Columns() - 2;
@@ -522,6 +522,10 @@ void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& ro
     for (int i = 0; i < n; ++i) names.emplace_back(st.Name(i));
     rows = ResultSet(std::move(names));
     keys = RowKeys();
+    if (expected != 0) {
+        rows.reserve(expected, 0);
+        keys.items_.reserve(expected);
+    }
     std::vector<std::string_view> cells(static_cast<std::size_t>(n));
     while (st.Step()) {
         for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Text(c);

@@ -182,8 +182,9 @@ class Store {
     // their keys into `keys`. Sorted by the keys (ResultSet::permuteRows), they are the rows of
     // the statement ordered by the two. The engine's own sort carries every column of every row
     // through it, and spills them to disk; this sorts only the keys.
-    void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows,
-                    RowKeys& keys) const;
+    // `expected`: about how many rows come, room made for them at once.
+    void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows, RowKeys& keys,
+                    std::size_t expected = 0) const;
     // The keys alone of a statement whose two columns are an expression and linha (on a
     // connection running no other statement: a function of the call is made on it meanwhile).
     void QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const;
