@@ -435,6 +435,43 @@ TEST_F(LocalOrder, ChunksFetchedByLinhaComeInTheEnginesOrder) {
     }
 }
 
+// With the type order index the type search's order is read from it, an hour of the key at a
+// time on the connections, the rows of one minute put in linha order: the same rows in the same
+// order as the engine's ORDER BY, at every offset (local midnight at any UTC hour), for NULL
+// keys and a time held as a number; in aerodromo mode there is no such order, and a date's
+// condition reads the table's columns: the table is read as before.
+TEST_F(LocalOrder, TheTypeSearchsOrderReadFromItsIndexIsTheEngines) {
+    const sys_days wednesday = sys_days(year(2026) / March / 4);
+    const std::vector<TimeView> views = {TimeView(0),
+                                         TimeView(3),
+                                         TimeView(-3),
+                                         TimeView(14),
+                                         TimeView(23),
+                                         TimeView(3, TimeMode::Fuso, wednesday),
+                                         TimeView(3, TimeMode::Aerodromo, std::nullopt)};
+    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
+                                               {SearchKind::Type, "/", {}, {}, true},
+                                               {SearchKind::Type, "ZZZ", {}}};
+    for (const TimeView& v : views) {
+        const Projection projection(store, v);
+        for (const SearchInput& in : searches) {
+            SearchStatement s = SearchSql(store, in, projection);
+            EXPECT_EQ(s.orderedInTurn.has_value(), v.mode == TimeMode::Fuso && !v.date);
+            // As the search in chunks reads it: the table, where the index does not serve.
+            if (!s.orderedInTurn) s.ordered = nullptr;
+            const std::string engine = Dump(store.Query(s.Sql(), s.params));
+            for (const ChunkedFetch& how : {ChunkedFetch{1, 7}, ChunkedFetch{4, 64}}) {
+                SCOPED_TRACE(fmt::format("fuso {} {}{}, tipo {}, {} parts, chunks of {}", v.fuso,
+                                         TimeModeText(v.mode), v.date ? " with a date" : "",
+                                         in.text, how.parts, how.chunkRows));
+                const Chunked fetched = FetchedInChunks(store, s, v, how);
+                ASSERT_TRUE(fetched.handed);
+                EXPECT_EQ(fetched.rows, engine);
+            }
+        }
+    }
+}
+
 // A commit by another connection while the order is read: nothing is handed and the caller
 // runs the one statement, which reads the store as it is after the commit. A store read inside
 // a transaction of its own connection is not fetched on others either.
@@ -487,6 +524,30 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
     store.ExecuteScript("BEGIN; SELECT count(*) FROM cs;");
     EXPECT_FALSE(FetchedInChunks(store, s, view, {2, 4}).handed) << "inside a transaction";
     store.ExecuteScript("COMMIT");
+}
+
+// The same when the order is read from the type order index.
+TEST_F(LocalOrder, ACommitWhileTheOrderIsReadFromTheIndexHandsNothing) {
+    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
+    inits.push_back(RegisterCommitOnFirstKey);
+    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const TimeView view(3);
+    const Projection projection(watched, view);
+    SearchStatement s = SearchSql(watched, {SearchKind::Type, "B73", {}}, projection);
+    ASSERT_TRUE(s.orderedInTurn.has_value());
+    s.condition = "commit_on_first_key(1) AND " + s.condition;
+    const std::string before = Dump(watched.Query(s.Sql(), s.params));
+    const std::filesystem::path path = dir / "cs.sss";
+    gWriteMeanwhile = &path;
+    const Chunked fetched = FetchedInChunks(watched, s, view, {3, 4});
+    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
+    EXPECT_FALSE(fetched.handed);
+    EXPECT_EQ(fetched.chunks, 0u);
+    const std::string after = Dump(watched.Query(s.Sql(), s.params));
+    EXPECT_NE(after, before);
+    const Chunked again = FetchedInChunks(watched, s, view, {3, 4});
+    EXPECT_TRUE(again.handed);
+    EXPECT_EQ(again.rows, after);
 }
 
 // "Cancelar" reaches the parts' own connections: raised, no part gives its keys (the paged result

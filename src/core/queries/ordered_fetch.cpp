@@ -1,6 +1,7 @@
 #include "core/queries/ordered_fetch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -21,7 +22,8 @@
 namespace rpl {
 namespace {
 
-constexpr unsigned kMostParts = 8;
+// 10M flights, tipo B73 as a whole process: 8 parts 3.3 s, 12 3.0 s, 14 about the same.
+constexpr unsigned kMostParts = 12;
 // A table of this many linhas or more is read on several connections at once.
 constexpr long double kPartedTable = 100000;
 // A share of a chunk smaller than this is not worth a connection of its own.
@@ -146,12 +148,57 @@ class ChunkFetch {
     std::string sql_;
 };
 
+// The order of a statement whose ordered parts follow one another (SearchStatement::
+// orderedInTurn), read from the index instead of the table: the ranges at once on the readers,
+// their linhas put one after the other.
+std::vector<std::int64_t> OrderFromParts(std::vector<std::unique_ptr<Reader>>& readers,
+                                         const Store& store, const TimeView& view,
+                                         const SearchStatement& s) {
+    const SearchStatement::InTurn& order = *s.orderedInTurn;
+    std::vector<std::vector<std::int64_t>> pieces(order.ranges.size());
+    std::atomic<std::size_t> next = 0;
+    AtOnce(readers.size(), [&](std::size_t r) {
+        readers[r] = std::make_unique<Reader>(store, view);
+        for (std::size_t i = next++; i < pieces.size(); i = next++) {
+            // By the key alone the index gives the rows without a sort; the rows of one key
+            // (in the index by type, then linha) are put in linha order here.
+            std::vector<std::int64_t>& linhas = pieces[i];
+            std::string key;
+            std::size_t run = 0;
+            const auto endRun = [&] {
+                std::sort(linhas.begin() + static_cast<std::ptrdiff_t>(run), linhas.end());
+                run = linhas.size();
+            };
+            readers[r]->store.QueryEach(
+                fmt::format("SELECT {0}, cs.linha FROM cs INDEXED BY {1} WHERE {2} AND ({3}) "
+                            "ORDER BY {0}",
+                            order.key, order.index, order.ranges[i], s.condition),
+                s.params, [&](std::span<const std::string_view> cells) {
+                    if (cells[0] != key) {
+                        endRun();
+                        key = cells[0];
+                    }
+                    linhas.push_back(ToInt(cells[1]));
+                });
+            endRun();
+        }
+    });
+    std::size_t n = 0;
+    for (const std::vector<std::int64_t>& piece : pieces) n += piece.size();
+    std::vector<std::int64_t> linhas;
+    linhas.reserve(n);
+    for (const std::vector<std::int64_t>& piece : pieces)
+        linhas.insert(linhas.end(), piece.begin(), piece.end());
+    return linhas;
+}
+
 }  // namespace
 
 bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView& view,
                    const RowChunks& chunks, ChunkedFetch how) {
     std::error_code ec;
-    if (s.sortKey.empty() || s.ordered || !std::filesystem::is_regular_file(store.path(), ec) ||
+    if (s.sortKey.empty() || (s.ordered && !s.orderedInTurn) ||
+        !std::filesystem::is_regular_file(store.path(), ec) ||
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
     const std::int64_t version = how.since >= 0 ? how.since : store.DataVersion();
@@ -176,39 +223,46 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
                                          span * static_cast<long double>(p) / parts);
     };
 
-    // The order: each part reads the keys of a range of linha.
+    // The order: each part reads the keys of a range of linha, or the ordered parts' pieces.
     std::vector<std::unique_ptr<Reader>> readers(parts);
     std::vector<Store::LinhaOrder> orders(parts);
+    std::vector<std::int64_t> linhas;
     try {
-        AtOnce(parts, [&](std::size_t p) {
-            readers[p] = std::make_unique<Reader>(store, view);
-            Params params = s.params;
-            std::string range;
-            if (narrowed) {
-                const std::size_t n = narrowed->size();
-                params.front() = JsonLinhas(std::span(*narrowed).subspan(
-                    n * p / parts, n * (p + 1) / parts - n * p / parts));
-            } else if (p > 0) {
-                // The first and the last part are open at their ends.
-                params.emplace_back(bound(p));
-                range += fmt::format(" AND cs.linha > ?{}", params.size());
-            }
-            if (!narrowed && p + 1 < parts) {
-                params.emplace_back(bound(p + 1));
-                range += fmt::format(" AND cs.linha <= ?{}", params.size());
-            }
-            readers[p]->store.QueryLinhaOrder(fmt::format("SELECT {}, cs.linha FROM {} WHERE {}{}",
-                                                          s.sortKey, s.from, s.condition, range),
-                                              params, orders[p]);
-        });
+        if (s.orderedInTurn && !narrowed)
+            linhas = OrderFromParts(readers, store, view, s);
+        else
+            AtOnce(parts, [&](std::size_t p) {
+                readers[p] = std::make_unique<Reader>(store, view);
+                Params params = s.params;
+                std::string range;
+                if (narrowed) {
+                    const std::size_t n = narrowed->size();
+                    params.front() = JsonLinhas(std::span(*narrowed).subspan(
+                        n * p / parts, n * (p + 1) / parts - n * p / parts));
+                } else if (p > 0) {
+                    // The first and the last part are open at their ends.
+                    params.emplace_back(bound(p));
+                    range += fmt::format(" AND cs.linha > ?{}", params.size());
+                }
+                if (!narrowed && p + 1 < parts) {
+                    params.emplace_back(bound(p + 1));
+                    range += fmt::format(" AND cs.linha <= ?{}", params.size());
+                }
+                readers[p]->store.QueryLinhaOrder(
+                    fmt::format("SELECT {}, cs.linha FROM {} WHERE {}{}", s.sortKey, s.from,
+                                s.condition, range),
+                    params, orders[p]);
+            });
     } catch (const std::exception&) {
         // A part is not there: the caller runs the one statement instead.
         return false;
     }
     // Every transaction began after the first look: without a commit since, all read one state.
     if (store.DataVersion() != version) return false;
-    for (std::size_t p = 1; p < parts; ++p) orders.front().Append(std::move(orders[p]));
-    const std::vector<std::int64_t> linhas = orders.front().Linhas();
+    if (!s.orderedInTurn || narrowed) {
+        for (std::size_t p = 1; p < parts; ++p) orders.front().Append(std::move(orders[p]));
+        linhas = orders.front().Linhas();
+    }
     orders.clear();
 
     const ChunkFetch fetch(readers, s, narrowed.has_value());

@@ -20,21 +20,22 @@ struct TimeView;
 using RowChunks = std::function<void(const ResultSet& chunk)>;
 
 struct ChunkedFetch {
-    unsigned parts = 0;  // connections reading at once (0: eight, or fewer cores)
+    unsigned parts = 0;  // connections reading at once (0: twelve, or fewer cores)
     std::size_t chunkRows = std::size_t{1} << 16;
     // The store's PRAGMA data_version read before the statement was made from what the store
     // held (the flights a search is narrowed to); -1: read at the start.
     std::int64_t since = -1;
 };
 
-// The rows of `s`, a statement sorted by its keys outside the engine (sortKey set, not
-// `ordered`), in its order: handed to `chunks` one chunk after the other, at least one (an empty
-// result: one empty chunk). Every connection reads in a read transaction of its own, opened
-// between two looks at the store's PRAGMA data_version, so all read one state of the store.
-// A statement narrowed to a list of flights (a route word's or a pair's, its first value) reads
-// that list's shares at once instead of ranges of the table, and each chunk is its own list.
-// False, with nothing handed, where that cannot be: another statement form, a store that is not
-// a file, a transaction open on `store`, a connection that cannot read, or a commit by another
+// The rows of `s`, a statement sorted by its keys outside the engine (sortKey set, and
+// `ordered` only with `orderedInTurn`: the order is then read from that index, an hour of its
+// key at a time, instead of the table), in its order: handed to `chunks` one chunk after the other,
+// at least one (an empty result: one empty chunk). Every connection reads in a read transaction of
+// its own, opened between two looks at the store's PRAGMA data_version, so all read one state of
+// the store. A statement narrowed to a list of flights (a route word's or a pair's, its first
+// value) reads that list's shares at once instead of ranges of the table, and each chunk is its own
+// list. False, with nothing handed, where that cannot be: another statement form, a store that is
+// not a file, a transaction open on `store`, a connection that cannot read, or a commit by another
 // connection meanwhile. Throws when a read fails once rows were handed.
 bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView& view,
                    const RowChunks& chunks, ChunkedFetch how = {});

@@ -336,6 +336,22 @@ std::optional<std::vector<std::string>> Projection::LocalOrderRanges(std::string
     return ranges;
 }
 
+std::optional<std::vector<std::string>> Projection::LocalOrderHours(std::string_view key) const {
+    if (view_.mode != TimeMode::Fuso) return std::nullopt;
+    const int midnight = ((view_.fuso % 24) + 24) % 24;
+    std::vector<std::string> ranges = {fmt::format("{} IS NULL", key)};
+    for (int i = 0; i < 24; ++i) {
+        const int h = (midnight + i) % 24;
+        // The first and the last hour of the text's own order are open at their ends.
+        std::string range;
+        if (h > 0) range = fmt::format("{} >= '{:02d}:00'", key, h);
+        if (h < 23)
+            range += fmt::format("{}{} < '{:02d}:00'", range.empty() ? "" : " AND ", key, h + 1);
+        ranges.push_back(std::move(range));
+    }
+    return ranges;
+}
+
 std::string Projection::OffsetSql(std::string_view anchor, std::string_view show,
                                   std::string_view anchorSecs, std::string_view showSecs) const {
     return fmt::format("rpl_off({}, {}, {}, {}, cs.desde, cs.ate, cs.dias)", anchor, show,

@@ -126,6 +126,10 @@ class Projection {
     // aerodrome has an offset of its own. The first range is the rows without a key: order
     // them by linha alone.
     std::optional<std::vector<std::string>> LocalOrderRanges(std::string_view key) const;
+    // The same rows in finer ranges of the same order: the one without a key, then an hour of
+    // the key each, each with one lower and one upper bound at most (an index then reads that
+    // hour alone).
+    std::optional<std::vector<std::string>> LocalOrderHours(std::string_view key) const;
 
     // The offset in seconds east of UTC that a time at the aerodrome of `icaoColumn` is shown
     // with, as an SQL expression: cs.dep's at the departure, cs.dest's at the arrival.

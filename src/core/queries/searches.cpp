@@ -381,6 +381,12 @@ void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
     if (!HasTimeOrderIndex(store, kTypeOrderIndex)) return;
     auto ranges = projection.LocalOrderRanges(DepartureKeySql());
     if (!ranges) return;
+    // The index holds the type: without a date, whose condition reads the table's columns
+    // row by row (10M, tipo B73 with a date: 2.7 s against 1.7 s from the table), the order
+    // is read from the index alone.
+    if (!projection.view().date)
+        s.orderedInTurn = {DepartureKeySql(), kTypeOrderIndex,
+                           *projection.LocalOrderHours(DepartureKeySql())};
     s.ordered = [ranges = std::move(*ranges), condition = s.condition,
                  params = s.params](std::string_view select) {
         std::vector<Store::Part> parts;
@@ -645,10 +651,11 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
     const SearchStatement s = SearchSql(store, input, projection);
     // Every row is written: read in parts at once, the whole result comes sooner than from the
     // type order index's ranges one after the other (1M, tipo B73: 0.45 s against 1.2 s), which
-    // serve the window's first rows.
+    // serve the window's first rows. Its order comes from that index an hour at a time on the
+    // parts (10M: 0.3 s against 0.66 s from the table).
     if (chunks && s.parted) {
         SearchStatement inParts = s;
-        inParts.ordered = nullptr;
+        if (!inParts.orderedInTurn) inParts.ordered = nullptr;
         if (FetchInChunks(store, inParts, view, *chunks, how)) return true;
     }
     // A narrowed search written as it is read reads its order first and then its rows a chunk

@@ -137,6 +137,14 @@ struct SearchStatement {
     // `select` as their columns, whose rows, each in its own order, merged by three more
     // columns (a rank, a key, linha) are the statement's rows in its order (Store::QueryMerged).
     std::function<std::vector<Store::Part>(std::string_view select)> ordered;
+    // Set with `ordered` when its statements' rows follow one another, none merged with
+    // another's: each reads a range of the key (the first: the rows without a key) in `index`,
+    // with the condition.
+    struct InTurn {
+        std::string key, index;
+        std::vector<std::string> ranges;
+    };
+    std::optional<InTurn> orderedInTurn;
     // What takes the candidate rows before the pattern decides: the numbers the trigram index
     // names, or the flights the route words name (`candidates` of them, the first parameter).
     // or the flights both ends' indexes name for a pair (Pair, `candidates` of them).
