@@ -22,8 +22,11 @@
 namespace rpl {
 namespace {
 
-// 10M flights, tipo B73 as a whole process: 8 parts 3.3 s, 12 3.0 s, 14 about the same.
+// 10M flights, tipo B73 as a whole process: 8 parts 3.3 s, 12 3.0 s, 14 about the same. A
+// narrowed statement's parts stay eight: its rows are held longer (rota UR48 at 10M: 170 MB at
+// its peak with eight, 212 MB with twelve).
 constexpr unsigned kMostParts = 12;
+constexpr unsigned kMostNarrowedParts = 8;
 // A table of this many linhas or more is read on several connections at once.
 constexpr long double kPartedTable = 100000;
 // A share of a chunk smaller than this is not worth a connection of its own.
@@ -213,7 +216,8 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
     if (parts == 0)
         parts = span < kPartedTable && !narrowed
                     ? 1u
-                    : std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+                    : std::max(1u, std::min(narrowed ? kMostNarrowedParts : kMostParts,
+                                            std::thread::hardware_concurrency()));
     // Never a part without flights of its share.
     if (narrowed)
         parts = static_cast<unsigned>(std::clamp<std::size_t>(narrowed->size(), 1, parts));

@@ -20,7 +20,7 @@ struct TimeView;
 using RowChunks = std::function<void(const ResultSet& chunk)>;
 
 struct ChunkedFetch {
-    unsigned parts = 0;  // connections reading at once (0: twelve, or fewer cores)
+    unsigned parts = 0;  // connections reading at once (0: twelve, eight narrowed, or fewer cores)
     std::size_t chunkRows = std::size_t{1} << 16;
     // The store's PRAGMA data_version read before the statement was made from what the store
     // held (the flights a search is narrowed to); -1: read at the start.
