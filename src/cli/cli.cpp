@@ -235,19 +235,20 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
     std::vector<std::string> names;
     for (const GridColumn& c : layout_) names.emplace_back(c.field);
     writer_.Prepare(std::move(names));
-    rowTexts_.format = [this](const ResultSet& rows, std::span<const std::uint32_t> order,
-                              std::string& text, std::vector<std::size_t>& ends) {
+    rowTexts_.format = [this](const ResultSet& rows, std::string& text,
+                              std::vector<std::size_t>& ends) {
         const std::vector<int> index = LayoutIndex(rows, layout_);
         std::vector<std::string_view> cells(layout_.size());
-        for (const std::uint32_t r : order) {
+        for (std::size_t r = 0; r < rows.rowCount(); ++r) {
             AppendLayoutRow(writer_, rows, index, r, cells, text, false);
-            // Room for all at once, by the first row: grown row by row, the text is copied
-            // again and again (room never written to costs no memory).
-            if (ends.empty()) text.reserve(text.size() * order.size() * 3 / 2);
             ends.push_back(text.size());
         }
         Notice(rows);
     };
+    // Blocks of a quarter megabyte or more come from the system and go back to it, so that the
+    // allocator's arenas keep no freed room beside the text held (10M flights, rota UR48: 169-173
+    // MB at the peak against 204-213 MB; for the chunks written as they are read it costs time).
+    rowTexts_.holding = [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); };
     rowTexts_.write = [this](std::string_view text, std::size_t rows) {
         if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
         writer_.LaterRows(text, rows);

@@ -198,12 +198,12 @@ struct Written {
     std::size_t rows = 0;
 };
 Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts,
-                       const std::function<void()>& formatted = {}) {
+                       const std::function<void()>& formatted = {},
+                       std::size_t mostText = std::size_t{1} << 30) {
     Written w;
     RowTexts texts;
-    texts.format = [&](const ResultSet& rows, std::span<const std::uint32_t> order,
-                       std::string& text, std::vector<std::size_t>& ends) {
-        for (const std::uint32_t r : order) {
+    texts.format = [&](const ResultSet& rows, std::string& text, std::vector<std::size_t>& ends) {
+        for (std::size_t r = 0; r < rows.rowCount(); ++r) {
             for (std::size_t c = 0; c < rows.columnCount(); ++c)
                 text += std::string(rows.columns()[c]) + "=" + std::string(rows.value(r, c)) + "|";
             text += "\n";
@@ -215,7 +215,7 @@ Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts
         w.cells += text;
         w.rows += rows;
     };
-    w.done = WriteNarrowedInParts(store, in, 3, parts, texts);
+    w.done = WriteNarrowedInParts(store, in, 3, parts, texts, mostText);
     return w;
 }
 
@@ -281,9 +281,9 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
     }
 }
 
-// Another connection's commit while the parts read and format: nothing is written, and the one
-// statement runs instead.
-TEST_F(RouteWords, WrittenInPartsNothingAfterACommitMeanwhile) {
+// Another connection's commit while the parts read and format, or more text than may be held:
+// nothing is written, and the one statement runs instead.
+TEST_F(RouteWords, WrittenInPartsNothingAfterACommitOrPastTheMostText) {
     const SearchInput in{SearchKind::Route, "UR48", {}};
     Store other = store.OpenAgain();
     std::atomic<unsigned> formatted = 0;
@@ -296,7 +296,14 @@ TEST_F(RouteWords, WrittenInPartsNothingAfterACommitMeanwhile) {
     EXPECT_EQ(w.rows, 0u);
     EXPECT_EQ(w.cells, "");
     // Without the commit the same parts write.
-    EXPECT_TRUE(WrittenInParts(store, in, 3).done);
+    const Written all = WrittenInParts(store, in, 3);
+    EXPECT_TRUE(all.done);
+    // More text than may be held: nothing either; at the most, all of it.
+    for (const std::size_t most : {all.cells.size() - 1, all.cells.size()}) {
+        const Written held = WrittenInParts(store, in, 3, {}, most);
+        EXPECT_EQ(held.done, most == all.cells.size()) << most;
+        EXPECT_EQ(held.cells, held.done ? all.cells : "");
+    }
 }
 
 // The window reads a narrowed route search's keys in parts of its candidates at once, each on a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/error.h"
 #include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
@@ -525,6 +527,15 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
 // rows lie scattered, a page read for each (1M flights, the busiest pair's 7,754 rows: the
 // whole process 0.06 s on one connection, 0.04 s in eight parts).
 constexpr std::size_t kPartedRows = 2048;
+// The rows a part of a written search holds at once.
+constexpr std::size_t kPieceRows = 8192;
+// The most text a written search holds before it writes: a larger result is fetched in chunks
+// (FetchInChunks), which holds a few. About a row's text tells beforehand (generated flights:
+// 143 bytes, 232 with the whole route and remarks; 10M flights, rota UR48: 651,143 rows, 93 MB
+// of text, 0.55 s and 169-173 MB at the peak, against 0.92 s and 177-186 MB in chunks).
+constexpr std::size_t kMostText = std::size_t{128} << 20;
+constexpr std::size_t kRowText = 160;
+constexpr std::size_t kWholeRowText = 256;
 
 // A statement narrowed to a list of flights (its first value, a JSON array of linhas in
 // ascending order), ordered by number and linha, as `parts` connections read it: each a share of
@@ -532,11 +543,13 @@ constexpr std::size_t kPartedRows = 2048;
 struct NarrowedShares {
     std::string sql;
     std::vector<std::int64_t> linhas;
+    std::span<const std::int64_t> Share(std::size_t p, std::size_t parts) const {
+        return std::span(linhas).subspan(
+            linhas.size() * p / parts, linhas.size() * (p + 1) / parts - linhas.size() * p / parts);
+    }
     Params Of(const SearchStatement& s, std::size_t p, std::size_t parts) const {
         Params params = s.params;
-        params.front() = JsonLinhas(
-            std::span(linhas).subspan(linhas.size() * p / parts,
-                                      linhas.size() * (p + 1) / parts - linhas.size() * p / parts));
+        params.front() = JsonLinhas(Share(p, parts));
         return params;
     }
 };
@@ -575,48 +588,72 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
     return true;
 }
 
-// The same rows made into text by `texts`: each part sorts its own rows and formats them on its
-// own thread, and only the merge of the parts' orders and the writing are left after them (1M
-// flights, rota UR48: the sort, the copies and the text had the rows wait 47 ms on one thread).
-// False, with nothing written, where NarrowedInParts is false.
+// The same rows made into text by `texts`: each part formats its own rows and sorts their keys
+// on its own thread, and only the merge of the parts' orders and the writing are left after them
+// (1M flights, rota UR48: the sort, the copies and the text had the rows wait 47 ms on one
+// thread). A part reads its share a piece at a time, so that it holds a piece's rows and the
+// share's text. False, with nothing written, where NarrowedInParts is false or the text grows
+// past `mostText` bytes.
 bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::int64_t version,
-                            const TimeView& view, unsigned parts, const RowTexts& texts) {
+                            const TimeView& view, unsigned parts, const RowTexts& texts,
+                            std::size_t mostText) {
     const std::optional<NarrowedShares> shares = SharesOf(store, s, parts);
     if (!shares) return false;
+    std::atomic<std::size_t> held = 0;
+    if (texts.holding) texts.holding();
     std::vector<Store::RowKeys> keys(parts);
+    std::vector<std::vector<std::uint32_t>> order(parts);
     std::vector<std::string> text(parts);
     std::vector<std::vector<std::size_t>> ends(parts);
     if (!ReadInParts(store, view, parts,
                      [&](const Store& reader, std::size_t p) {
+                         const std::span<const std::int64_t> share = shares->Share(p, parts);
+                         ends[p].reserve(share.size());
+                         keys[p].Reserve(share.size());
                          ResultSet rows;
-                         reader.QueryKeyed(shares->sql, shares->Of(s, p, parts), rows, keys[p],
-                                           shares->linhas.size() / parts + 1);
-                         const std::vector<std::uint32_t> order = keys[p].Order();
-                         ends[p].reserve(order.size());
-                         texts.format(rows, order, text[p], ends[p]);
+                         Store::RowKeys piece;
+                         for (std::size_t from = 0; from < share.size(); from += kPieceRows) {
+                             // Past the most text: none of the parts goes on.
+                             if (held > mostText) throw Error("texto demais para guardar");
+                             const auto linhas =
+                                 share.subspan(from, std::min(kPieceRows, share.size() - from));
+                             Params params = s.params;
+                             params.front() = JsonLinhas(linhas);
+                             reader.QueryKeyed(shares->sql, params, rows, piece, linhas.size());
+                             const std::size_t before = text[p].size();
+                             texts.format(rows, text[p], ends[p]);
+                             held += text[p].size() - before;
+                             keys[p].Append(std::move(piece));
+                             // Room for the whole share's text, by its first piece's: grown
+                             // row by row, it is copied again and again.
+                             if (from == 0 && !rows.empty())
+                                 text[p].reserve(text[p].size() / rows.rowCount() * share.size() *
+                                                 5 / 4);
+                         }
+                         if (held > mostText) throw Error("texto demais para guardar");
+                         order[p] = keys[p].Order();
                      }) ||
         store.DataVersion() != version)
         return false;
-    // A part's rows that follow one another in the order are written as one piece.
+    // Gathered, the rows' texts are written a megabyte at a time.
+    constexpr std::size_t kWritten = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(kWritten + 4096);
+    std::size_t rows = 0;
     std::vector<std::size_t> next(parts, 0);
-    std::size_t runPart = parts, runFrom = 0, runRows = 0;
-    const auto flush = [&] {
-        if (runRows == 0) return;
-        const std::size_t to = ends[runPart][next[runPart] - 1];
-        texts.write(std::string_view(text[runPart]).substr(runFrom, to - runFrom), runRows);
-        runRows = 0;
-    };
     Store::RowKeys::MergedSets(keys, [&](std::size_t p) {
-        if (p != runPart) {
-            flush();
-            runPart = p;
-            runFrom = next[p] == 0 ? 0 : ends[p][next[p] - 1];
+        const std::uint32_t row = order[p][next[p]++];
+        const std::size_t from = row == 0 ? 0 : ends[p][row - 1];
+        out.append(text[p], from, ends[p][row] - from);
+        ++rows;
+        if (out.size() >= kWritten) {
+            texts.write(out, rows);
+            out.clear();
+            rows = 0;
         }
-        ++next[p];
-        ++runRows;
         return true;
     });
-    flush();
+    if (rows != 0) texts.write(out, rows);
     return true;
 }
 
@@ -631,11 +668,11 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
 }
 
 bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                          unsigned parts, const RowTexts& texts) {
+                          unsigned parts, const RowTexts& texts, std::size_t mostText) {
     const std::int64_t version = store.DataVersion();
     const Projection projection(store, view);
     return NarrowedWrittenInParts(store, SearchSql(store, input, projection), version, view, parts,
-                                  texts);
+                                  texts, mostText);
 }
 
 namespace {
@@ -658,6 +695,11 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
         if (!inParts.orderedInTurn) inParts.ordered = nullptr;
         if (FetchInChunks(store, inParts, view, *chunks, how)) return true;
     }
+    // Formatted where they are read while their text may be held.
+    if (texts && s.candidates >= kPartedRows &&
+        s.candidates * (input.whole ? kWholeRowText : kRowText) <= kMostText &&
+        NarrowedWrittenInParts(store, s, version, view, PartCount(0), *texts, kMostText))
+        return true;
     // A narrowed search written as it is read reads its order first and then its rows a chunk
     // at a time when it has more than two chunks' worth, so that it never holds them all (10M
     // flights, rota UR48: 651,143 rows, 183 MB at its peak against 403 MB held whole, 0.91 s
@@ -668,9 +710,6 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
         how.since = version;
         if (FetchInChunks(store, byNumber, view, *chunks, how)) return true;
     }
-    if (texts && s.candidates >= kPartedRows &&
-        NarrowedWrittenInParts(store, s, version, view, PartCount(0), *texts))
-        return true;
     if (s.candidates >= kPartedRows &&
         NarrowedInParts(store, s, version, view, PartCount(0), into, batch))
         return false;

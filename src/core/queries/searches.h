@@ -62,16 +62,18 @@ void StreamSearch(const Store& store, const SearchInput& input, const TimeView& 
 // Rows made into text on the threads that read them, then written in the search's order: the
 // rows of a search narrowed to a few chunks' worth of flights wait for no sort before their text.
 struct RowTexts {
-    // Appends the text of rows.row(order[i]) to `text` for each i in turn, the end of each
-    // row's text to `ends`; called on several threads at once, each with rows of its own.
-    std::function<void(const ResultSet& rows, std::span<const std::uint32_t> order,
-                       std::string& text, std::vector<std::size_t>& ends)>
+    // Appends the text of each row to `text` in turn, the end of each row's text to `ends`;
+    // called on several threads at once, each with rows of its own.
+    std::function<void(const ResultSet& rows, std::string& text, std::vector<std::size_t>& ends)>
         format;
     // Takes the texts of the next `rows` rows in the search's order.
     std::function<void(std::string_view text, std::size_t rows)> write;
+    // Called once before the parts begin, which then hold their text until all are read (may
+    // be empty).
+    std::function<void()> holding;
 };
-// With `texts`, a search narrowed to more than a few thousand flights and fewer than two
-// chunks' worth is formatted by `texts` and written through it instead of handed to `chunks`.
+// With `texts`, a search narrowed to more than a few thousand flights whose text is not too
+// large to hold is formatted by `texts` and written through it instead of handed to `chunks`.
 void SearchInChunks(const Store& store, const SearchInput& input, const TimeView& view,
                     const RowChunks& chunks, ChunkedFetch how = {},
                     const RowTexts* texts = nullptr);
@@ -91,9 +93,10 @@ struct SqlColumn {
 bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, ResultSet& into, const std::function<void()>& batch);
 // The same rows made into text by `texts` on the parts' threads and written through it in the
-// search's order; false, with nothing written, where FetchNarrowedInParts is false.
+// search's order; false, with nothing written, where FetchNarrowedInParts is false or the rows'
+// text is more than `mostText` bytes.
 bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                          unsigned parts, const RowTexts& texts);
+                          unsigned parts, const RowTexts& texts, std::size_t mostText);
 // The linha after which part p of `parts` ranges of a table whose last linha is `last` begins:
 // the first from the lowest linha there can be (a row may be stored at 0 or below by hand).
 std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts);

@@ -120,6 +120,8 @@ class Store {
         std::size_t size() const { return items_.size(); }
         // Adds the keys of rows that come after the ones held (their rows numbered from there).
         void Append(RowKeys&& other);
+        // Room for this many keys at once.
+        void Reserve(std::size_t rows) { items_.reserve(rows); }
         // The rows in the order of their keys: the row at i is the one numbered rows[i].
         std::vector<std::uint32_t> Order();
         // The keys sorted, for Merged (Order sorts them too).
