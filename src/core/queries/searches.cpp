@@ -536,6 +536,14 @@ constexpr std::size_t kPieceRows = 8192;
 constexpr std::size_t kMostText = std::size_t{128} << 20;
 constexpr std::size_t kRowText = 160;
 constexpr std::size_t kWholeRowText = 256;
+// A written search reads on twelve connections, or as many as the cores: the text it holds is
+// the same whatever their number (1M flights, rota UR48 as a whole process: eight 68 ms, twelve
+// 63 ms, fifteen 62 ms; at 10M 0.61 s, 0.52 s, 0.49 s, 173-179 MB at the peak).
+constexpr unsigned kMostWrittenParts = 12;
+
+unsigned WrittenPartCount() {
+    return std::min(kMostWrittenParts, std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // A statement narrowed to a list of flights (its first value, a JSON array of linhas in
 // ascending order), ordered by number and linha, as `parts` connections read it: each a share of
@@ -698,7 +706,7 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
     // Formatted where they are read while their text may be held.
     if (texts && s.candidates >= kPartedRows &&
         s.candidates * (input.whole ? kWholeRowText : kRowText) <= kMostText &&
-        NarrowedWrittenInParts(store, s, version, view, PartCount(0), *texts, kMostText))
+        NarrowedWrittenInParts(store, s, version, view, WrittenPartCount(), *texts, kMostText))
         return true;
     // A narrowed search written as it is read reads its order first and then its rows a chunk
     // at a time when it has more than two chunks' worth, so that it never holds them all (10M
