@@ -555,10 +555,14 @@ struct NarrowedShares {
         return std::span(linhas).subspan(
             linhas.size() * p / parts, linhas.size() * (p + 1) / parts - linhas.size() * p / parts);
     }
-    Params Of(const SearchStatement& s, std::size_t p, std::size_t parts) const {
-        Params params = s.params;
-        params.front() = JsonLinhas(Share(p, parts));
+    Params Of(const SearchStatement& s, std::span<const std::int64_t> some) const {
+        // The whole list not copied for each: 4.5 MB at 10M flights, rota UR48.
+        Params params{JsonLinhas(some)};
+        params.insert(params.end(), s.params.begin() + 1, s.params.end());
         return params;
+    }
+    Params Of(const SearchStatement& s, std::size_t p, std::size_t parts) const {
+        return Of(s, Share(p, parts));
     }
 };
 
@@ -625,9 +629,8 @@ bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::i
                              if (held > mostText) throw Error("texto demais para guardar");
                              const auto linhas =
                                  share.subspan(from, std::min(kPieceRows, share.size() - from));
-                             Params params = s.params;
-                             params.front() = JsonLinhas(linhas);
-                             reader.QueryKeyed(shares->sql, params, rows, piece, linhas.size());
+                             reader.QueryKeyed(shares->sql, shares->Of(s, linhas), rows, piece,
+                                               linhas.size());
                              const std::size_t before = text[p].size();
                              texts.format(rows, text[p], ends[p]);
                              held += text[p].size() - before;
