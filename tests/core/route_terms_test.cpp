@@ -287,11 +287,14 @@ TEST_F(RouteWords, WrittenInPartsNothingAfterACommitOrPastTheMostText) {
     const SearchInput in{SearchKind::Route, "UR48", {}};
     Store other = store.OpenAgain();
     std::atomic<unsigned> formatted = 0;
+    std::atomic<bool> committed = false;
     const Written w = WrittenInParts(store, in, 3, [&] {
         // The last part to be formatted: the others' statements are done.
-        if (++formatted == 3) other.Execute("UPDATE cs SET obs = 'X' WHERE linha = 1");
+        if (++formatted != 3) return;
+        other.Execute("UPDATE cs SET obs = 'X' WHERE linha = 1");
+        committed = true;
     });
-    ASSERT_EQ(formatted, 3u);
+    ASSERT_TRUE(committed);
     EXPECT_FALSE(w.done);
     EXPECT_EQ(w.rows, 0u);
     EXPECT_EQ(w.cells, "");
