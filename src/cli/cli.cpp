@@ -257,9 +257,9 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
 }
 
 const RowTexts* ChunkedResult::Texts() const {
-    // A JSON row is an object of its own, made and freed cell by cell: on the eight threads that
-    // read the rows they wait on the allocator's arenas (1M flights, rota UR48: 0.21 s against
-    // 0.14 s on four threads after them).
+    // A JSON row is an object of its own, made and freed cell by cell: on the many threads that
+    // read the rows they wait on the allocator's arenas (1M flights, rota UR48 on eight: 0.21 s
+    // against 0.14 s on four threads after them).
     return ctx_.format == Format::kJson ? nullptr : &rowTexts_;
 }
 
