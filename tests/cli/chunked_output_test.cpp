@@ -18,6 +18,27 @@ namespace {
 using testing::NewStore;
 using testing::TempDir;
 
+// The rows of `whole` in the CLI's flight columns, written in turn by one writer.
+std::string WrittenOneByOne(const ResultSet& whole, const char* format) {
+    std::ostringstream out;
+    cli::ResultWriter writer(out, *cli::FormatNamed(format));
+    std::vector<std::string> names;
+    std::vector<int> index;
+    for (const GridColumn& c : FlightLayout(false)) {
+        names.emplace_back(c.field);
+        index.push_back(whole.columnIndex(c.field));
+    }
+    writer.Begin(names);
+    std::vector<std::string_view> cells(names.size());
+    for (std::size_t r = 0; r < whole.rowCount(); ++r) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cells[i] = whole.value(r, static_cast<std::size_t>(index[i]));
+        writer.Row(cells);
+    }
+    writer.End();
+    return out.str();
+}
+
 TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
     TempDir dir;
     {
@@ -34,28 +55,11 @@ TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
     ASSERT_GT(whole.rowCount(), std::size_t{1} << 16) << "one chunk only";
     for (const char* format : {"tsv", "csv", "json"}) {
         SCOPED_TRACE(format);
-        std::ostringstream expected;
-        {
-            cli::ResultWriter writer(expected, *cli::FormatNamed(format));
-            std::vector<std::string> names;
-            std::vector<int> index;
-            for (const GridColumn& c : FlightLayout(false)) {
-                names.emplace_back(c.field);
-                index.push_back(whole.columnIndex(c.field));
-            }
-            writer.Begin(names);
-            std::vector<std::string_view> cells(names.size());
-            for (std::size_t r = 0; r < whole.rowCount(); ++r) {
-                for (std::size_t i = 0; i < cells.size(); ++i)
-                    cells[i] = whole.value(r, static_cast<std::size_t>(index[i]));
-                writer.Row(cells);
-            }
-            writer.End();
-        }
+        const std::string expected = WrittenOneByOne(whole, format);
         const testing::CliOutcome run =
             testing::RunCli(dir.path(), {"--fuso", "3", "--resultado", format, "tipo", "B73"});
         EXPECT_EQ(run.status, cli::kDone);
-        EXPECT_TRUE(run.out == expected.str()) << "the bytes differ";
+        EXPECT_TRUE(run.out == expected) << "the bytes differ";
     }
 }
 
@@ -87,28 +91,11 @@ TEST(ChunkedCli, ANarrowedRouteSearchFormattedInItsParts) {
         EXPECT_EQ(whole.rowCount(), std::string(text) == "UR48" ? 2500u : 0u);
         for (const char* format : {"tsv", "csv", "json"}) {
             SCOPED_TRACE(std::string(text) + ", " + format);
-            std::ostringstream expected;
-            {
-                cli::ResultWriter writer(expected, *cli::FormatNamed(format));
-                std::vector<std::string> names;
-                std::vector<int> index;
-                for (const GridColumn& c : FlightLayout(false)) {
-                    names.emplace_back(c.field);
-                    index.push_back(whole.columnIndex(c.field));
-                }
-                writer.Begin(names);
-                std::vector<std::string_view> cells(names.size());
-                for (std::size_t r = 0; r < whole.rowCount(); ++r) {
-                    for (std::size_t i = 0; i < cells.size(); ++i)
-                        cells[i] = whole.value(r, static_cast<std::size_t>(index[i]));
-                    writer.Row(cells);
-                }
-                writer.End();
-            }
+            const std::string expected = WrittenOneByOne(whole, format);
             const testing::CliOutcome run =
                 testing::RunCli(dir.path(), {"--fuso", "3", "--resultado", format, "rota", text});
             EXPECT_EQ(run.status, whole.empty() ? cli::kNothingFound : cli::kDone);
-            EXPECT_TRUE(run.out == expected.str()) << "the bytes differ";
+            EXPECT_TRUE(run.out == expected) << "the bytes differ";
         }
     }
     // The aerodromes without a zone and the unreadable dates, told as the rows held whole (JSON)
