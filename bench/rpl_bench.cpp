@@ -127,7 +127,18 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
     }
     if (kind == "od") {
         need(2);
-        return search({rpl::SearchKind::OriginDestination, w[at + 1], w[at + 2]});
+        const rpl::SearchInput input{rpl::SearchKind::OriginDestination, w[at + 1], w[at + 2]};
+        if (!oneStatement) return search(input);
+        // The pair's list read again on this connection, where the capture sees its statements.
+        return [input, view](Store& s) -> std::size_t {
+            const rpl::Projection projection(s, view);
+            rpl::SearchStatement statement = rpl::SearchSql(s, input, projection);
+            if (statement.narrowed == rpl::SearchStatement::Narrowed::Pair)
+                statement.params.front() = rpl::PairCandidates(s, input, view, 1).value();
+            rpl::ResultSet rs;
+            rpl::QueryStatement(s, statement, view, rs, {});
+            return rs.rowCount();
+        };
     }
     if (kind == "tipo") {
         need(1);
