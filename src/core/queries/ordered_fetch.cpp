@@ -195,6 +195,41 @@ std::vector<std::int64_t> OrderFromParts(std::vector<std::unique_ptr<Reader>>& r
     return linhas;
 }
 
+// The order of a statement read by the readers at once, each the keys of its range of linha
+// (`bound`: where part p's range ends) or of its share of the narrowed list, the keys sorted.
+template <typename Bound>
+std::vector<std::int64_t> OrderFromRanges(std::vector<std::unique_ptr<Reader>>& readers,
+                                          const Store& store, const TimeView& view,
+                                          const SearchStatement& s,
+                                          const std::optional<std::vector<std::int64_t>>& narrowed,
+                                          const Bound& bound) {
+    const std::size_t parts = readers.size();
+    std::vector<Store::LinhaOrder> orders(parts);
+    AtOnce(parts, [&](std::size_t p) {
+        readers[p] = std::make_unique<Reader>(store, view);
+        Params params = s.params;
+        std::string range;
+        if (narrowed) {
+            const std::size_t n = narrowed->size();
+            params.front() = JsonLinhas(
+                std::span(*narrowed).subspan(n * p / parts, n * (p + 1) / parts - n * p / parts));
+        } else if (p > 0) {
+            // The first and the last part are open at their ends.
+            params.emplace_back(bound(p));
+            range += fmt::format(" AND cs.linha > ?{}", params.size());
+        }
+        if (!narrowed && p + 1 < parts) {
+            params.emplace_back(bound(p + 1));
+            range += fmt::format(" AND cs.linha <= ?{}", params.size());
+        }
+        readers[p]->store.QueryLinhaOrder(fmt::format("SELECT {}, cs.linha FROM {} WHERE {}{}",
+                                                      s.sortKey, s.from, s.condition, range),
+                                          params, orders[p]);
+    });
+    for (std::size_t p = 1; p < parts; ++p) orders.front().Append(std::move(orders[p]));
+    return orders.front().Linhas();
+}
+
 }  // namespace
 
 bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView& view,
@@ -229,45 +264,17 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
 
     // The order: each part reads the keys of a range of linha, or the ordered parts' pieces.
     std::vector<std::unique_ptr<Reader>> readers(parts);
-    std::vector<Store::LinhaOrder> orders(parts);
     std::vector<std::int64_t> linhas;
     try {
-        if (s.orderedInTurn && !narrowed)
-            linhas = OrderFromParts(readers, store, view, s);
-        else
-            AtOnce(parts, [&](std::size_t p) {
-                readers[p] = std::make_unique<Reader>(store, view);
-                Params params = s.params;
-                std::string range;
-                if (narrowed) {
-                    const std::size_t n = narrowed->size();
-                    params.front() = JsonLinhas(std::span(*narrowed).subspan(
-                        n * p / parts, n * (p + 1) / parts - n * p / parts));
-                } else if (p > 0) {
-                    // The first and the last part are open at their ends.
-                    params.emplace_back(bound(p));
-                    range += fmt::format(" AND cs.linha > ?{}", params.size());
-                }
-                if (!narrowed && p + 1 < parts) {
-                    params.emplace_back(bound(p + 1));
-                    range += fmt::format(" AND cs.linha <= ?{}", params.size());
-                }
-                readers[p]->store.QueryLinhaOrder(
-                    fmt::format("SELECT {}, cs.linha FROM {} WHERE {}{}", s.sortKey, s.from,
-                                s.condition, range),
-                    params, orders[p]);
-            });
+        linhas = s.orderedInTurn && !narrowed
+                     ? OrderFromParts(readers, store, view, s)
+                     : OrderFromRanges(readers, store, view, s, narrowed, bound);
     } catch (const std::exception&) {
         // A part is not there: the caller runs the one statement instead.
         return false;
     }
     // Every transaction began after the first look: without a commit since, all read one state.
     if (store.DataVersion() != version) return false;
-    if (!s.orderedInTurn || narrowed) {
-        for (std::size_t p = 1; p < parts; ++p) orders.front().Append(std::move(orders[p]));
-        linhas = orders.front().Linhas();
-    }
-    orders.clear();
 
     const ChunkFetch fetch(readers, s, narrowed.has_value());
     if (linhas.empty()) {
