@@ -490,6 +490,24 @@ void RegisterCommitOnFirstKey(sqlite3* db) {
                             nullptr, nullptr);
 }
 
+// `s`, which commits on its first key, fetched in chunks: nothing is handed, after the commit
+// happened; fetched again, the statement's rows as the store is now, changed by the commit.
+void ExpectACommitMeanwhileHandsNothing(const Store& watched, const SearchStatement& s,
+                                        const TimeView& view, ChunkedFetch how,
+                                        const std::filesystem::path& path) {
+    const std::string before = Dump(watched.Query(s.Sql(), s.params));
+    gWriteMeanwhile = &path;
+    const Chunked fetched = FetchedInChunks(watched, s, view, how);
+    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
+    EXPECT_FALSE(fetched.handed);
+    EXPECT_EQ(fetched.chunks, 0u);
+    const std::string after = Dump(watched.Query(s.Sql(), s.params));
+    EXPECT_NE(after, before);
+    const Chunked again = FetchedInChunks(watched, s, view, how);
+    EXPECT_TRUE(again.handed);
+    EXPECT_EQ(again.rows, after);
+}
+
 TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
     testing::DropEveryTimeOrderIndex(store);
     std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
@@ -499,27 +517,18 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
     const Projection projection(watched, view);
     const SearchInput b73{SearchKind::Type, "B73", {}};
     SearchStatement s = SearchSql(watched, b73, projection);
-    const std::string before = Dump(watched.Query(s.Sql(), s.params));
     s.sortKey = "commit_on_first_key(" + s.sortKey + ")";
     const std::filesystem::path path = dir / "cs.sss";
-    gWriteMeanwhile = &path;
-    const Chunked fetched = FetchedInChunks(watched, s, view, {2, 4});
-    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
-    EXPECT_FALSE(fetched.handed);
-    EXPECT_EQ(fetched.chunks, 0u);
-
     // Without a commit meanwhile the same statement is fetched, without the flight now an A320.
-    const std::string after = Dump(watched.Query(s.Sql(), s.params));
-    EXPECT_NE(after, before);
-    const Chunked again = FetchedInChunks(watched, s, view, {2, 4});
-    EXPECT_TRUE(again.handed);
-    EXPECT_EQ(again.rows, after);
+    ExpectACommitMeanwhileHandsNothing(watched, s, view, {2, 4}, path);
 
     // The search in chunks falls back to the one statement after such a commit.
     gWriteMeanwhile = &path;
     std::string searched;
     SearchInChunks(watched, b73, view, [&](const ResultSet& chunk) { searched += Dump(chunk); });
     EXPECT_EQ(searched, Dump(RunSearch(store, b73, view)));
+    // The path is this test's own: no later test in the process may commit through it.
+    gWriteMeanwhile = nullptr;
 
     store.ExecuteScript("BEGIN; SELECT count(*) FROM cs;");
     EXPECT_FALSE(FetchedInChunks(store, s, view, {2, 4}).handed) << "inside a transaction";
@@ -536,18 +545,7 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadFromTheIndexHandsNothing) {
     SearchStatement s = SearchSql(watched, {SearchKind::Type, "B73", {}}, projection);
     ASSERT_TRUE(s.orderedInTurn.has_value());
     s.condition = "commit_on_first_key(1) AND " + s.condition;
-    const std::string before = Dump(watched.Query(s.Sql(), s.params));
-    const std::filesystem::path path = dir / "cs.sss";
-    gWriteMeanwhile = &path;
-    const Chunked fetched = FetchedInChunks(watched, s, view, {3, 4});
-    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
-    EXPECT_FALSE(fetched.handed);
-    EXPECT_EQ(fetched.chunks, 0u);
-    const std::string after = Dump(watched.Query(s.Sql(), s.params));
-    EXPECT_NE(after, before);
-    const Chunked again = FetchedInChunks(watched, s, view, {3, 4});
-    EXPECT_TRUE(again.handed);
-    EXPECT_EQ(again.rows, after);
+    ExpectACommitMeanwhileHandsNothing(watched, s, view, {3, 4}, dir / "cs.sss");
 }
 
 // "Cancelar" reaches the parts' own connections: raised, no part gives its keys (the paged result
