@@ -135,6 +135,42 @@ TEST(Store, LinhaRunsFromOneAgainAfterTheTableIsEmptied) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows.value(i, 0), std::to_string(i + 1));
 }
 
+// A value read as text is the engine's text of it: numbers as the engine writes them, several
+// in one row each its own, texts and blobs byte for byte (a zero inside, one a function made,
+// the empty one), NULL empty.
+TEST(Store, ValuesReadAsTextAreTheEnginesText) {
+    TempDir dir;
+    Store s = NewStore(dir / "cs.sss");
+    const struct {
+        const char* expression;
+        std::string text;
+    } cases[] = {
+        {"0", "0"},
+        {"-7", "-7"},
+        {"-9223372036854775807 - 1", "-9223372036854775808"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"0.1", "0.1"},
+        {"1e300", "1.0e+300"},
+        {"-2.5", "-2.5"},
+        {"CAST(X'610062' AS TEXT)", std::string("a\0b", 3)},
+        {"X'00FF41'", std::string("\0\xFF"
+                                  "A",
+                                  3)},
+        {"lower('ÃB')", "Ãb"},
+        {"substr('UR48 KHCLB', 6)", "KHCLB"},
+        {"''", ""},
+        {"NULL", ""},
+    };
+    std::string select;
+    for (const auto& c : cases)
+        select += (select.empty() ? "SELECT " : ", ") + std::string(c.expression);
+    const ResultSet rows = s.Query(select + " UNION ALL " + select);
+    ASSERT_EQ(rows.rowCount(), 2u);
+    for (std::size_t r = 0; r < 2; ++r)
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(rows.value(r, i), cases[i].text) << cases[i].expression << ", row " << r;
+}
+
 TEST(Store, StatusTextsOfEmptyAndFilledStore) {
     TempDir dir;
     Store s = NewStore(dir / "cs.sss");

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,14 +84,23 @@ bool SumArguments(int argc, sqlite3_value** argv, long long& sum, bool strict = 
     return true;
 }
 
+// Every "HH:MM" of a day, each ended with a zero: a result that points into them is neither
+// copied nor freed (three a row of every search, each an allocation on a reading thread).
+constexpr auto kMinuteTexts = [] {
+    std::array<std::array<char, 6>, 24 * 60> texts{};
+    for (int t = 0; t < 24 * 60; ++t)
+        texts[static_cast<std::size_t>(t)] = {
+            static_cast<char>('0' + t / 600),     static_cast<char>('0' + t / 60 % 10), ':',
+            static_cast<char>('0' + t % 60 / 10), static_cast<char>('0' + t % 10),      '\0'};
+    return texts;
+}();
+
 void HhMm(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     long long sum = 0;
     if (!SumArguments(argc, argv, sum)) return sqlite3_result_null(ctx);
     const long long t = sum - FloorDiv(sum, kDay) * kDay;
-    const int h = static_cast<int>(t / 3600), m = static_cast<int>(t % 3600 / 60);
-    const char text[5] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
-                          static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
-    sqlite3_result_text(ctx, text, 5, SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, kMinuteTexts[static_cast<std::size_t>(t / 60)].data(), 5,
+                        SQLITE_STATIC);
 }
 
 // The last second strftime shows, 9999-12-31 23:59:59, counted from the stored day zero.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -157,7 +158,20 @@ class Stmt {
     }
     int Columns() const { return sqlite3_column_count(st_); }
     std::string_view Name(int i) const { return sqlite3_column_name(st_, i); }
+    // The engine's text of a value, without its conversions where they cost: a text that a
+    // function made is copied again to end it with a zero, and an integer as text takes an
+    // allocation, at every row (1M flights, rota UR48: a sixth of the
+    // reading threads' time). The text's own bytes and the integer's digits are the same.
     std::string_view Text(int i) const {
+        const int type = sqlite3_column_type(st_, i);
+        if (type == SQLITE_NULL) return {};
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) return Blob(i);
+        if (type == SQLITE_INTEGER) {
+            // All columns' room at once: grown, it would move the texts given before.
+            if (digits_.empty()) digits_.resize(static_cast<std::size_t>(Columns()));
+            char* const at = digits_[static_cast<std::size_t>(i)].data();
+            return {at, static_cast<std::size_t>(std::to_chars(at, at + 20, Int(i)).ptr - at)};
+        }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
         return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
                     : std::string_view{};
@@ -225,6 +239,8 @@ class Stmt {
     Hooks* hooks_;
     sqlite3_stmt* st_ = nullptr;
     std::chrono::steady_clock::time_point started_;  // set when the log is on
+    // Column i's integer as text, until the next row.
+    mutable std::vector<std::array<char, 20>> digits_;
 };
 
 }  // namespace detail
