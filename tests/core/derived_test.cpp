@@ -87,6 +87,37 @@ TEST(NumberSearch, TheIndexFindsTheRowsAndOrderOfThePlainScan) {
     EXPECT_GT(indexed.QueryInt("PRAGMA mmap_size"), 0);
     EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "ãob", {}}, 0)), "10 ");
     EXPECT_EQ(Linhas(RunSearch(indexed, {SearchKind::Number, "2160", {}}, 0)), "7 1 ");
+
+    // Spread over a large table, a number's rows are read in parts at once, each a range of
+    // linha: the cells and order of the one statement, equal departures in different parts
+    // decided by linha, an unreadable departure (no key) first, also with a date.
+    for (Store* s : {&indexed, &older})
+        s->ExecuteScript(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
+            "INSERT INTO cs (linha, voo, eobt, eet, dias, desde, ate) SELECT i * 9000, CASE i % 3 "
+            "WHEN 0 THEN 'GLO2160' WHEN 1 THEN 'glo2160' ELSE 'TAM216' END, CASE WHEN i % 7 = 0 "
+            "THEN 'xx' ELSE printf('1899-12-30 %02d:00:00', i % 4 + 8) END, '1899-12-30 "
+            "01:00:00', CASE WHEN i % 2 THEN '1234567' ELSE '0000000' END, '010125', 'UFN' "
+            "FROM n");
+    const auto cells = [](const ResultSet& rs) {
+        std::string out;
+        for (std::size_t r = 0; r < rs.rowCount(); ++r)
+            for (std::size_t c = 0; c < rs.columnCount(); ++c)
+                out += std::string(rs.value(r, c)) + "|";
+        return out;
+    };
+    const TimeView dated(3, TimeMode::Fuso,
+                         std::chrono::sys_days(std::chrono::year(2026) / std::chrono::March / 4));
+    for (const char* text : {"216", "2160", "glo2"})
+        for (NumberOrder order : {NumberOrder::LocalDeparture, NumberOrder::FlightNumber})
+            for (const TimeView& view : {TimeView(3), dated}) {
+                SCOPED_TRACE(std::string(text) + " order " +
+                             std::to_string(static_cast<int>(order)) + (view.date ? " dated" : ""));
+                const SearchInput in{SearchKind::Number, text, {}, order};
+                const ResultSet many = RunSearch(indexed, in, view);
+                EXPECT_GE(many.rowCount(), 8u);
+                EXPECT_EQ(cells(many), cells(RunSearch(older, in, view)));
+            }
 }
 
 TEST(KeptCount, ExactThroughHandEditsAndInAnOlderStore) {

@@ -457,7 +457,10 @@ bool KeyedInParts(const Store& store, const TimeView& view, std::int64_t version
 bool KeyedInRanges(const Store& store, const SearchStatement& s, const TimeView& view,
                    const std::string& sql, unsigned parts, ResultSet& into, Store::RowKeys& keys) {
     parts = PartCount(parts);
-    if (!s.parted || parts < 2 || !OthersSeeTheSame(store)) return false;
+    // A number's flights lie scattered, a page read for each; each part reads only its range of
+    // linha within each number's entries of the voo index, which end with linha.
+    const bool numbers = s.narrowed == SearchStatement::Narrowed::Numbers;
+    if ((!s.parted && !numbers) || parts < 2 || !OthersSeeTheSame(store)) return false;
     const std::int64_t version = store.DataVersion();
     const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
     if (last < kPartedTable) return false;
