@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -278,6 +280,34 @@ TEST(Store, RowsSortedByTheirKeysComeInTheEnginesOrder) {
         for (const std::int64_t linha : order.Linhas()) ordered += std::to_string(linha) + " ";
         EXPECT_EQ(ordered, linhas(engine));
     }
+}
+
+// Parts merged by their keys: parts of one rank interleave, a higher rank follows whole, and a
+// part of a later rank is not read before the rows of the earlier ones are taken (its step
+// fails here: a caller that stops at the first rows never meets it). Ranks out of order are
+// refused.
+TEST(Store, MergedPartsOfALaterRankAreReadInTheirTurn) {
+    const Store store = Store::InMemory();
+    const auto part = [](const char* values, std::size_t rank) {
+        return Store::Part{
+            fmt::format("SELECT column1, {0}, column1 FROM (VALUES {1}) ORDER BY 1", rank, values),
+            {},
+            rank};
+    };
+    // abs() of the least integer fails when the row is stepped to, not when it is prepared.
+    const Store::Part failing{"SELECT abs(-9223372036854775807 - 1), 2, 0", {}, 2};
+    const std::vector<Store::Part> parts = {part("(3), (8)", 0), part("(1), (5)", 0),
+                                            part("(0), (9)", 1), failing};
+    std::string taken;
+    store.QueryMergedEach(parts, 2, [&](std::span<const std::string_view> cells) {
+        taken += std::string(cells[0]) + " ";
+        return cells[0] != "9";
+    });
+    EXPECT_EQ(taken, "1 3 5 8 0 9 ");
+    ResultSet all;
+    EXPECT_THROW(store.QueryMerged(parts, 2, all, {}), Error);
+    const std::vector<Store::Part> backwards = {part("(1)", 1), part("(2)", 0)};
+    EXPECT_THROW(store.QueryMerged(backwards, 2, all, {}), Error);
 }
 
 }  // namespace

@@ -362,6 +362,30 @@ std::optional<std::vector<std::string>> Projection::LocalOrderHours(std::string_
     return ranges;
 }
 
+std::optional<std::vector<std::string>> Projection::LocalOrderSpans(
+    std::string_view key, std::span<const std::pair<int, int>> spans) const {
+    if (view_.mode != TimeMode::Fuso) return std::nullopt;
+    // The key is the local time of day moved by whole hours: its minutes are the local ones.
+    const int shift = ((view_.fuso % 24) + 24) % 24 * 60;
+    std::vector<std::string> ranges = {fmt::format("{} IS NULL", key)};
+    const auto add = [&](int first, int last) {
+        ranges.push_back(fmt::format("{} BETWEEN '{:02d}:{:02d}' AND '{:02d}:{:02d}'", key,
+                                     first / 60, first % 60, last / 60, last % 60));
+    };
+    for (const auto& [first, last] : spans) {
+        const int from = first + shift, to = last + shift;
+        if (to < 1440)
+            add(from, to);
+        else if (from >= 1440)
+            add(from - 1440, to - 1440);
+        else {
+            add(from, 1439);
+            add(0, to - 1440);
+        }
+    }
+    return ranges;
+}
+
 std::string Projection::OffsetSql(std::string_view anchor, std::string_view show,
                                   std::string_view anchorSecs, std::string_view showSecs) const {
     return fmt::format("rpl_off({}, {}, {}, {}, cs.desde, cs.ate, cs.dias)", anchor, show,

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/aerodromes/local_time.h"
@@ -130,6 +132,12 @@ class Projection {
     // the key each, each with one lower and one upper bound at most (an index then reads that
     // hour alone).
     std::optional<std::vector<std::string>> LocalOrderHours(std::string_view key) const;
+    // The same order kept to local times of day: the range without a key, then each span of
+    // local minutes (first and last included; the spans in local order, none past 23:59) as
+    // the key's range or two, where it passes UTC midnight. An index then seeks the first row of
+    // a span instead of reading its way there.
+    std::optional<std::vector<std::string>> LocalOrderSpans(
+        std::string_view key, std::span<const std::pair<int, int>> spans) const;
 
     // The offset in seconds east of UTC that a time at the aerodrome of `icaoColumn` is shown
     // with, as an SQL expression: cs.dep's at the departure, cs.dest's at the arrival.

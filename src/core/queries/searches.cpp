@@ -378,15 +378,16 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     return s;
 }
 
-void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
-                               SearchStatement& s) {
+void ReadInLocalDepartureOrder(const Store& store, const Projection& projection, SearchStatement& s,
+                               std::span<const std::pair<int, int>> spans) {
     if (!HasTimeOrderIndex(store, kTypeOrderIndex)) return;
-    auto ranges = projection.LocalOrderRanges(DepartureKeySql());
+    auto ranges = spans.empty() ? projection.LocalOrderRanges(DepartureKeySql())
+                                : projection.LocalOrderSpans(DepartureKeySql(), spans);
     if (!ranges) return;
     // The index holds the type: without a date, whose condition reads the table's columns
     // row by row (10M, tipo B73 with a date: 2.7 s against 1.7 s from the table), the order
     // is read from the index alone.
-    if (!projection.view().date)
+    if (!projection.view().date && spans.empty())
         s.orderedInTurn = {DepartureKeySql(), kTypeOrderIndex,
                            *projection.LocalOrderHours(DepartureKeySql())};
     s.ordered = [ranges = std::move(*ranges), condition = s.condition,
@@ -395,7 +396,7 @@ void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
         for (std::size_t r = 0; r < ranges.size(); ++r)
             parts.push_back({OrderedPartSql(select, r, DepartureKeySql(), kTypeOrderIndex,
                                             ranges[r] + " AND " + condition),
-                             params});
+                             params, r});
         return parts;
     };
 }

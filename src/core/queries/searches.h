@@ -172,8 +172,10 @@ std::string OrderedPartSql(std::string_view select, std::size_t rank, std::strin
 // A statement ordered by the local departure and then linha, with its condition and parameters
 // set: read in the order of the departure index range after range, where the store has that
 // index and the view one offset, its first rows come at once instead of after a sort of them all.
-void ReadInLocalDepartureOrder(const Store& store, const Projection& projection,
-                               SearchStatement& s);
+// `spans`: the local times of day the condition keeps (see Projection::LocalOrderSpans), none
+// given: all.
+void ReadInLocalDepartureOrder(const Store& store, const Projection& projection, SearchStatement& s,
+                               std::span<const std::pair<int, int>> spans = {});
 // Runs the statement's parts into `into` as they come (Store::QueryInto, Store::QueryMerged); one
 // sorted outside the engine (sortKey) is read whole first, on a large table in parts at once
 // on connections of their own with `view`'s time functions.

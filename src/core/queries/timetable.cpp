@@ -192,7 +192,7 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
                 parts.push_back({OrderedPartSql(select, r, side->key, side->index,
                                                 fmt::format("{} AND {}{}", side->condition,
                                                             (*ranges)[r], filters)),
-                                 std::move(params)});
+                                 std::move(params), r});
             }
         }
         return parts;

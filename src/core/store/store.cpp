@@ -455,6 +455,9 @@ class Merge {
     Merge(sqlite3* db, detail::Hooks* hooks, std::span<const Store::Part> parts, int keys)
         : keys_(keys) {
         for (const Store::Part& part : parts) {
+            if (!ranks_.empty() && part.rank < ranks_.back())
+                throw Error("consulta em partes fora da ordem");
+            ranks_.push_back(part.rank);
             st_.push_back(std::make_unique<detail::Stmt>(db, part.sql, hooks));
             st_.back()->BindAll(part.params);
             const int columns = st_.back()->Columns() - keys;
@@ -473,10 +476,14 @@ class Merge {
     const std::vector<std::string_view>* Next() {
         if (!started_) {
             started_ = true;
-            for (std::size_t i = 0; i < st_.size(); ++i)
-                if (st_[i]->Step()) live_.push_back(i);
         } else if (!st_[live_[last_]]->Step()) {
             live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(last_));
+        }
+        // The next rank's parts begin once the ones before have no row left.
+        while (live_.empty() && next_ < st_.size()) {
+            const std::size_t rank = ranks_[next_];
+            for (; next_ < st_.size() && ranks_[next_] == rank; ++next_)
+                if (st_[next_]->Step()) live_.push_back(next_);
         }
         if (live_.empty()) return nullptr;
         // Few parts: the least key by a look at each.
@@ -495,6 +502,8 @@ class Merge {
   private:
     int keys_, n_ = -1;
     std::vector<std::unique_ptr<detail::Stmt>> st_;
+    std::vector<std::size_t> ranks_;
+    std::size_t next_ = 0;           // the first part not yet begun
     std::vector<std::size_t> live_;  // the parts with a row at hand, in their order
     std::size_t last_ = 0;
     bool started_ = false;

@@ -105,6 +105,10 @@ class Store {
     struct Part {
         std::string sql;
         Params params;
+        // Parts come in ascending rank, and each row of a part sorts before every row of a part
+        // of a higher rank: a part is first stepped once the lower ranks are done, so that a
+        // later range that holds no row near its head does not keep the first rows waiting.
+        std::size_t rank = 0;
     };
     // As QueryInto, for statements with the same columns whose rows each come in the order of
     // their last `keys` columns (compared as the engine's ORDER BY compares them, BINARY
