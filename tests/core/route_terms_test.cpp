@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <vector>
 
 #include "core/acquisition/bulk_import.h"
 #include "core/acquisition/carrier_set.h"
@@ -178,6 +180,22 @@ TEST_F(RouteWords, ShortTextsAndTextsTheEngineReadsOtherwiseScan) {
     // The words the engine reads otherwise are always looked at.
     EXPECT_EQ(RouteCandidates(store, "ZZZ").value_or(""), "[16,17,18]");
     EXPECT_EQ(RouteCandidates(store, "KHCLB").value_or(""), "[1,2,9,10,12,16,17,18]");
+}
+
+// The list a statement reads with json_each: every digit of the widest values, no blank.
+TEST(RouteTerms, TheListOfFlightsAsJson) {
+    const struct {
+        std::vector<std::int64_t> linhas;
+        const char* json;
+    } cases[] = {
+        {{}, "[]"},
+        {{0}, "[0]"},
+        {{9, 10, 99, 100}, "[9,10,99,100]"},
+        {{-1, -10}, "[-1,-10]"},
+        {{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()},
+         "[-9223372036854775808,9223372036854775807]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonLinhas(c.linhas), c.json);
 }
 
 // Every cell of every row, in order.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,12 +75,13 @@ std::string NumberCondition(const SearchInput& in, bool trigrams, Params& params
 // A route search whose text the route words narrow looks only at the flights they name (a JSON
 // array of linhas), then applies its pattern to them.
 std::string RouteCondition(const SearchInput& in, const std::string& wholeRoute,
-                           const std::optional<std::string>& candidates, Params& params) {
+                           std::optional<std::string> candidates, Params& params) {
     std::string condition =
         (in.whole ? wholeRoute : std::string("cs.rota")) + " LIKE ?" + kLikeEscape;
     params = {ContainsPattern(in.text)};
     if (!candidates) return condition;
-    params.insert(params.begin(), *candidates);
+    // Not copied: 4.5 MB at 10M flights, rota UR48.
+    params.insert(params.begin(), std::move(*candidates));
     return "cs.linha IN (SELECT value FROM json_each(?)) AND " + condition;
 }
 
@@ -87,7 +89,7 @@ std::string RouteCondition(const SearchInput& in, const std::string& wholeRoute,
 // the route words name for its text.
 Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool trigrams = false,
                   const std::string& wholeRoute = {},
-                  const std::optional<std::string>& routeCandidates = std::nullopt) {
+                  std::optional<std::string> routeCandidates = std::nullopt) {
     const std::string like = std::string(" LIKE ?") + kLikeEscape;
     switch (in.kind) {
         case SearchKind::Number: {
@@ -116,15 +118,17 @@ Variant VariantOf(const SearchInput& in, const std::string& localDeparture, bool
                     localDeparture,
                     {ContainsPattern(in.text)}};
         case SearchKind::Route: {
+            const bool narrowed = routeCandidates.has_value();
             Params params;
-            std::string condition = RouteCondition(in, wholeRoute, routeCandidates, params);
-            return {nullptr,
-                    InputField::First,
-                    std::move(condition),
-                    "cs.voo",
-                    std::move(params),
-                    routeCandidates ? SearchStatement::Narrowed::RouteWords
-                                    : SearchStatement::Narrowed::No};
+            std::string condition =
+                RouteCondition(in, wholeRoute, std::move(routeCandidates), params);
+            return {
+                nullptr,
+                InputField::First,
+                std::move(condition),
+                "cs.voo",
+                std::move(params),
+                narrowed ? SearchStatement::Narrowed::RouteWords : SearchStatement::Narrowed::No};
         }
     }
     return {};
@@ -194,23 +198,12 @@ std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
     return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
 }
 
-std::string JsonLinhas(std::span<const std::int64_t> linhas) {
-    std::string json;
-    json.reserve(linhas.size() * 8 + 2);
-    json += '[';
-    char digits[24];
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        if (i) json += ',';
-        json.append(digits, std::to_chars(digits, digits + sizeof digits, linhas[i]).ptr);
-    }
-    return json + "]";
-}
-
 std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s) {
     if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
          s.narrowed != SearchStatement::Narrowed::Pair) ||
         s.params.empty() || !std::holds_alternative<std::string>(s.params.front()))
         return std::nullopt;
+    if (s.linhas) return *s.linhas;
     const std::string& list = std::get<std::string>(s.params.front());
     std::vector<std::int64_t> linhas;
     linhas.reserve(s.candidates);
@@ -304,10 +297,10 @@ std::vector<std::int64_t> PairLinhas(const Store& store, const SearchInput& in, 
     return both;
 }
 
-}  // namespace
-
-std::optional<std::string> PairCandidates(const Store& store, const SearchInput& in,
-                                          const TimeView& view, unsigned parts) {
+// See PairCandidates.
+std::optional<std::vector<std::int64_t>> PairCandidateLinhas(const Store& store,
+                                                             const SearchInput& in,
+                                                             const TimeView& view, unsigned parts) {
     if (in.kind != SearchKind::OriginDestination || in.text.find('%') != std::string::npos ||
         in.text2.find('%') != std::string::npos || !HasIndex(store, "cs_dep") ||
         !HasIndex(store, "cs_dest"))
@@ -324,21 +317,34 @@ std::optional<std::string> PairCandidates(const Store& store, const SearchInput&
             })) {
             std::vector<std::int64_t> all;
             for (const auto& share : shares) all.insert(all.end(), share.begin(), share.end());
-            return JsonLinhas(all);
+            return all;
         }
     }
     // Below the lowest linha an INTEGER PRIMARY KEY takes: every flight.
-    return JsonLinhas(PairLinhas(store, in, std::numeric_limits<std::int64_t>::min(), last));
+    return PairLinhas(store, in, std::numeric_limits<std::int64_t>::min(), last);
+}
+
+}  // namespace
+
+std::optional<std::string> PairCandidates(const Store& store, const SearchInput& in,
+                                          const TimeView& view, unsigned parts) {
+    const auto linhas = PairCandidateLinhas(store, in, view, parts);
+    if (!linhas) return std::nullopt;
+    return JsonLinhas(*linhas);
 }
 
 SearchStatement SearchSql(const Store& store, const SearchInput& input,
                           const Projection& projection) {
     const bool route = input.kind == SearchKind::Route && !input.text.empty();
-    const std::optional<std::string> candidates =
-        route ? RouteCandidates(store, input.text) : std::nullopt;
+    // The list kept beside its JSON, which the parts need not read back.
+    std::shared_ptr<const std::vector<std::int64_t>> linhas;
+    if (route)
+        if (auto named = RouteCandidateLinhas(store, input.text))
+            linhas = std::make_shared<const std::vector<std::int64_t>>(std::move(*named));
     Variant v = VariantOf(
         input, projection.Departure(), input.kind == SearchKind::Number && HasVooTrigrams(store),
-        input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string(), candidates);
+        input.whole ? WholeTextSql(store, "rota_completa", "rota") : std::string(),
+        linhas ? std::optional<std::string>(JsonLinhas(*linhas)) : std::nullopt);
     // linha last: ties keep the order in which the flights were stored. All flights read in the
     // order of the voo index (rows at once, no sort); a search that reads every row and keeps
     // few is faster scanned and sorted than looked up in that order row by row.
@@ -346,10 +352,8 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
                          v.narrowed != SearchStatement::Narrowed::No;
     SearchStatement s;
     s.narrowed = v.narrowed;
-    // A JSON array of linhas: one more than its commas, none when empty.
-    if (candidates && candidates->size() > 2)
-        s.candidates =
-            static_cast<std::size_t>(std::count(candidates->begin(), candidates->end(), ',')) + 1;
+    if (linhas) s.candidates = linhas->size();
+    s.linhas = std::move(linhas);
     s.columns = FlightColumns(projection);
     if (input.whole)
         for (SqlColumn& c : WholeColumns(store)) s.columns.push_back(std::move(c));
@@ -362,14 +366,12 @@ SearchStatement SearchSql(const Store& store, const SearchInput& input,
     s.parted = input.kind == SearchKind::Type;
     s.params = std::move(v.params);
     // The pattern still decides: the list only spares the reads of the other rows.
-    if (const auto pair = PairCandidates(store, input, projection.view())) {
+    if (auto pair = PairCandidateLinhas(store, input, projection.view(), 0)) {
         s.narrowed = SearchStatement::Narrowed::Pair;
-        s.candidates =
-            pair->size() > 2
-                ? static_cast<std::size_t>(std::count(pair->begin(), pair->end(), ',')) + 1
-                : 0;
+        s.candidates = pair->size();
         s.condition = "cs.linha IN (SELECT value FROM json_each(?)) AND " + s.condition;
-        s.params.insert(s.params.begin(), *pair);
+        s.params.insert(s.params.begin(), JsonLinhas(*pair));
+        s.linhas = std::make_shared<const std::vector<std::int64_t>>(std::move(*pair));
     }
     // The type search keeps a third of all flights, by local time: read in the order of the
     // departure index range after range, its first rows come at once instead of after a sort
@@ -554,10 +556,10 @@ unsigned WrittenPartCount() {
 // the list in linha order, without a sort in the engine, each row with its key.
 struct NarrowedShares {
     std::string sql;
-    std::vector<std::int64_t> linhas;
+    std::shared_ptr<const std::vector<std::int64_t>> linhas;
     std::span<const std::int64_t> Share(std::size_t p, std::size_t parts) const {
-        return std::span(linhas).subspan(
-            linhas.size() * p / parts, linhas.size() * (p + 1) / parts - linhas.size() * p / parts);
+        const std::size_t n = linhas->size();
+        return std::span(*linhas).subspan(n * p / parts, n * (p + 1) / parts - n * p / parts);
     }
     Params Of(const SearchStatement& s, std::span<const std::int64_t> some) const {
         // The whole list not copied for each: 4.5 MB at 10M flights, rota UR48.
@@ -579,8 +581,11 @@ std::optional<NarrowedShares> SharesOf(const Store& store, const SearchStatement
         return std::nullopt;
     NarrowedShares shares{fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
                                       SelectList(s.columns), kFoldedNumberSql, s.from, s.condition),
-                          NarrowedLinhas(s).value_or(std::vector<std::int64_t>())};
-    if (shares.linhas.size() < parts) return std::nullopt;
+                          s.linhas};
+    if (!shares.linhas)
+        shares.linhas = std::make_shared<const std::vector<std::int64_t>>(
+            NarrowedLinhas(s).value_or(std::vector<std::int64_t>()));
+    if (shares.linhas->size() < parts) return std::nullopt;
     return shares;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
 #include "core/store/result_set.h"
+#include "core/store/route_terms.h"
 #include "core/store/store.h"
 
 namespace rpl {
@@ -104,8 +106,6 @@ std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts);
 // ASCII letters folded as the engine's lower() folds them (no other), any other value as it is.
 inline constexpr std::string_view kFoldedNumberSql =
     "CASE WHEN typeof(cs.voo) = 'text' THEN lower(cs.voo) ELSE cs.voo END";
-// "[1,2,3]": the list of flights a narrowed statement takes as its first value.
-std::string JsonLinhas(std::span<const std::int64_t> linhas);
 // The linhas of the flights of an origin-destination pair of whole codes, as a JSON array in
 // ascending order: the origin's entries in the dep index and the destination's in the dest
 // index, intersected, without reading the table, so that only the pair's rows are read.
@@ -154,6 +154,8 @@ struct SearchStatement {
     enum class Narrowed { No, Numbers, RouteWords, Pair };
     Narrowed narrowed = Narrowed::No;
     std::size_t candidates = 0;
+    // Those flights as the JSON list of the first parameter names them (may be unset).
+    std::shared_ptr<const std::vector<std::int64_t>> linhas;
 
     std::string Sql() const;
     // The rows with `select` as their columns in the statement's order: the one statement, or

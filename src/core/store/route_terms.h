@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rpl {
 
@@ -45,12 +47,17 @@ void RebuildRouteTerms(Store& store);
 // built (by hand, say), has none to use.
 bool RouteTermsCurrent(const Store& store);
 
-// The linhas of the flights whose route may contain the user's text ("%" its only wildcard), as
-// a JSON array in ascending order: every flight the pattern matches is among them; the pattern
-// itself decides. Nothing when the words cannot narrow the search: they are not current, the
-// text has no space-free piece of three characters or more, the text is not read by the engine
-// byte for byte as written, or its flights are too many of all for looking them up one by one
-// to beat reading them all.
+// The linhas of the flights whose route may contain the user's text ("%" its only wildcard), in
+// ascending order: every flight the pattern matches is among them; the pattern itself decides.
+// Nothing when the words cannot narrow the search: they are not current, the text has no
+// space-free piece of three characters or more, the text is not read by the engine byte for
+// byte as written, or its flights are too many of all for looking them up one by one to beat
+// reading them all.
+std::optional<std::vector<std::int64_t>> RouteCandidateLinhas(const Store& store,
+                                                              std::string_view text);
+// The same as a JSON array.
 std::optional<std::string> RouteCandidates(const Store& store, std::string_view text);
+// "[1,2,3]": a list of flights as a statement takes it (json_each).
+std::string JsonLinhas(std::span<const std::int64_t> linhas);
 
 }  // namespace rpl
