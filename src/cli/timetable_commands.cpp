@@ -43,7 +43,9 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     FillHora(store, input.code);
     if (o.pdf.empty()) {
         ChunkedResult result(ctx, TimetableLayout(o.whole), view);
-        TimetableInChunks(store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); });
+        TimetableInChunks(
+            store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, {},
+            result.Texts());
         return result.End();
     }
 #ifdef RPL_CLI_PDF

@@ -1,13 +1,19 @@
 // A large result is written a chunk at a time, each large chunk formatted on several threads:
 // the bytes are those of every row written in turn by one writer, in every format.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/result_writer.h"
 #include "core/queries/searches.h"
+#include "core/queries/timetable.h"
 #include "core/store/route_terms.h"
 #include "support/cli_run.h"
 #include "support/test_store.h"
@@ -15,16 +21,18 @@
 namespace rpl {
 namespace {
 
+using namespace std::chrono;
 using testing::NewStore;
 using testing::TempDir;
 
-// The rows of `whole` in the CLI's flight columns, written in turn by one writer.
-std::string WrittenOneByOne(const ResultSet& whole, const char* format) {
+// The rows of `whole` in the columns of `layout`, written in turn by one writer.
+std::string WrittenOneByOne(const ResultSet& whole, const char* format,
+                            std::span<const GridColumn> layout = FlightLayout(false)) {
     std::ostringstream out;
     cli::ResultWriter writer(out, *cli::FormatNamed(format));
     std::vector<std::string> names;
     std::vector<int> index;
-    for (const GridColumn& c : FlightLayout(false)) {
+    for (const GridColumn& c : layout) {
         names.emplace_back(c.field);
         index.push_back(whole.columnIndex(c.field));
     }
@@ -32,13 +40,17 @@ std::string WrittenOneByOne(const ResultSet& whole, const char* format) {
     std::vector<std::string_view> cells(names.size());
     for (std::size_t r = 0; r < whole.rowCount(); ++r) {
         for (std::size_t i = 0; i < cells.size(); ++i)
-            cells[i] = whole.value(r, static_cast<std::size_t>(index[i]));
+            cells[i] = index[i] >= 0 ? whole.value(r, static_cast<std::size_t>(index[i]))
+                                     : std::string_view();
         writer.Row(cells);
     }
     writer.End();
     return out.str();
 }
 
+// A large type search or timetable, written as TSV or CSV from sorted runs merged in one pass
+// over the table, or as JSON a chunk at a time: the bytes of the rows written one by one, at
+// several offsets, in aerodromo mode and with a date; the notes and the count as JSON tells them.
 TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
     TempDir dir;
     {
@@ -47,19 +59,58 @@ TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 140000) "
             "INSERT INTO cs (voo, tipo, dep, dest, eobt, eet, dias, rota, obs, desde, ate) "
             "SELECT 'GLO' || (i % 977), CASE WHEN i % 3 THEN 'B738/M' ELSE 'A320/M' END, "
-            "'SBCT', 'SBSP', printf('1899-12-30 %02d:%02d:00', (i / 7) % 24, i % 60), "
-            "'1899-12-30 01:10:00', '1234567', 'DCT \"a\",b', '', '151017', 'UFN' FROM n");
+            "CASE WHEN i % 11 THEN 'SBCT' ELSE 'EAAJ' END, 'SBSP', "
+            "printf('1899-12-30 %02d:%02d:00', (i / 7) % 24, i % 60), '1899-12-30 01:10:00', "
+            "CASE WHEN i % 5 THEN '1234567' ELSE '0000007' END, 'DCT \"a\",b', '', "
+            "CASE WHEN i % 13 THEN '151017' ELSE 'XX' END, 'UFN' FROM n;"
+            // Times no import stores: NULL, a number, a text that is no time.
+            "UPDATE cs SET eobt = NULL WHERE linha = 7; UPDATE cs SET eobt = 2415019.25 WHERE "
+            "linha = 8; UPDATE cs SET eobt = 'xx' WHERE linha = 10");
     }
     const Store store = OpenFlightStore(dir / Store::kFileName);
-    const ResultSet whole = RunSearch(store, {SearchKind::Type, "B73", {}}, 3);
-    ASSERT_GT(whole.rowCount(), std::size_t{1} << 16) << "one chunk only";
-    for (const char* format : {"tsv", "csv", "json"}) {
-        SCOPED_TRACE(format);
-        const std::string expected = WrittenOneByOne(whole, format);
-        const testing::CliOutcome run =
-            testing::RunCli(dir.path(), {"--fuso", "3", "--resultado", format, "tipo", "B73"});
-        EXPECT_EQ(run.status, cli::kDone);
-        EXPECT_TRUE(run.out == expected) << "the bytes differ";
+    const sys_days wednesday = sys_days(year(2025) / November / 5);
+    struct Case {
+        std::vector<std::string> options;
+        TimeView view;
+        bool timetable;
+    };
+    const std::vector<Case> cases = {
+        {{"--fuso", "3", "tipo", "B73"}, TimeView(3), false},
+        {{"--fuso", "-3", "--hora", "aerodromo", "--data", "2025-11-05", "tipo", "B73"},
+         TimeView(-3, TimeMode::Aerodromo, wednesday),
+         false},
+        {{"--fuso", "14", "timetable", "SBSP"}, TimeView(14), true},
+        {{"--fuso", "0", "--data", "2025-11-05", "timetable", "SBSP"},
+         TimeView(0, TimeMode::Fuso, wednesday),
+         true},
+        {{"--fuso", "3", "tipo", "ZZZ"}, TimeView(3), false}};
+    for (const Case& c : cases) {
+        const TimetableInput sbsp{"SBSP", {}, {}, TimetableDay::All};
+        const ResultSet whole =
+            c.timetable ? RunTimetable(store, sbsp, c.view)
+                        : RunSearch(store, {SearchKind::Type, c.options.back(), {}}, c.view);
+        if (!whole.empty()) {
+            ASSERT_GT(whole.rowCount(), std::size_t{1} << 16) << "one chunk only";
+        }
+        std::string json;
+        for (const char* format : {"json", "tsv", "csv"}) {
+            std::vector<std::string> args = {"--resultado", format};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            SCOPED_TRACE(fmt::format("{}", fmt::join(args, " ")));
+            const std::string expected = WrittenOneByOne(
+                whole, format, c.timetable ? TimetableLayout(false) : FlightLayout(false));
+            const testing::CliOutcome run = testing::RunCli(dir.path(), args);
+            EXPECT_EQ(run.status, whole.empty() ? cli::kNothingFound : cli::kDone);
+            EXPECT_TRUE(run.out == expected) << "the bytes differ";
+            if (json.empty()) json = run.err;
+            EXPECT_EQ(run.err, json);
+        }
+        if (c.view.mode == TimeMode::Aerodromo) {
+            EXPECT_NE(json.find("EAAJ"), std::string::npos) << json;
+        }
+        if (c.view.date) {
+            EXPECT_NE(json.find(cli::kUnreadableDates), std::string::npos) << json;
+        }
     }
 }
 

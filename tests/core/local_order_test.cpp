@@ -22,6 +22,7 @@
 #include "core/queries/plan_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
+#include "core/queries/sorted_pass.h"
 #include "core/queries/timetable.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
@@ -546,6 +547,143 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadFromTheIndexHandsNothing) {
     ASSERT_TRUE(s.orderedInTurn.has_value());
     s.condition = "commit_on_first_key(1) AND " + s.condition;
     ExpectACommitMeanwhileHandsNothing(watched, s, view, {3, 4}, dir / "cs.sss");
+}
+
+// Rows written as text in one pass over the table, sorted in runs kept in a temporary file and
+// merged: each row's cells as Dump gives them.
+struct Passed {
+    bool written = false;
+    std::string rows;
+    std::size_t count = 0;
+};
+
+Passed PassedInRuns(const Store& store, const SearchStatement& s, const TimeView& view,
+                    const ChunkedFetch& how) {
+    Passed out;
+    RowTexts texts;
+    texts.format = [](const ResultSet& rows, std::string& text, std::vector<std::size_t>& ends) {
+        const std::string dump = Dump(rows);
+        std::size_t at = dump.find('\n') + 1;
+        for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+            const std::size_t end = dump.find('\n', at) + 1;
+            text.append(dump, at, end - at);
+            ends.push_back(text.size());
+            at = end;
+        }
+    };
+    texts.write = [&](std::string_view text, std::size_t rows) {
+        out.rows += text;
+        out.count += rows;
+    };
+    out.written = WriteSortedInOnePass(store, s, view, texts, how);
+    return out;
+}
+
+// Dump's rows without the line of the column names.
+std::string DumpedRows(const ResultSet& rows) {
+    const std::string dump = Dump(rows);
+    return dump.substr(dump.find('\n') + 1);
+}
+
+// The one pass over the table gives the engine's ORDER BY of the one statement, whatever the
+// parts, the runs (a piece of a few rows each, or a few hundred bytes) and the ranges of ten
+// minutes they are merged in: ties of a minute across runs and parts, times past local midnight
+// at every offset, NULL keys and a time held as a number, aerodromo mode, a date, and the empty
+// result (nothing written).
+TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
+    testing::DropEveryTimeOrderIndex(store);
+    const sys_days wednesday = sys_days(year(2026) / March / 4);
+    const std::vector<TimeView> views = {TimeView(0),
+                                         TimeView(3),
+                                         TimeView(-3),
+                                         TimeView(14),
+                                         TimeView(23),
+                                         TimeView(3, TimeMode::Aerodromo, std::nullopt),
+                                         TimeView(3, TimeMode::Fuso, wednesday),
+                                         TimeView(-3, TimeMode::Aerodromo, wednesday)};
+    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
+                                               {SearchKind::Type, "/", {}, {}, true},
+                                               {SearchKind::Type, "ZZZ", {}}};
+    const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
+                                                    {"SBCT", "GLO", "B73", TimetableDay::All},
+                                                    {"SBCT", {}, {}, TimetableDay::Dom, true}};
+    TempDir temp;
+    std::vector<ChunkedFetch> hows = {
+        {1, 1000, -1, std::size_t{1} << 20}, {2, 5, -1, 1}, {3, 64, -1, 300}, {4, 1, -1, 1}};
+    for (ChunkedFetch& how : hows) how.folder = temp.path();
+    for (const TimeView& v : views) {
+        const Projection projection(store, v);
+        std::vector<std::pair<std::string, SearchStatement>> statements;
+        for (const SearchInput& in : searches)
+            statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
+        for (const TimetableInput& in : timetables)
+            statements.emplace_back("timetable " + in.airline + in.type,
+                                    TimetableSql(store, in, projection));
+        for (const auto& [name, s] : statements) {
+            const ResultSet engine = store.Query(s.Sql(), s.params);
+            for (const ChunkedFetch& how : hows) {
+                SCOPED_TRACE(fmt::format("fuso {} {}{}, {}, {} parts, pieces of {}, runs of {}",
+                                         v.fuso, TimeModeText(v.mode), v.date ? " with a date" : "",
+                                         name, how.parts, how.chunkRows, how.runText));
+                const Passed passed = PassedInRuns(store, s, v, how);
+                ASSERT_TRUE(passed.written);
+                EXPECT_EQ(passed.rows, DumpedRows(engine));
+                EXPECT_EQ(passed.count, engine.rowCount());
+            }
+        }
+    }
+    // The temporary files have no name: none is left in the folder.
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+// Where the pass cannot be made nothing is written and the caller reads as before: a temporary
+// folder that is not there, a commit by another connection while the parts read, a transaction
+// open on the store, a small table unless the runs' size is set.
+TEST_F(LocalOrder, OnePassWritesNothingWhereItCannotBeMade) {
+    testing::DropEveryTimeOrderIndex(store);
+    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
+    inits.push_back(RegisterCommitOnFirstKey);
+    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const TimeView view(3);
+    const Projection projection(watched, view);
+    SearchStatement s = SearchSql(watched, {SearchKind::Type, "B73", {}}, projection);
+    TempDir temp;
+    ChunkedFetch how{3, 16, -1, 100, temp.path()};
+    const Passed all = PassedInRuns(watched, s, view, how);
+    ASSERT_TRUE(all.written);
+    ASSERT_FALSE(all.rows.empty());
+
+    ChunkedFetch nowhere = how;
+    nowhere.folder = temp / "absent";
+    const Passed absent = PassedInRuns(watched, s, view, nowhere);
+    EXPECT_FALSE(absent.written);
+    EXPECT_EQ(absent.rows, "");
+    EXPECT_FALSE(std::filesystem::exists(temp / "absent"));
+
+    ChunkedFetch core = how;
+    core.runText = 0;
+    EXPECT_FALSE(PassedInRuns(watched, s, view, core).written) << "a small table";
+
+    const std::filesystem::path path = dir / "cs.sss";
+    SearchStatement committing = s;
+    committing.sortKey = "commit_on_first_key(" + s.sortKey + ")";
+    gWriteMeanwhile = &path;
+    const Passed meanwhile = PassedInRuns(watched, committing, view, how);
+    EXPECT_EQ(gWriteMeanwhile, nullptr) << "the commit did not happen";
+    gWriteMeanwhile = nullptr;
+    EXPECT_FALSE(meanwhile.written);
+    EXPECT_EQ(meanwhile.rows, "");
+    EXPECT_EQ(meanwhile.count, 0u);
+    // Read again, the store as the commit left it: the flight now an A320 is gone.
+    const Passed after = PassedInRuns(watched, s, view, how);
+    EXPECT_TRUE(after.written);
+    EXPECT_EQ(after.rows, DumpedRows(watched.Query(s.Sql(), s.params)));
+    EXPECT_NE(after.rows, all.rows);
+
+    store.ExecuteScript("BEGIN; SELECT count(*) FROM cs;");
+    EXPECT_FALSE(PassedInRuns(store, s, view, how).written) << "inside a transaction";
+    store.ExecuteScript("COMMIT");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 // "Cancelar" reaches the parts' own connections: raised, no part gives its keys (the paged result

@@ -383,7 +383,7 @@ TEST_F(RouteWords, InChunksTheRowsOfTheOneStatement) {
     Rebuild(store);
     for (const char* text : {"UR48", "ur48", "WPFFJ", "KHCLB UR48 DCT"})
         for (bool whole : {false, true})
-            for (const ChunkedFetch how : {ChunkedFetch{2, 1}, ChunkedFetch{3, 2}}) {
+            for (const ChunkedFetch& how : {ChunkedFetch{2, 1}, ChunkedFetch{3, 2}}) {
                 SCOPED_TRACE(std::string(text) + (whole ? " whole, " : ", ") +
                              std::to_string(how.parts) + " parts, chunks of " +
                              std::to_string(how.chunkRows));

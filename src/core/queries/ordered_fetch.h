@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 namespace rpl {
@@ -25,6 +26,13 @@ struct ChunkedFetch {
     // The store's PRAGMA data_version read before the statement was made from what the store
     // held (the flights a search is narrowed to); -1: read at the start.
     std::int64_t since = -1;
+    // A result written as text (RowTexts) read in one pass over the table instead
+    // (WriteSortedInOnePass): each part reads and formats chunkRows rows at a time at most, and
+    // holds about this much of their text before it writes it sorted to the temporary file as a
+    // run (0: the core's choice, and only on a large table), in `folder` (empty: the system's
+    // temporary folder).
+    std::size_t runText = 0;
+    std::filesystem::path folder = {};
 };
 
 // The rows of `s`, a statement sorted by its keys outside the engine (sortKey set, and

@@ -1,4 +1,5 @@
 #include "core/queries/searches.h"
+#include "core/queries/sorted_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -232,17 +233,14 @@ unsigned PartCount(unsigned parts) {
     return std::min(kMostParts, std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Whether connections of their own see what this one sees: a store in a file, read outside a
-// transaction.
+}  // namespace
+
 bool OthersSeeTheSame(const Store& store) {
     std::error_code ec;
     return std::filesystem::is_regular_file(store.path(), ec) &&
            sqlite3_get_autocommit(store.Handle()) != 0;
 }
 
-// Runs `read` for each of `parts` parts at once, each on a connection of its own with `view`'s
-// time functions (the statements call them there), each statement in a read transaction of its
-// own; false when one of them failed.
 bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
                  const std::function<void(const Store& reader, std::size_t part)>& read) {
     std::vector<char> done(parts, 0);
@@ -271,6 +269,8 @@ bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
     }
     return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
 }
+
+namespace {
 
 // The linhas of the pair's flights stored in (after, upTo]: the origin's entries in the dep index
 // and the destination's in the dest index, intersected, without reading the table.
@@ -711,6 +711,8 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
     // serve the window's first rows. Its order comes from that index an hour at a time on the
     // parts (10M: 0.3 s against 0.66 s from the table).
     if (chunks && s.parted) {
+        // Written as text: the table read once and the text sorted in runs, where it can be.
+        if (texts && WriteSortedInOnePass(store, s, view, *texts, how)) return true;
         SearchStatement inParts = s;
         if (!inParts.orderedInTurn) inParts.ordered = nullptr;
         if (FetchInChunks(store, inParts, view, *chunks, how)) return true;

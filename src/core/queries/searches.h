@@ -99,6 +99,14 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
 // text is more than `mostText` bytes.
 bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
                           unsigned parts, const RowTexts& texts, std::size_t mostText);
+// Whether connections of their own see what this one sees: a store in a file, read outside a
+// transaction.
+bool OthersSeeTheSame(const Store& store);
+// Runs `read` for each of `parts` parts at once, each on a connection of its own with `view`'s
+// time functions (the statements call them there), each statement in a read transaction of its
+// own; false when one of them failed.
+bool ReadInParts(const Store& store, const TimeView& view, std::size_t parts,
+                 const std::function<void(const Store& reader, std::size_t part)>& read);
 // The linha after which part p of `parts` ranges of a table whose last linha is `last` begins:
 // the first from the lowest linha there can be (a row may be stored at 0 or below by hand).
 std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts);

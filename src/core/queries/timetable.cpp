@@ -7,6 +7,7 @@
 
 #include "core/queries/ordered_fetch.h"
 #include "core/queries/projection.h"
+#include "core/queries/sorted_pass.h"
 #include "core/store/derived.h"
 #include "core/store/like_pattern.h"
 
@@ -213,10 +214,11 @@ void StreamTimetable(const Store& store, const TimetableInput& input, const Time
 }
 
 void TimetableInChunks(const Store& store, const TimetableInput& input, const TimeView& view,
-                       const RowChunks& chunks) {
+                       const RowChunks& chunks, ChunkedFetch how, const RowTexts* texts) {
     const Projection projection(store, view);
     const SearchStatement s = TimetableSql(store, input, projection);
-    if (s.parted && FetchInChunks(store, s, view, chunks)) return;
+    if (s.parted && texts && WriteSortedInOnePass(store, s, view, *texts, how)) return;
+    if (s.parted && FetchInChunks(store, s, view, chunks, how)) return;
     ResultSet rows;
     QueryStatement(store, s, view, rows, {});
     chunks(rows);

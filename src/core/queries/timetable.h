@@ -60,9 +60,12 @@ SearchStatement TimetableSql(const Store& store, const TimetableInput& input,
 void StreamTimetable(const Store& store, const TimetableInput& input, const TimeView& view,
                      ResultSet& into, const std::function<void()>& batch);
 // The same rows handed to `chunks` a chunk at a time in their order: a busy aerodrome's as they
-// are read (FetchInChunks), any other whole in one chunk.
+// are read (FetchInChunks, as `how` says), any other whole in one chunk. With `texts`, a busy
+// aerodrome's are made into text by it and written through it instead, where they can be
+// (WriteSortedInOnePass).
 void TimetableInChunks(const Store& store, const TimetableInput& input, const TimeView& view,
-                       const RowChunks& chunks);
+                       const RowChunks& chunks, ChunkedFetch how = {},
+                       const RowTexts* texts = nullptr);
 
 // The fourteen grid columns of the timetable; with `whole`, the two whole texts after them.
 std::span<const GridColumn> TimetableLayout(bool whole = false);

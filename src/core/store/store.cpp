@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <system_error>
@@ -174,6 +175,14 @@ class Stmt {
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
         return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
+                    : std::string_view{};
+    }
+    // The same, on a UTF-8 store: a text as it lies in the row, without the copy the engine
+    // makes to end it with a zero (the CLI's largest results: a tenth of their reading time).
+    std::string_view Cell(int i, bool utf8) const {
+        if (!utf8 || sqlite3_column_type(st_, i) != SQLITE_TEXT) return Text(i);
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st_, i));
+        return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
                     : std::string_view{};
     }
     std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
@@ -525,13 +534,13 @@ void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
     if (batch) batch();
 }
 
-void Store::RowKeys::Add(const detail::Stmt& st, int at) {
+void Store::RowKeys::Add(const detail::Stmt& st, int at, bool utf8) {
     // The type before the text: reading a number as text converts it.
     const int type = st.Type(at);
     const bool bytes = type == SQLITE_TEXT || type == SQLITE_BLOB;
     Item item = ItemOf(type, type == SQLITE_INTEGER ? st.Int(at) : 0,
                        type == SQLITE_FLOAT ? st.Double(at) : 0.0,
-                       bytes ? st.Text(at) : std::string_view(), longer_);
+                       bytes ? st.Cell(at, utf8) : std::string_view(), longer_);
     item.row = static_cast<std::uint32_t>(items_.size());
     item.linha = st.Int(at + 1);
     items_.push_back(item);
@@ -539,24 +548,52 @@ void Store::RowKeys::Add(const detail::Stmt& st, int at) {
 
 void Store::QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows, RowKeys& keys,
                        std::size_t expected) const {
+    KeyedRows(sql, params, SIZE_MAX, expected, [&](ResultSet& r, RowKeys& k) {
+        rows = std::move(r);
+        keys = std::move(k);
+    });
+}
+
+void Store::QueryKeyedInPieces(
+    std::string_view sql, const Params& params, std::size_t pieceRows,
+    const std::function<void(ResultSet& rows, RowKeys& keys)>& piece) const {
+    KeyedRows(sql, params, std::max<std::size_t>(pieceRows, 1), pieceRows, piece);
+}
+
+void Store::KeyedRows(std::string_view sql, const Params& params, std::size_t pieceRows,
+                      std::size_t expected,
+                      const std::function<void(ResultSet& rows, RowKeys& keys)>& piece) const {
+    const bool utf8 = QueryText("PRAGMA encoding") == "UTF-8";
     detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     const int n = st.Columns() - 2;
     if (n < 0) throw Error("consulta ordenada sem as colunas da ordem");
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.emplace_back(st.Name(i));
-    rows = ResultSet(std::move(names));
-    keys = RowKeys();
-    if (expected != 0) {
-        rows.reserve(expected, 0);
-        keys.items_.reserve(expected);
-    }
+    ResultSet rows;
+    RowKeys keys;
+    const auto fresh = [&] {
+        rows = ResultSet(names);
+        keys = RowKeys();
+        if (expected != 0) {
+            rows.reserve(expected, 0);
+            keys.items_.reserve(expected);
+        }
+    };
+    fresh();
+    bool handed = false;
     std::vector<std::string_view> cells(static_cast<std::size_t>(n));
     while (st.Step()) {
-        for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Text(c);
+        for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Cell(c, utf8);
         rows.appendRow(cells);
-        keys.Add(st, n);
+        keys.Add(st, n, utf8);
+        if (rows.rowCount() == pieceRows) {
+            piece(rows, keys);
+            handed = true;
+            fresh();
+        }
     }
+    if (!rows.empty() || !handed) piece(rows, keys);
 }
 
 void Store::QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const {
@@ -753,6 +790,11 @@ void Store::RowKeys::Append(RowKeys&& other) {
 }
 
 int Store::RowKeys::Compare(const RowKeys& a, const Item& x, const RowKeys& b, const Item& y) {
+    return Compare(x, a.longer_, y, b.longer_);
+}
+
+int Store::RowKeys::Compare(const Item& x, std::string_view xLonger, const Item& y,
+                            std::string_view yLonger) {
     const auto order = [](auto p, auto q) { return p < q ? -1 : p > q ? 1 : 0; };
     if (x.rank != y.rank) return order(x.rank, y.rank);
     if (x.rank == 1) {
@@ -770,17 +812,53 @@ int Store::RowKeys::Compare(const RowKeys& a, const Item& x, const RowKeys& b, c
         if (x.prefix != y.prefix) return order(x.prefix, y.prefix);
         // Equal first bytes: the sizes tell when one is short ("ab" before "ab\0").
         if (x.integer > 8 && y.integer > 8) {
-            const auto text = [](const RowKeys& keys, const Item& i) {
-                return std::string_view(keys.longer_)
-                    .substr(i.rest, static_cast<std::size_t>(i.integer));
+            const auto text = [](std::string_view longer, const Item& i) {
+                return longer.substr(i.rest, static_cast<std::size_t>(i.integer));
             };
-            const int c = text(a, x).compare(text(b, y));
+            const int c = text(xLonger, x).compare(text(yLonger, y));
             if (c != 0) return order(c, 0);
         } else if (x.integer != y.integer) {
             return order(x.integer, y.integer);
         }
     }
     return order(x.linha, y.linha);
+}
+
+void Store::RowKeys::Write(std::size_t i, std::string& out) const {
+    // The item as it is, then its longer text, if any, as that item's whole `longer`.
+    Item item = items_[i];
+    const bool longer = item.rank >= 2 && item.integer > 8;
+    const std::size_t from = item.rest;
+    item.rest = 0;
+    out.append(reinterpret_cast<const char*>(&item), sizeof item);
+    if (longer) out.append(longer_, from, static_cast<std::size_t>(item.integer));
+}
+
+std::string Store::RowKeys::TextBound(std::string_view text) {
+    RowKeys bound;
+    Item item = ItemOf(SQLITE_TEXT, 0, 0.0, text, bound.longer_);
+    item.linha = std::numeric_limits<std::int64_t>::min();
+    bound.items_.push_back(item);
+    std::string out;
+    bound.Write(0, out);
+    return out;
+}
+
+std::size_t Store::RowKeys::FirstFrom(const Written& bound) const {
+    const auto at = std::partition_point(items_.begin(), items_.end(), [&](const Item& item) {
+        return Compare(item, longer_, bound.item_, bound.longer_) < 0;
+    });
+    return static_cast<std::size_t>(at - items_.begin());
+}
+
+Store::RowKeys::Written::Written(std::string_view bytes) {
+    if (bytes.size() < sizeof item_) throw Error("chave gravada incompleta");
+    std::memcpy(&item_, bytes.data(), sizeof item_);
+    longer_ = bytes.substr(sizeof item_);
+}
+
+int Store::RowKeys::Written::Compare(const Written& a, const Written& b) {
+    return RowKeys::Compare(a.item_, a.longer_, b.item_, b.longer_);
 }
 
 void Store::RowKeys::Sort() {

@@ -138,6 +138,20 @@ class Store {
         // (its keys are taken in their sorted order).
         static void MergedSets(std::span<const RowKeys> sets,
                                const std::function<bool(std::size_t set)>& each);
+        // The key at place i of the order (after Sort or Order) appended to `out` as bytes of
+        // its own, for a key kept outside this set: Written compares two such keys as the set
+        // compares its keys.
+        void Write(std::size_t i, std::string& out) const;
+        // The row numbered at place i of the order (after Sort or Order).
+        std::uint32_t RowAt(std::size_t i) const { return items_[i].row; }
+        // The bytes Write writes for all the keys held.
+        std::size_t WrittenBytes() const { return items_.size() * sizeof(Item) + longer_.size(); }
+        // A key as Write writes it, before every key of the text `text` and after every key
+        // before them: a bound between the keys of two ranges.
+        static std::string TextBound(std::string_view text);
+        class Written;
+        // The place of the first key of the order (after Sort or Order) not before `bound`.
+        std::size_t FirstFrom(const Written& bound) const;
 
       private:
         friend class Store;
@@ -153,14 +167,32 @@ class Store {
         };
         // The engine's order of two keys, each of its set (linha decides between equal ones).
         static int Compare(const RowKeys& a, const Item& x, const RowKeys& b, const Item& y);
-        // A key of the statement's column `at`, and linha from the next.
-        void Add(const detail::Stmt& st, int at);
+        // The same, each with the text its longer text lies in.
+        static int Compare(const Item& x, std::string_view xLonger, const Item& y,
+                           std::string_view yLonger);
+        // A key of the statement's column `at`, and linha from the next (a text read as it
+        // lies in the row on a UTF-8 store).
+        void Add(const detail::Stmt& st, int at, bool utf8 = false);
 
         // A value's key (its text or blob: `text`, a longer one kept in `longer`).
         static Item ItemOf(int type, std::int64_t integer, double real, std::string_view text,
                            std::string& longer);
         std::vector<Item> items_;
         std::string longer_;
+
+      public:
+        // A key as Write wrote it, read back from its bytes (which must outlive it).
+        class Written {
+          public:
+            explicit Written(std::string_view bytes);
+            // The order of the two keys, as Compare orders the keys of a set.
+            static int Compare(const Written& a, const Written& b);
+
+          private:
+            friend class RowKeys;
+            Item item_{};
+            std::string_view longer_;
+        };
     };
     // The order of rows by a value, then linha, held as little as it can be: each distinct value
     // once, and per row its linha and the value's number (about 12 bytes a row).
@@ -191,6 +223,11 @@ class Store {
     // `expected`: about how many rows come, room made for them at once.
     void QueryKeyed(std::string_view sql, const Params& params, ResultSet& rows, RowKeys& keys,
                     std::size_t expected = 0) const;
+    // The same rows and keys handed to `piece` every `pieceRows` rows as they come, and the
+    // rest at the end (at least once: a statement without rows hands empty ones), so that they
+    // are never held all at once; both are made anew after each.
+    void QueryKeyedInPieces(std::string_view sql, const Params& params, std::size_t pieceRows,
+                            const std::function<void(ResultSet& rows, RowKeys& keys)>& piece) const;
     // The keys alone of a statement whose two columns are an expression and linha (on a
     // connection running no other statement: a function of the call is made on it meanwhile).
     void QueryKeys(std::string_view sql, const Params& params, RowKeys& keys) const;
@@ -260,6 +297,10 @@ class Store {
     // On the heap, so the engine's pointer to it survives a move of the store.
     std::unique_ptr<detail::Hooks> hooks_;
     void InstallHooks();
+    // QueryKeyed and QueryKeyedInPieces: room for `expected` rows made for each piece.
+    void KeyedRows(std::string_view sql, const Params& params, std::size_t pieceRows,
+                   std::size_t expected,
+                   const std::function<void(ResultSet& rows, RowKeys& keys)>& piece) const;
 };
 
 // The loaded-flight count and the validity start, as the status bar shows them at start-up.
