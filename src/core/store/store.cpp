@@ -177,14 +177,6 @@ class Stmt {
         return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
                     : std::string_view{};
     }
-    // The same, on a UTF-8 store: a text as it lies in the row, without the copy the engine
-    // makes to end it with a zero (the CLI's largest results: a tenth of their reading time).
-    std::string_view Cell(int i, bool utf8) const {
-        if (!utf8 || sqlite3_column_type(st_, i) != SQLITE_TEXT) return Text(i);
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(st_, i));
-        return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
-                    : std::string_view{};
-    }
     std::int64_t Int(int i) const { return sqlite3_column_int64(st_, i); }
     double Double(int i) const { return sqlite3_column_double(st_, i); }
     int Type(int i) const { return sqlite3_column_type(st_, i); }
@@ -534,13 +526,13 @@ void Store::QueryMerged(std::span<const Part> parts, int keys, ResultSet& into,
     if (batch) batch();
 }
 
-void Store::RowKeys::Add(const detail::Stmt& st, int at, bool utf8) {
+void Store::RowKeys::Add(const detail::Stmt& st, int at) {
     // The type before the text: reading a number as text converts it.
     const int type = st.Type(at);
     const bool bytes = type == SQLITE_TEXT || type == SQLITE_BLOB;
     Item item = ItemOf(type, type == SQLITE_INTEGER ? st.Int(at) : 0,
                        type == SQLITE_FLOAT ? st.Double(at) : 0.0,
-                       bytes ? st.Cell(at, utf8) : std::string_view(), longer_);
+                       bytes ? st.Text(at) : std::string_view(), longer_);
     item.row = static_cast<std::uint32_t>(items_.size());
     item.linha = st.Int(at + 1);
     items_.push_back(item);
@@ -563,7 +555,6 @@ void Store::QueryKeyedInPieces(
 void Store::KeyedRows(std::string_view sql, const Params& params, std::size_t pieceRows,
                       std::size_t expected,
                       const std::function<void(ResultSet& rows, RowKeys& keys)>& piece) const {
-    const bool utf8 = QueryText("PRAGMA encoding") == "UTF-8";
     detail::Stmt st(db_.get(), sql, hooks_.get());
     st.BindAll(params);
     const int n = st.Columns() - 2;
@@ -584,9 +575,9 @@ void Store::KeyedRows(std::string_view sql, const Params& params, std::size_t pi
     bool handed = false;
     std::vector<std::string_view> cells(static_cast<std::size_t>(n));
     while (st.Step()) {
-        for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Cell(c, utf8);
+        for (int c = 0; c < n; ++c) cells[static_cast<std::size_t>(c)] = st.Text(c);
         rows.appendRow(cells);
-        keys.Add(st, n, utf8);
+        keys.Add(st, n);
         if (rows.rowCount() == pieceRows) {
             piece(rows, keys);
             handed = true;

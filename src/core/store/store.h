@@ -170,9 +170,8 @@ class Store {
         // The same, each with the text its longer text lies in.
         static int Compare(const Item& x, std::string_view xLonger, const Item& y,
                            std::string_view yLonger);
-        // A key of the statement's column `at`, and linha from the next (a text read as it
-        // lies in the row on a UTF-8 store).
-        void Add(const detail::Stmt& st, int at, bool utf8 = false);
+        // A key of the statement's column `at`, and linha from the next.
+        void Add(const detail::Stmt& st, int at);
 
         // A value's key (its text or blob: `text`, a longer one kept in `longer`).
         static Item ItemOf(int type, std::int64_t integer, double real, std::string_view text,
