@@ -17,6 +17,7 @@
 #include "core/queries/paged_search.h"
 #include "core/queries/projection.h"
 #include "core/queries/searches.h"
+#include "core/queries/sorted_pass.h"
 #include "core/store/derived.h"
 #include "core/store/route_terms.h"
 #include "support/carrier_lines.h"
@@ -215,12 +216,11 @@ struct Written {
     std::string cells;
     std::size_t rows = 0;
 };
-Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts,
-                       const std::function<void()>& formatted = {},
-                       std::size_t mostText = std::size_t{1} << 30) {
-    Written w;
+// Texts that format rows as Cells does into `w`, `formatted` called after each piece.
+RowTexts CellTexts(Written& w, const std::function<void()>& formatted = {}) {
     RowTexts texts;
-    texts.format = [&](const ResultSet& rows, std::string& text, std::vector<std::size_t>& ends) {
+    texts.format = [formatted](const ResultSet& rows, std::string& text,
+                               std::vector<std::size_t>& ends) {
         for (std::size_t r = 0; r < rows.rowCount(); ++r) {
             for (std::size_t c = 0; c < rows.columnCount(); ++c)
                 text += std::string(rows.columns()[c]) + "=" + std::string(rows.value(r, c)) + "|";
@@ -229,11 +229,17 @@ Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts
         }
         if (formatted) formatted();
     };
-    texts.write = [&](std::string_view text, std::size_t rows) {
+    texts.write = [&w](std::string_view text, std::size_t rows) {
         w.cells += text;
         w.rows += rows;
     };
-    w.done = WriteNarrowedInParts(store, in, 3, parts, texts, mostText);
+    return texts;
+}
+Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts,
+                       const std::function<void()>& formatted = {},
+                       std::size_t mostText = std::size_t{1} << 30) {
+    Written w;
+    w.done = WriteNarrowedInParts(store, in, 3, parts, CellTexts(w, formatted), mostText);
     return w;
 }
 
@@ -297,6 +303,42 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
         EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
         EXPECT_EQ(WrittenInParts(store, in, 3).cells, Cells(RunSearch(store, in, 3)));
     }
+}
+
+// More text than may be held: the parts' rows sorted in runs in a temporary file and merged by
+// the number without regard to case, then linha, the engine's ORDER BY of the one statement:
+// numbers that differ in case alone across runs and parts, NULL, a blob and a number included,
+// the empty result (nothing written).
+TEST_F(RouteWords, SortedInRunsTheRowsOfTheOneStatement) {
+    store.ExecuteScript(
+        "UPDATE cs SET voo = CASE linha % 3 WHEN 0 THEN 'glo1' WHEN 1 THEN 'GLO1' ELSE 'AZU3' END "
+        "WHERE linha > 18; UPDATE cs SET rota = 'UR48 ' || rota, rota_completa = 'UR48 ' || "
+        "rota_completa WHERE linha > 18 AND linha % 10 = 0; UPDATE cs SET voo = NULL WHERE "
+        "linha = 20; UPDATE cs SET voo = X'474C4F31' WHERE linha = 30; UPDATE cs SET voo = 12 "
+        "WHERE linha = 40");
+    Rebuild(store);
+    TempDir temp;
+    std::vector<ChunkedFetch> hows = {
+        {2, 1000, -1, std::size_t{1} << 20}, {3, 2, -1, 1}, {7, 3, -1, 200}};
+    for (ChunkedFetch& how : hows) how.folder = temp.path();
+    for (const char* text : {"UR48", "WPFFJ", "KHCLB UR48 DCT"})
+        for (bool whole : {false, true})
+            for (const ChunkedFetch& how : hows) {
+                SCOPED_TRACE(fmt::format("{}{}, {} parts, pieces of {}, runs of {}", text,
+                                         whole ? " whole" : "", how.parts, how.chunkRows,
+                                         how.runText));
+                const SearchInput in{SearchKind::Route, text, {}, {}, whole};
+                const Projection projection(store, 3);
+                const SearchStatement s = SearchSql(store, in, projection);
+                ASSERT_EQ(s.narrowed, SearchStatement::Narrowed::RouteWords);
+                Written w;
+                w.done = WriteSortedInOnePass(store, s, 3, CellTexts(w), how);
+                ASSERT_TRUE(w.done);
+                const ResultSet one = RunSearch(store, in, 3);
+                EXPECT_EQ(w.cells, Cells(one));
+                EXPECT_EQ(w.rows, one.rowCount());
+            }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 // Another connection's commit while the parts read and format, or more text than may be held:

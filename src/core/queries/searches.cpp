@@ -722,6 +722,12 @@ bool Search(const Store& store, const SearchInput& input, const TimeView& view, 
         s.candidates * (input.whole ? kWholeRowText : kRowText) <= kMostText &&
         NarrowedWrittenInParts(store, s, version, view, WrittenPartCount(), *texts, kMostText))
         return true;
+    // More text than may be held: sorted in runs in a temporary file, then merged.
+    if (texts && s.candidates > 2 * how.chunkRows) {
+        ChunkedFetch spilled = how;
+        spilled.since = version;
+        if (WriteSortedInOnePass(store, s, view, *texts, spilled)) return true;
+    }
     // A narrowed search written as it is read reads its order first and then its rows a chunk
     // at a time when it has more than two chunks' worth, so that it never holds them all (10M
     // flights, rota UR48: 651,143 rows, 183 MB at its peak against 403 MB held whole, 0.91 s

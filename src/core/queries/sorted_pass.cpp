@@ -22,8 +22,9 @@ constexpr std::size_t kPieceRows = 4096;
 // The merged text is written a megabyte at a time.
 constexpr std::size_t kWritten = std::size_t{1} << 20;
 
-// The keys are local times of day ("hh:mm"): cut at every ten minutes, the runs are merged
-// on several threads at once. Any other key still takes its place, in the first or last range.
+// Bounds of ranges of the keys, so that the runs are merged on several threads at once; a key
+// outside them still takes its place, in the first or last range. Local times of day ("hh:mm"):
+// every ten minutes.
 std::vector<std::string> TimeBounds() {
     std::vector<std::string> bounds;
     for (int minute = 10; minute < 24 * 60; minute += 10)
@@ -32,39 +33,57 @@ std::vector<std::string> TimeBounds() {
     return bounds;
 }
 
+// Flight numbers folded to lower case: their first letter.
+std::vector<std::string> NumberBounds() {
+    std::vector<std::string> bounds;
+    for (char letter = 'b'; letter <= 'z'; ++letter)
+        bounds.push_back(Store::RowKeys::TextBound(std::string(1, letter)));
+    return bounds;
+}
+
 }  // namespace
 
 bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const TimeView& view,
                           const RowTexts& texts, const ChunkedFetch& how) {
-    if (s.sortKey.empty() || s.narrowed != SearchStatement::Narrowed::No ||
-        !OthersSeeTheSame(store))
+    // A statement narrowed to a list of flights reads shares of the list; one ordered by number
+    // compares the number as the engine's NOCASE does.
+    const bool narrowed = s.narrowed == SearchStatement::Narrowed::RouteWords ||
+                          s.narrowed == SearchStatement::Narrowed::Pair;
+    const bool byNumber = narrowed && s.sortKey.empty() && s.order == "cs.voo, cs.linha";
+    if ((s.sortKey.empty() && !byNumber) || s.ordered ||
+        (s.narrowed != SearchStatement::Narrowed::No && !narrowed) || !OthersSeeTheSame(store))
         return false;
     const std::int64_t version = how.since >= 0 ? how.since : store.DataVersion();
+    if (store.DataVersion() != version) return false;
     const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
-    if (how.runText == 0 && last < kPassedTable) return false;
-    const unsigned parts =
-        how.parts != 0 ? how.parts
-                       : std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+    if (how.runText == 0 && !narrowed && last < kPassedTable) return false;
+    const std::vector<std::int64_t> linhas =
+        narrowed ? NarrowedLinhas(s).value_or(std::vector<std::int64_t>())
+                 : std::vector<std::int64_t>();
+    unsigned parts = how.parts != 0
+                         ? how.parts
+                         : std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
+    // Never a part without flights of its share.
+    if (narrowed) parts = static_cast<unsigned>(std::clamp<std::size_t>(linhas.size(), 1, parts));
     const std::size_t runText = how.runText != 0 ? how.runText : kRunText;
     const std::size_t pieceRows = std::clamp<std::size_t>(how.chunkRows, 1, kPieceRows);
     std::optional<SortedRuns> runs;
     try {
-        runs.emplace(how.folder, TimeBounds());
+        runs.emplace(how.folder, byNumber ? NumberBounds() : TimeBounds());
     } catch (const Error&) {
         return false;
     }
     // The table read in ranges of linha, never by another index (a timetable's dep OR dest);
     // the condition's parameters may be unnumbered.
     const std::size_t n = s.params.size();
-    const std::string sql = fmt::format(
-        "SELECT {}, {}, cs.linha FROM cs NOT INDEXED WHERE ({}) AND cs.linha > ?{} AND "
-        "cs.linha <= ?{}",
-        SelectList(s.columns), s.sortKey, s.condition, n + 1, n + 2);
+    const std::string select = fmt::format("SELECT {}, {}, cs.linha FROM ", SelectList(s.columns),
+                                           byNumber ? kFoldedNumberSql : s.sortKey);
+    const std::string sql =
+        narrowed ? fmt::format("{}{} WHERE {}", select, s.from, s.condition)
+                 : fmt::format("{}cs NOT INDEXED WHERE ({}) AND cs.linha > ?{} AND cs.linha <= ?{}",
+                               select, s.condition, n + 1, n + 2);
     if (texts.holding) texts.holding();
     const bool read = ReadInParts(store, view, parts, [&](const Store& reader, std::size_t p) {
-        Params params = s.params;
-        params.emplace_back(PartBound(last, p, parts));
-        params.emplace_back(PartBound(last, p + 1, parts));
         std::string text;
         std::vector<std::size_t> ends;
         Store::RowKeys keys;
@@ -75,12 +94,27 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
             ends.clear();
             keys = Store::RowKeys();
         };
-        reader.QueryKeyedInPieces(sql, params, pieceRows,
-                                  [&](ResultSet& rows, Store::RowKeys& piece) {
-                                      texts.format(rows, text, ends);
-                                      keys.Append(std::move(piece));
-                                      if (text.size() >= runText) spill();
-                                  });
+        const auto take = [&](ResultSet& rows, Store::RowKeys& piece) {
+            texts.format(rows, text, ends);
+            keys.Append(std::move(piece));
+            if (text.size() >= runText) spill();
+        };
+        if (narrowed) {
+            // A piece of the share at a time: the statement's own list is the piece.
+            const std::size_t from = linhas.size() * p / parts,
+                              to = linhas.size() * (p + 1) / parts;
+            for (std::size_t at = from; at < to; at += pieceRows) {
+                Params params = s.params;
+                params.front() =
+                    JsonLinhas(std::span(linhas).subspan(at, std::min(pieceRows, to - at)));
+                reader.QueryKeyedInPieces(sql, params, pieceRows, take);
+            }
+        } else {
+            Params params = s.params;
+            params.emplace_back(PartBound(last, p, parts));
+            params.emplace_back(PartBound(last, p + 1, parts));
+            reader.QueryKeyedInPieces(sql, params, pieceRows, take);
+        }
         if (keys.size() != 0) spill();
     });
     // Every part's transaction began after the first look: without a commit since, all read
