@@ -3,11 +3,13 @@
 // the engine (the store without those indexes), whatever the stored times hold.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -637,8 +639,8 @@ TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
 }
 
 // Where the pass cannot be made nothing is written and the caller reads as before: a temporary
-// folder that is not there, a commit by another connection while the parts read, a transaction
-// open on the store, a small table unless the runs' size is set.
+// folder that is not there, a temporary file that cannot grow, a commit by another connection while
+// the parts read, a transaction open on the store, a small table unless the runs' size is set.
 TEST_F(LocalOrder, OnePassWritesNothingWhereItCannotBeMade) {
     testing::DropEveryTimeOrderIndex(store);
     std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
@@ -659,6 +661,21 @@ TEST_F(LocalOrder, OnePassWritesNothingWhereItCannotBeMade) {
     EXPECT_FALSE(absent.written);
     EXPECT_EQ(absent.rows, "");
     EXPECT_FALSE(std::filesystem::exists(temp / "absent"));
+
+    {
+        // A temporary file the system stops growing (a full disk): the write fails in a part.
+        rlimit was{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = was;
+        small.rlim_cur = 2048;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Passed full = PassedInRuns(watched, s, view, how);
+        setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, ignored);
+        EXPECT_FALSE(full.written);
+        EXPECT_EQ(full.rows, "");
+    }
 
     ChunkedFetch core = how;
     core.runText = 0;
