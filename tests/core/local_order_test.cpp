@@ -593,7 +593,6 @@ std::string DumpedRows(const ResultSet& rows) {
 // at every offset, NULL keys and a time held as a number, aerodromo mode, a date, and the empty
 // result (nothing written).
 TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
-    testing::DropEveryTimeOrderIndex(store);
     const sys_days wednesday = sys_days(year(2026) / March / 4);
     const std::vector<TimeView> views = {TimeView(0),
                                          TimeView(3),
@@ -613,24 +612,31 @@ TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
     std::vector<ChunkedFetch> hows = {
         {1, 1000, -1, std::size_t{1} << 20}, {2, 5, -1, 1}, {3, 64, -1, 300}, {4, 1, -1, 1}};
     for (ChunkedFetch& how : hows) how.folder = temp.path();
-    for (const TimeView& v : views) {
-        const Projection projection(store, v);
-        std::vector<std::pair<std::string, SearchStatement>> statements;
-        for (const SearchInput& in : searches)
-            statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
-        for (const TimetableInput& in : timetables)
-            statements.emplace_back("timetable " + in.airline + in.type,
-                                    TimetableSql(store, in, projection));
-        for (const auto& [name, s] : statements) {
-            const ResultSet engine = store.Query(s.Sql(), s.params);
-            for (const ChunkedFetch& how : hows) {
-                SCOPED_TRACE(fmt::format("fuso {} {}{}, {}, {} parts, pieces of {}, runs of {}",
-                                         v.fuso, TimeModeText(v.mode), v.date ? " with a date" : "",
-                                         name, how.parts, how.chunkRows, how.runText));
-                const Passed passed = PassedInRuns(store, s, v, how);
-                ASSERT_TRUE(passed.written);
-                EXPECT_EQ(passed.rows, DumpedRows(engine));
-                EXPECT_EQ(passed.count, engine.rowCount());
+    // With the time order indexes (an import's store: the statements then read them in the
+    // window) and without them.
+    for (const bool indexed : {true, false}) {
+        if (!indexed) testing::DropEveryTimeOrderIndex(store);
+        for (const TimeView& v : views) {
+            const Projection projection(store, v);
+            std::vector<std::pair<std::string, SearchStatement>> statements;
+            for (const SearchInput& in : searches)
+                statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
+            for (const TimetableInput& in : timetables)
+                statements.emplace_back("timetable " + in.airline + in.type,
+                                        TimetableSql(store, in, projection));
+            for (const auto& [name, s] : statements) {
+                const ResultSet engine = store.Query(s.Sql(), s.params);
+                for (const ChunkedFetch& how : hows) {
+                    SCOPED_TRACE(
+                        fmt::format("{}, fuso {} {}{}, {}, {} parts, pieces of {}, runs of {}",
+                                    indexed ? "indexed" : "without the time indexes", v.fuso,
+                                    TimeModeText(v.mode), v.date ? " with a date" : "", name,
+                                    how.parts, how.chunkRows, how.runText));
+                    const Passed passed = PassedInRuns(store, s, v, how);
+                    ASSERT_TRUE(passed.written);
+                    EXPECT_EQ(passed.rows, DumpedRows(engine));
+                    EXPECT_EQ(passed.count, engine.rowCount());
+                }
             }
         }
     }

@@ -50,7 +50,8 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
     const bool narrowed = s.narrowed == SearchStatement::Narrowed::RouteWords ||
                           s.narrowed == SearchStatement::Narrowed::Pair;
     const bool byNumber = narrowed && s.sortKey.empty() && s.order == "cs.voo, cs.linha";
-    if ((s.sortKey.empty() && !byNumber) || s.ordered ||
+    // The table's pass needs no index's order: only a narrowed list's shares do.
+    if ((s.sortKey.empty() && !byNumber) || (narrowed && s.ordered) ||
         (s.narrowed != SearchStatement::Narrowed::No && !narrowed) || !OthersSeeTheSame(store))
         return false;
     const std::int64_t version = how.since >= 0 ? how.since : store.DataVersion();
