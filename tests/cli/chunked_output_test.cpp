@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include <sstream>
 #include <string>
@@ -103,6 +104,25 @@ TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
             EXPECT_EQ(run.status, whole.empty() ? cli::kNothingFound : cli::kDone);
             EXPECT_TRUE(run.out == expected) << "the bytes differ";
             if (json.empty()) json = run.err;
+            EXPECT_EQ(run.err, json);
+        }
+        // A temporary folder that is not there: the rows are read in their order instead.
+        {
+            const char* was = std::getenv("TMPDIR");
+            const std::string kept = was ? was : "";
+            setenv("TMPDIR", (dir / "absent").c_str(), 1);
+            std::vector<std::string> args = {"--resultado", "tsv"};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const testing::CliOutcome run = testing::RunCli(dir.path(), args);
+            if (was)
+                setenv("TMPDIR", kept.c_str(), 1);
+            else
+                unsetenv("TMPDIR");
+            EXPECT_EQ(run.status, whole.empty() ? cli::kNothingFound : cli::kDone) << run.err;
+            EXPECT_TRUE(run.out ==
+                        WrittenOneByOne(whole, "tsv",
+                                        c.timetable ? TimetableLayout(false) : FlightLayout(false)))
+                << "the bytes differ without a temporary folder";
             EXPECT_EQ(run.err, json);
         }
         if (c.view.mode == TimeMode::Aerodromo) {

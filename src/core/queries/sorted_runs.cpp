@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "core/error.h"
@@ -115,8 +116,11 @@ class Cursor {
 
 SortedRuns::SortedRuns(const std::filesystem::path& folder, std::vector<std::string> bounds)
     : bounds_(std::move(bounds)) {
+    std::error_code ec;
+    // TMPDIR, else the system's; one that is no folder is refused here as any other.
     const std::filesystem::path dir =
-        folder.empty() ? std::filesystem::temp_directory_path() : folder;
+        folder.empty() ? std::filesystem::temp_directory_path(ec) : folder;
+    if (ec) throw Error(fmt::format("Erro no arquivo temporário: {}", ec.message()));
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // A file system without nameless files: a named one, unlinked at once.
