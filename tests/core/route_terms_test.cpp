@@ -237,9 +237,11 @@ RowTexts CellTexts(Written& w, const std::function<void()>& formatted = {}) {
 }
 Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts,
                        const std::function<void()>& formatted = {},
-                       std::size_t mostText = std::size_t{1} << 30) {
+                       std::size_t mostText = std::size_t{1} << 30,
+                       std::size_t gatheredRows = kGatheredRows) {
     Written w;
-    w.done = WriteNarrowedInParts(store, in, 3, parts, CellTexts(w, formatted), mostText);
+    w.done = WriteNarrowedInParts(store, in, 3, parts, CellTexts(w, formatted), mostText,
+                                  gatheredRows);
     return w;
 }
 
@@ -279,13 +281,19 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
                 ResultSet rows;
                 // Never more parts than flights.
                 ASSERT_EQ(FetchNarrowedInParts(store, in, 3, parts, rows, {}), parts <= flights);
-                // Formatted on the parts' threads: the same text, the empty result none.
-                const Written w = WrittenInParts(store, in, parts);
-                ASSERT_EQ(w.done, parts <= flights);
-                if (parts <= flights) {
-                    EXPECT_EQ(Cells(rows), Cells(one));
-                    EXPECT_EQ(w.cells, Cells(one));
-                    EXPECT_EQ(w.rows, one.rowCount());
+                // Formatted on the parts' threads, gathered in pieces of the merged order on
+                // other threads (one row each: more pieces than those threads, and some empty
+                // ones): the same text, the empty result none.
+                for (const std::size_t gathered : {kGatheredRows, std::size_t{2}, std::size_t{1}}) {
+                    SCOPED_TRACE(gathered);
+                    const Written w =
+                        WrittenInParts(store, in, parts, {}, std::size_t{1} << 30, gathered);
+                    ASSERT_EQ(w.done, parts <= flights);
+                    if (parts <= flights) {
+                        EXPECT_EQ(Cells(rows), Cells(one));
+                        EXPECT_EQ(w.cells, Cells(one));
+                        EXPECT_EQ(w.rows, one.rowCount());
+                    }
                 }
             }
     ResultSet rows;
@@ -301,7 +309,9 @@ TEST_F(RouteWords, FetchedInPartsTheRowsOfTheOneStatement) {
         const SearchInput in{SearchKind::Route, "UR48", {}};
         ASSERT_TRUE(FetchNarrowedInParts(store, in, 3, 3, rows, {}));
         EXPECT_EQ(Cells(rows), Cells(RunSearch(store, in, 3)));
-        EXPECT_EQ(WrittenInParts(store, in, 3).cells, Cells(RunSearch(store, in, 3)));
+        for (const std::size_t gathered : {kGatheredRows, std::size_t{1}})
+            EXPECT_EQ(WrittenInParts(store, in, 3, {}, std::size_t{1} << 30, gathered).cells,
+                      Cells(RunSearch(store, in, 3)));
     }
 }
 

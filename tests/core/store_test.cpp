@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 #include "core/progress.h"
@@ -279,6 +280,50 @@ TEST(Store, RowsSortedByTheirKeysComeInTheEnginesOrder) {
         std::string ordered;
         for (const std::int64_t linha : order.Linhas()) ordered += std::to_string(linha) + " ";
         EXPECT_EQ(ordered, linhas(engine));
+    }
+}
+
+// Sets of keys sorted apart, merged run after run between the cuts: the engine's order of the
+// keys read as one statement, however many runs (some empty, more runs than keys), ties of
+// equal keys in different sets by linha.
+TEST(Store, KeySetsMergedRunAfterRunAreTheEnginesOrder) {
+    Store store = Store::InMemory();
+    store.ExecuteScript(
+        "CREATE TABLE k (linha INTEGER PRIMARY KEY, v);"
+        "INSERT INTO k (v) VALUES (NULL), (2), (-3), (2.5), ('10:30'), ('10:3'), ('10:30'), (''), "
+        "('abcdefghi'), ('abcdefgha'), (x'4142'), (NULL), (2), ('abcdefghi'), (2.0), (0), "
+        "('10:30'), ('Z'), (x''), (-3)");
+    std::string engine;
+    store.QueryInts("SELECT linha FROM k ORDER BY v, linha", {}, [&](std::int64_t linha) {
+        engine += std::to_string(linha) + " ";
+        return true;
+    });
+    for (const int sets : {1, 3, 4}) {
+        std::vector<ResultSet> rows(static_cast<std::size_t>(sets));
+        std::vector<Store::RowKeys> keys(rows.size());
+        std::vector<std::vector<std::uint32_t>> order;
+        for (std::size_t p = 0; p < rows.size(); ++p) {
+            store.QueryKeyed("SELECT linha, v, linha FROM k WHERE linha % ? = ?",
+                             {std::int64_t{sets}, static_cast<std::int64_t>(p)}, rows[p], keys[p]);
+            order.push_back(keys[p].Order());
+        }
+        for (const std::size_t pieces : {1u, 2u, 5u, 40u}) {
+            SCOPED_TRACE(std::to_string(sets) + " sets, " + std::to_string(pieces) + " runs");
+            const auto cuts = Store::RowKeys::MergeCuts(keys, pieces);
+            ASSERT_EQ(cuts.size(), pieces + 1);
+            std::string merged;
+            for (std::size_t k = 0; k < pieces; ++k)
+                Store::RowKeys::MergedRuns(
+                    keys, cuts[k], cuts[k + 1], [&](std::size_t p, std::size_t at) {
+                        merged += std::string(rows[p].value(order[p][at], 0)) + " ";
+                        return true;
+                    });
+            EXPECT_EQ(merged, engine);
+            for (std::size_t p = 0; p < keys.size(); ++p) {
+                EXPECT_EQ(cuts.front()[p], 0u);
+                EXPECT_EQ(cuts.back()[p], keys[p].size());
+            }
+        }
     }
 }
 

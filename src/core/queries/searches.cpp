@@ -5,10 +5,13 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -609,6 +612,109 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
     return true;
 }
 
+// The rows' texts of the parts (each row's text ending at `ends[p][row]` of `text[p]`, its
+// place in the order of the part's sorted keys `order[p]`) written through `texts` in the
+// merged order of the keys. The order is cut into pieces, each gathered on one of several
+// threads while this one writes the pieces before it, a few pieces ahead at most (10M flights,
+// rota UR48: 651,143 rows gathered on one thread took 80 ms besides the writes' 30 ms).
+void WriteMerged(std::span<const Store::RowKeys> keys,
+                 std::span<const std::vector<std::uint32_t>> order,
+                 std::span<const std::string> text, std::span<const std::vector<std::size_t>> ends,
+                 const RowTexts& texts, std::size_t gatheredRows) {
+    gatheredRows = std::max<std::size_t>(gatheredRows, 1);
+    std::size_t total = 0, bytes = 0;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+        total += keys[p].size();
+        bytes += text[p].size();
+    }
+    if (total == 0) return;
+    const std::size_t pieces = (total + gatheredRows - 1) / gatheredRows;
+    const std::vector<std::vector<std::size_t>> cuts = Store::RowKeys::MergeCuts(keys, pieces);
+    const unsigned workers = std::min<unsigned>(
+        WrittenPartCount(), static_cast<unsigned>(std::min<std::size_t>(pieces, 64)));
+    struct Piece {
+        std::string text;
+        std::size_t rows = 0;
+        bool ready = false;
+    };
+    std::vector<Piece> made(pieces);
+    std::mutex m;
+    std::condition_variable changed;
+    // Guarded by m.
+    std::size_t taken = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failed;
+    const std::size_t ahead = workers + 2;
+    const auto gather = [&] {
+        try {
+            for (;;) {
+                std::size_t k = 0;
+                {
+                    std::unique_lock lock(m);
+                    changed.wait(
+                        lock, [&] { return stop || taken >= pieces || taken < written + ahead; });
+                    if (stop || taken >= pieces) return;
+                    k = taken++;
+                }
+                Piece piece;
+                for (std::size_t p = 0; p < keys.size(); ++p)
+                    piece.rows += cuts[k + 1][p] - cuts[k][p];
+                piece.text.reserve(bytes / total * piece.rows * 5 / 4 + 4096);
+                Store::RowKeys::MergedRuns(
+                    keys, cuts[k], cuts[k + 1], [&](std::size_t p, std::size_t at) {
+                        const std::uint32_t row = order[p][at];
+                        const std::size_t from = row == 0 ? 0 : ends[p][row - 1];
+                        piece.text.append(text[p], from, ends[p][row] - from);
+                        return true;
+                    });
+                piece.ready = true;
+                {
+                    const std::lock_guard lock(m);
+                    made[k] = std::move(piece);
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(m);
+                if (!failed) failed = std::current_exception();
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned w = 0; w < workers; ++w) threads.emplace_back(gather);
+        try {
+            for (std::size_t k = 0; k < pieces; ++k) {
+                Piece piece;
+                {
+                    std::unique_lock lock(m);
+                    changed.wait(lock, [&] { return stop || made[k].ready; });
+                    if (!made[k].ready) break;
+                    piece = std::move(made[k]);
+                }
+                if (piece.rows != 0) texts.write(piece.text, piece.rows);
+                {
+                    const std::lock_guard lock(m);
+                    ++written;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(m);
+            if (!failed) failed = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(m);
+            stop = true;
+        }
+        changed.notify_all();
+    }
+    if (failed) std::rethrow_exception(failed);
+}
+
 // The same rows made into text by `texts`: each part formats its own rows and sorts their keys
 // on its own thread, and only the merge of the parts' orders and the writing are left after them
 // (1M flights, rota UR48: the sort, the copies and the text had the rows wait 47 ms on one
@@ -617,7 +723,7 @@ bool NarrowedInParts(const Store& store, const SearchStatement& s, std::int64_t 
 // past `mostText` bytes.
 bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::int64_t version,
                             const TimeView& view, unsigned parts, const RowTexts& texts,
-                            std::size_t mostText) {
+                            std::size_t mostText, std::size_t gatheredRows = kGatheredRows) {
     const std::optional<NarrowedShares> shares = SharesOf(store, s, parts);
     if (!shares) return false;
     std::atomic<std::size_t> held = 0;
@@ -655,25 +761,7 @@ bool NarrowedWrittenInParts(const Store& store, const SearchStatement& s, std::i
                      }) ||
         store.DataVersion() != version)
         return false;
-    // Gathered, the rows' texts are written a megabyte at a time.
-    constexpr std::size_t kWritten = std::size_t{1} << 20;
-    std::string out;
-    out.reserve(kWritten + 4096);
-    std::size_t rows = 0;
-    std::vector<std::size_t> next(parts, 0);
-    Store::RowKeys::MergedSets(keys, [&](std::size_t p) {
-        const std::uint32_t row = order[p][next[p]++];
-        const std::size_t from = row == 0 ? 0 : ends[p][row - 1];
-        out.append(text[p], from, ends[p][row] - from);
-        ++rows;
-        if (out.size() >= kWritten) {
-            texts.write(out, rows);
-            out.clear();
-            rows = 0;
-        }
-        return true;
-    });
-    if (rows != 0) texts.write(out, rows);
+    WriteMerged(keys, order, text, ends, texts, gatheredRows);
     return true;
 }
 
@@ -688,11 +776,12 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
 }
 
 bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                          unsigned parts, const RowTexts& texts, std::size_t mostText) {
+                          unsigned parts, const RowTexts& texts, std::size_t mostText,
+                          std::size_t gatheredRows) {
     const std::int64_t version = store.DataVersion();
     const Projection projection(store, view);
     return NarrowedWrittenInParts(store, SearchSql(store, input, projection), version, view, parts,
-                                  texts, mostText);
+                                  texts, mostText, gatheredRows);
 }
 
 namespace {

@@ -96,9 +96,12 @@ bool FetchNarrowedInParts(const Store& store, const SearchInput& input, const Ti
                           unsigned parts, ResultSet& into, const std::function<void()>& batch);
 // The same rows made into text by `texts` on the parts' threads and written through it in the
 // search's order; false, with nothing written, where FetchNarrowedInParts is false or the rows'
-// text is more than `mostText` bytes.
+// text is more than `mostText` bytes. The merged order is gathered `gatheredRows` rows at a time
+// on several threads while the pieces before are written.
+inline constexpr std::size_t kGatheredRows = 4096;
 bool WriteNarrowedInParts(const Store& store, const SearchInput& input, const TimeView& view,
-                          unsigned parts, const RowTexts& texts, std::size_t mostText);
+                          unsigned parts, const RowTexts& texts, std::size_t mostText,
+                          std::size_t gatheredRows = kGatheredRows);
 // Whether connections of their own see what this one sees: a store in a file, read outside a
 // transaction.
 bool OthersSeeTheSame(const Store& store);

@@ -886,7 +886,15 @@ void Store::RowKeys::Merged(std::span<const RowKeys> sets,
 
 void Store::RowKeys::MergedSets(std::span<const RowKeys> sets,
                                 const std::function<bool(std::size_t set)>& each) {
-    std::vector<std::size_t> next(sets.size(), 0);
+    std::vector<std::size_t> from(sets.size(), 0), to;
+    for (const RowKeys& set : sets) to.push_back(set.size());
+    MergedRuns(sets, from, to, [&](std::size_t set, std::size_t) { return each(set); });
+}
+
+void Store::RowKeys::MergedRuns(std::span<const RowKeys> sets, std::span<const std::size_t> from,
+                                std::span<const std::size_t> to,
+                                const std::function<bool(std::size_t set, std::size_t at)>& each) {
+    std::vector<std::size_t> next(from.begin(), from.end());
     // The sets by their next keys in a heap, an earlier set first on equal keys: a few
     // comparisons a key however many the sets (10M flights, rota UR48's 651,143 keys in twelve
     // parts: the whole process 518 ms against 526 ms looking at every set for each key).
@@ -896,17 +904,60 @@ void Store::RowKeys::MergedSets(std::span<const RowKeys> sets,
     };
     std::vector<std::size_t> heap;
     for (std::size_t s = 0; s < sets.size(); ++s)
-        if (!sets[s].items_.empty()) heap.push_back(s);
+        if (next[s] < to[s]) heap.push_back(s);
     std::make_heap(heap.begin(), heap.end(), after);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), after);
         const std::size_t best = heap.back();
-        if (++next[best] < sets[best].items_.size())
+        const std::size_t at = next[best];
+        if (++next[best] < to[best])
             std::push_heap(heap.begin(), heap.end(), after);
         else
             heap.pop_back();
-        if (!each(best)) return;
+        if (!each(best, at)) return;
     }
+}
+
+std::vector<std::vector<std::size_t>> Store::RowKeys::MergeCuts(std::span<const RowKeys> sets,
+                                                                std::size_t pieces) {
+    pieces = std::max<std::size_t>(pieces, 1);
+    std::vector<std::vector<std::size_t>> cuts(pieces + 1, std::vector<std::size_t>(sets.size()));
+    for (std::size_t s = 0; s < sets.size(); ++s) cuts[pieces][s] = sets[s].size();
+    // Whether key `at` of set `s` comes before key `i` of set `t` in the merged order (an
+    // earlier set first on equal keys).
+    const auto before = [&](std::size_t s, std::size_t at, std::size_t t, std::size_t i) {
+        const int c = Compare(sets[s], sets[s].items_[at], sets[t], sets[t].items_[i]);
+        return c != 0 ? c < 0 : s < t;
+    };
+    // The cuts at keys taken evenly from every set, put in the merged order.
+    const std::size_t taken = 4 * pieces;
+    std::vector<std::pair<std::size_t, std::size_t>> samples;
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (std::size_t j = 0; j < taken && sets[s].size() != 0; ++j)
+            samples.emplace_back(s, sets[s].size() * j / taken);
+    std::sort(samples.begin(), samples.end(), [&](const auto& x, const auto& y) {
+        return x != y && before(x.first, x.second, y.first, y.second);
+    });
+    for (std::size_t k = 1; k < pieces && !samples.empty(); ++k) {
+        const auto [t, i] = samples[samples.size() * k / pieces];
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            if (s == t) {
+                cuts[k][s] = i;
+                continue;
+            }
+            // The keys of the set before the cut's key come first in it.
+            std::size_t low = 0, high = sets[s].size();
+            while (low < high) {
+                const std::size_t mid = low + (high - low) / 2;
+                if (before(s, mid, t, i))
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            cuts[k][s] = low;
+        }
+    }
+    return cuts;
 }
 
 void Store::QueryMergedEach(

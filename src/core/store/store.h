@@ -152,6 +152,16 @@ class Store {
         class Written;
         // The place of the first key of the order (after Sort or Order) not before `bound`.
         std::size_t FirstFrom(const Written& bound) const;
+        // The same over a run of each set's sorted keys, [from[s], to[s]): `each` gets the set
+        // and the key's place among the set's sorted keys.
+        static void MergedRuns(std::span<const RowKeys> sets, std::span<const std::size_t> from,
+                               std::span<const std::size_t> to,
+                               const std::function<bool(std::size_t set, std::size_t at)>& each);
+        // Where the merged order of sorted sets is cut into `pieces` runs of about as many keys:
+        // for each of the pieces + 1 cuts, the place in each set where the keys after it begin
+        // (the first cut all zeros, the last the sets' sizes).
+        static std::vector<std::vector<std::size_t>> MergeCuts(std::span<const RowKeys> sets,
+                                                               std::size_t pieces);
 
       private:
         friend class Store;
