@@ -240,8 +240,8 @@ Written WrittenInParts(const Store& store, const SearchInput& in, unsigned parts
                        std::size_t mostText = std::size_t{1} << 30,
                        std::size_t gatheredRows = kGatheredRows) {
     Written w;
-    w.done = WriteNarrowedInParts(store, in, 3, parts, CellTexts(w, formatted), mostText,
-                                  gatheredRows);
+    w.done =
+        WriteNarrowedInParts(store, in, 3, parts, CellTexts(w, formatted), mostText, gatheredRows);
     return w;
 }
 
