@@ -83,7 +83,11 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
         narrowed ? fmt::format("{}{} WHERE {}", select, s.from, s.condition)
                  : fmt::format("{}cs NOT INDEXED WHERE ({}) AND cs.linha > ?{} AND cs.linha <= ?{}",
                                select, s.condition, n + 1, n + 2);
-    if (texts.holding) texts.holding();
+    // Large blocks from the system and back (RowTexts::holding) only for a narrowed list: the
+    // table's pass, whose parts hold a run each, then faults in less new memory (10M flights,
+    // tipo B73: 1.06-1.27 s against 1.19-1.52 s, 118-120 MB at the peak against 98-119 MB), where
+    // the whole texts of rota --completa UR48 would take 185-207 MB against 127-131 MB.
+    if (narrowed && texts.holding) texts.holding();
     const bool read = ReadInParts(store, view, parts, [&](const Store& reader, std::size_t p) {
         std::string text;
         std::vector<std::size_t> ends;
