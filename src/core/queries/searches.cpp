@@ -536,8 +536,10 @@ bool ReadsFewRows(const Store& store, const SearchStatement& s) {
 // rows lie scattered, a page read for each (1M flights, the busiest pair's 7,754 rows: the
 // whole process 0.06 s on one connection, 0.04 s in eight parts).
 constexpr std::size_t kPartedRows = 2048;
-// The rows a part of a written search holds at once.
-constexpr std::size_t kPieceRows = 8192;
+// The rows a part of a written search holds at once: fewer cost no time, and the twelve parts'
+// rows held beside the texts are fewer (10M flights, rota UR48: 8,192 a piece 172-178 MB at the
+// peak, 4,096 168-169 MB; 1M in the same time).
+constexpr std::size_t kPieceRows = 4096;
 // The most text a written search holds before it writes: a larger result is fetched in chunks
 // (FetchInChunks), which holds a few. About a row's text tells beforehand (generated flights:
 // 143 bytes, 232 with the whole route and remarks; 10M flights, rota UR48: 651,143 rows, 93 MB
