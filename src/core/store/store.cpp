@@ -161,17 +161,25 @@ class Stmt {
     std::string_view Name(int i) const { return sqlite3_column_name(st_, i); }
     // The engine's text of a value, without its conversions where they cost: a text that a
     // function made is copied again to end it with a zero, and an integer as text takes an
-    // allocation, at every row (1M flights, rota UR48: a sixth of the
-    // reading threads' time). The text's own bytes and the integer's digits are the same.
+    // allocation, at every row (1M flights, rota UR48: a sixth of the reading threads' time).
+    // The text's own bytes and the integer's digits are the same. The value is taken once: each
+    // column call takes and leaves the connection's lock.
     std::string_view Text(int i) const {
-        const int type = sqlite3_column_type(st_, i);
+        sqlite3_value* const value = sqlite3_column_value(st_, i);
+        const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL) return {};
-        if (type == SQLITE_TEXT || type == SQLITE_BLOB) return Blob(i);
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+            return data ? std::string_view(data,
+                                           static_cast<std::size_t>(sqlite3_value_bytes(value)))
+                        : std::string_view{};
+        }
         if (type == SQLITE_INTEGER) {
             // All columns' room at once: grown, it would move the texts given before.
             if (digits_.empty()) digits_.resize(static_cast<std::size_t>(Columns()));
             char* const at = digits_[static_cast<std::size_t>(i)].data();
-            return {at, static_cast<std::size_t>(std::to_chars(at, at + 20, Int(i)).ptr - at)};
+            return {at, static_cast<std::size_t>(
+                            std::to_chars(at, at + 20, sqlite3_value_int64(value)).ptr - at)};
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
         return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
