@@ -248,7 +248,14 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
     // Blocks of a quarter megabyte or more come from the system and go back to it, so that the
     // allocator's arenas keep no freed room beside the text held (10M flights, rota UR48: 169-173
     // MB at the peak against 204-213 MB; for the chunks written as they are read it costs time).
-    rowTexts_.holding = [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); };
+    // The twelve threads that read and format get an arena each instead of sharing the four set
+    // at the start, whose locks they waited on (1M flights, rota UR48: 54 -> 49 ms; 10M 353 ->
+    // 337 ms, 168-169 MB at the peak); the allocator takes the limit when it first makes an
+    // arena for a thread, so where threads ran before, the four stay.
+    rowTexts_.holding = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_ARENA_MAX, 12);
+    };
     rowTexts_.write = [this](std::string_view text, std::size_t rows) {
         if (!std::exchange(begun_, true)) BeginLayout(writer_, layout_);
         writer_.LaterRows(text, rows);
