@@ -135,14 +135,15 @@ TEST(ChunkedCli, TheBytesOfTheRowsWrittenOneByOne) {
 }
 
 // A route search narrowed to a few thousand flights is formatted on the threads that read its
-// parts, then written in order: the bytes of the rows written one by one, ties of numbers that
-// differ in case, a number that is not text and an empty result included; its notes too.
+// parts, then gathered in their merged order a piece at a time (more than two pieces here) and
+// written in order: the bytes of the rows written one by one, ties of numbers that differ in
+// case, a number that is not text and an empty result included; its notes too.
 TEST(ChunkedCli, ANarrowedRouteSearchFormattedInItsParts) {
     TempDir dir;
     {
         Store store = NewStore(dir / Store::kFileName);
         store.ExecuteScript(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 54000) "
             "INSERT INTO cs (voo, tipo, dep, dest, eobt, eet, dias, rota, obs, desde, ate) "
             "SELECT CASE i % 4 WHEN 0 THEN 'glo' ELSE 'GLO' END || (i % 13), 'B738/M', "
             "CASE WHEN i % 5 THEN 'SBCT' ELSE 'EAAJ' END, 'SBSP', "
@@ -156,10 +157,11 @@ TEST(ChunkedCli, ANarrowedRouteSearchFormattedInItsParts) {
         t.Commit();
     }
     const Store store = OpenFlightStore(dir / Store::kFileName);
-    // "b UR48": words of the 2,500 flights, a text none of them holds.
+    static_assert(9000 > 2 * kGatheredRows, "more than two pieces gathered");
+    // "b UR48": words of the 9,000 flights, a text none of them holds.
     for (const char* text : {"UR48", "b UR48"}) {
         const ResultSet whole = RunSearch(store, {SearchKind::Route, text, {}}, 3);
-        EXPECT_EQ(whole.rowCount(), std::string(text) == "UR48" ? 2500u : 0u);
+        EXPECT_EQ(whole.rowCount(), std::string(text) == "UR48" ? 9000u : 0u);
         for (const char* format : {"tsv", "csv", "json"}) {
             SCOPED_TRACE(std::string(text) + ", " + format);
             const std::string expected = WrittenOneByOne(whole, format);
