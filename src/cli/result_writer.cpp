@@ -34,6 +34,42 @@ nlohmann::ordered_json NumberOrNull(std::string_view text) {
     return std::string(text);  // not a number after all: kept, not lost
 }
 
+// A text as the JSON library writes it (no ASCII escapes, a byte that is no UTF-8 as U+FFFD).
+// Printable ASCII without a quote or a backslash is written as it is, without the library's
+// value made and freed for it: a row of twenty cells made so cost 3.7 us a row on four threads.
+void AppendJsonText(std::string& line, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!plain) {
+        line.append(nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                                      nlohmann::json::error_handler_t::replace));
+        return;
+    }
+    line.push_back('"');
+    line.append(text);
+    line.push_back('"');
+}
+
+// A numeric column's cell: an integer's digits, null when empty; anything else as the library
+// writes NumberOrNull's value.
+void AppendJsonNumber(std::string& line, std::string_view text) {
+    if (text.empty()) {
+        line.append("null");
+        return;
+    }
+    const char* end = text.data() + text.size();
+    long long whole = 0;
+    if (auto [at, ec] = std::from_chars(text.data(), end, whole); ec == std::errc() && at == end) {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), whole);
+        line.append(digits, written.ptr);
+        return;
+    }
+    line.append(
+        NumberOrNull(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 void AppendCsv(std::string& line, std::string_view value) {
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
         line.append(value);
@@ -62,6 +98,19 @@ void ResultWriter::Prepare(std::vector<std::string> columns) {
     columns_ = std::move(columns);
     numeric_.clear();
     for (const auto& c : columns_) numeric_.push_back(Numeric(c));
+    // A key named twice holds only its last cell in the library's object: such rows are made
+    // by it.
+    std::vector<std::string> sorted = columns_;
+    std::sort(sorted.begin(), sorted.end());
+    keys_.clear();
+    keyEnds_.clear();
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return;
+    for (const auto& c : columns_) {
+        keys_.push_back(keys_.empty() ? '{' : ',');
+        AppendJsonText(keys_, c);
+        keys_.push_back(':');
+        keyEnds_.push_back(keys_.size());
+    }
 }
 
 void ResultWriter::Begin(std::vector<std::string> columns) {
@@ -113,6 +162,21 @@ void ResultWriter::AppendRow(std::string& line, std::span<const std::string_view
             line.append("\r\n");
             break;
         case Format::kJson: {
+            if (!columns_.empty() && !keys_.empty()) {
+                line.append(first ? "\n" : ",\n");
+                std::size_t from = 0;
+                for (std::size_t i = 0; i < columns_.size(); ++i) {
+                    line.append(keys_, from, keyEnds_[i] - from);
+                    from = keyEnds_[i];
+                    const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();
+                    if (numeric_[i])
+                        AppendJsonNumber(line, cell);
+                    else
+                        AppendJsonText(line, cell);
+                }
+                line.push_back('}');
+                break;
+            }
             nlohmann::ordered_json object = nlohmann::ordered_json::object();
             for (std::size_t i = 0; i < columns_.size(); ++i) {
                 const std::string_view cell = i < cells.size() ? cells[i] : std::string_view();

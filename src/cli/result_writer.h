@@ -46,6 +46,10 @@ class ResultWriter {
     Format format_;
     std::vector<std::string> columns_;
     std::vector<bool> numeric_;  // JSON: a number, or null when empty
+    // JSON: each key's text with what comes before it and its colon, each ending at keyEnds_;
+    // empty where a key is named twice.
+    std::string keys_;
+    std::vector<std::size_t> keyEnds_;
     bool begun_ = false;
     bool ended_ = false;
     std::size_t rows_ = 0;
