@@ -66,8 +66,7 @@ void AppendJsonNumber(std::string& line, std::string_view text) {
         line.append(digits, written.ptr);
         return;
     }
-    line.append(
-        NumberOrNull(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    line.append(NumberOrNull(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void AppendCsv(std::string& line, std::string_view value) {
