@@ -5,13 +5,11 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +20,7 @@
 
 #include "core/error.h"
 #include "core/queries/ordered_fetch.h"
+#include "core/queries/ordered_pieces.h"
 #include "core/queries/projection.h"
 #include "core/store/columns.h"
 #include "core/store/derived.h"
@@ -634,87 +633,24 @@ void WriteMerged(std::span<const Store::RowKeys> keys,
     const std::vector<std::vector<std::size_t>> cuts = Store::RowKeys::MergeCuts(keys, pieces);
     const unsigned workers = std::min<unsigned>(
         WrittenPartCount(), static_cast<unsigned>(std::min<std::size_t>(pieces, 64)));
-    struct Piece {
-        std::string text;
-        std::size_t rows = 0;
-        bool ready = false;
-    };
-    std::vector<Piece> made(pieces);
-    std::mutex m;
-    std::condition_variable changed;
-    // Guarded by m.
-    std::size_t taken = 0, written = 0;
-    bool stop = false;
-    std::exception_ptr failed;
-    const std::size_t ahead = workers + 2;
-    const auto gather = [&] {
-        try {
-            for (;;) {
-                std::size_t k = 0;
-                {
-                    std::unique_lock lock(m);
-                    changed.wait(
-                        lock, [&] { return stop || taken >= pieces || taken < written + ahead; });
-                    if (stop || taken >= pieces) return;
-                    k = taken++;
-                }
-                Piece piece;
-                for (std::size_t p = 0; p < keys.size(); ++p)
-                    piece.rows += cuts[k + 1][p] - cuts[k][p];
-                piece.text.reserve(bytes / total * piece.rows * 5 / 4 + 4096);
-                Store::RowKeys::MergedRuns(
-                    keys, cuts[k], cuts[k + 1], [&](std::size_t p, std::size_t at) {
-                        const std::uint32_t row = order[p][at];
-                        const std::size_t from = row == 0 ? 0 : ends[p][row - 1];
-                        piece.text.append(text[p], from, ends[p][row] - from);
-                        return true;
-                    });
-                piece.ready = true;
-                {
-                    const std::lock_guard lock(m);
-                    made[k] = std::move(piece);
-                }
-                changed.notify_all();
-            }
-        } catch (...) {
-            {
-                const std::lock_guard lock(m);
-                if (!failed) failed = std::current_exception();
-                stop = true;
-            }
-            changed.notify_all();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned w = 0; w < workers; ++w) threads.emplace_back(gather);
-        try {
-            for (std::size_t k = 0; k < pieces; ++k) {
-                Piece piece;
-                {
-                    std::unique_lock lock(m);
-                    changed.wait(lock, [&] { return stop || made[k].ready; });
-                    if (!made[k].ready) break;
-                    piece = std::move(made[k]);
-                }
-                if (piece.rows != 0) texts.write(piece.text, piece.rows);
-                {
-                    const std::lock_guard lock(m);
-                    ++written;
-                }
-                changed.notify_all();
-            }
-        } catch (...) {
-            const std::lock_guard lock(m);
-            if (!failed) failed = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(m);
-            stop = true;
-        }
-        changed.notify_all();
-    }
-    if (failed) std::rethrow_exception(failed);
+    // A piece being gathered on each thread, and two more gathered, at most.
+    WriteInJobOrder(
+        pieces, workers, 2,
+        [&](std::size_t k, const PutPiece& put) {
+            std::string piece;
+            std::size_t rows = 0;
+            for (std::size_t p = 0; p < keys.size(); ++p) rows += cuts[k + 1][p] - cuts[k][p];
+            piece.reserve(bytes / total * rows * 5 / 4 + 4096);
+            Store::RowKeys::MergedRuns(keys, cuts[k], cuts[k + 1],
+                                       [&](std::size_t p, std::size_t at) {
+                                           const std::uint32_t row = order[p][at];
+                                           const std::size_t from = row == 0 ? 0 : ends[p][row - 1];
+                                           piece.append(text[p], from, ends[p][row] - from);
+                                           return true;
+                                       });
+            put(std::move(piece), rows);
+        },
+        texts.write);
 }
 
 // The same rows made into text by `texts`: each part formats its own rows and sorts their keys

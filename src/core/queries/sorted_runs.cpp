@@ -7,15 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "core/error.h"
+#include "core/queries/ordered_pieces.h"
 
 namespace rpl {
 namespace {
@@ -25,8 +24,6 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 // A range of a run is read back this much at a time (a range of a run of 10M flights' largest
 // results is about 30 KB).
 constexpr std::size_t kReadBlock = std::size_t{32} << 10;
-// The merged pieces of a range that wait for the ones before to be written.
-constexpr std::size_t kWaitingPieces = 4;
 
 // Each row: the sizes of its key and text, then the two.
 struct RowHead {
@@ -211,83 +208,10 @@ void SortedRuns::MergeRange(
 
 void SortedRuns::Merge(const std::function<void(std::string_view text, std::size_t rows)>& write,
                        std::size_t piece, unsigned threads) const {
-    // Each range merged by one of the threads into pieces that wait for the ranges before it
-    // to be written, a few pieces in all: the range being written is always being merged (the
-    // ranges are taken in their order), and only its pieces may go past the most.
-    struct Range {
-        std::deque<std::pair<std::string, std::size_t>> pieces;
-        bool done = false;
-    };
-    threads = std::max(1u, threads);
-    const std::size_t mostWaiting = 2 * std::size_t{threads} + 2;
-    const std::size_t n = bounds_.size() + 1;
-    std::vector<Range> ranges(n);
-    std::mutex lock;
-    std::condition_variable changed;
-    std::size_t writing = 0, waiting = 0;
-    bool stop = false;
-    std::exception_ptr failed;
-    std::atomic<std::size_t> next = 0;
-    const auto merge = [&] {
-        for (std::size_t r = next++; r < n; r = next++) {
-            try {
-                MergeRange(r, piece, [&](std::string&& text, std::size_t rows) {
-                    std::unique_lock held(lock);
-                    changed.wait(held,
-                                 [&] { return stop || r == writing || waiting < mostWaiting; });
-                    if (stop) throw Error("interrompido");
-                    ranges[r].pieces.emplace_back(std::move(text), rows);
-                    ++waiting;
-                    changed.notify_all();
-                });
-            } catch (...) {
-                const std::lock_guard held(lock);
-                if (!failed && !stop) failed = std::current_exception();
-                stop = true;
-            }
-            const std::lock_guard held(lock);
-            ranges[r].done = true;
-            changed.notify_all();
-            if (stop) return;
-        }
-    };
-    std::vector<std::jthread> mergers;
-    for (unsigned t = 0; t < threads; ++t) mergers.emplace_back(merge);
-    const auto end = [&] {
-        {
-            const std::lock_guard held(lock);
-            stop = true;
-        }
-        changed.notify_all();
-        mergers.clear();
-    };
-    try {
-        for (std::size_t r = 0; r < n; ++r) {
-            {
-                const std::lock_guard held(lock);
-                writing = r;
-            }
-            changed.notify_all();
-            for (;;) {
-                std::unique_lock held(lock);
-                changed.wait(held,
-                             [&] { return failed || !ranges[r].pieces.empty() || ranges[r].done; });
-                if (failed || ranges[r].pieces.empty()) break;
-                auto [text, rows] = std::move(ranges[r].pieces.front());
-                ranges[r].pieces.pop_front();
-                --waiting;
-                changed.notify_all();
-                held.unlock();
-                write(text, rows);
-            }
-            if (failed) break;
-        }
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
-    if (failed) std::rethrow_exception(failed);
+    // Each range merged by one of the threads, the ranges written in their order.
+    WriteInJobOrder(
+        bounds_.size() + 1, threads, 2 * std::size_t{threads} + 2,
+        [&](std::size_t range, const PutPiece& put) { MergeRange(range, piece, put); }, write);
 }
 
 }  // namespace rpl
