@@ -392,35 +392,50 @@ Chunked FetchedInChunks(const Store& store, const SearchStatement& s, const Time
     return out;
 }
 
-// Large results are handed over a chunk at a time, their rows fetched by linha on several
-// connections: the rows and their order are the engine's ORDER BY of the one statement, across
-// ties of a minute, times past local midnight, keys that are NULL or no time, every chunk size
-// and number of connections; a result without rows is one empty chunk with the columns.
-TEST_F(LocalOrder, ChunksFetchedByLinhaComeInTheEnginesOrder) {
-    testing::DropEveryTimeOrderIndex(store);
+// The views a large result is read in: local midnight at several UTC hours, aerodromo mode, a
+// date.
+std::vector<TimeView> LargeResultViews() {
     const sys_days wednesday = sys_days(year(2026) / March / 4);
-    const std::vector<TimeView> views = {TimeView(3),
-                                         TimeView(-3),
-                                         TimeView(14),
-                                         TimeView(3, TimeMode::Aerodromo, std::nullopt),
-                                         TimeView(3, TimeMode::Fuso, wednesday),
-                                         TimeView(-3, TimeMode::Aerodromo, wednesday)};
+    return {TimeView(0),
+            TimeView(3),
+            TimeView(-3),
+            TimeView(14),
+            TimeView(23),
+            TimeView(3, TimeMode::Aerodromo, std::nullopt),
+            TimeView(3, TimeMode::Fuso, wednesday),
+            TimeView(-3, TimeMode::Aerodromo, wednesday)};
+}
+
+// The large results' statements, named: type searches (one of every flight with the whole
+// route, one of none) and timetables (all days, an airline and type, one day with the whole
+// route).
+std::vector<std::pair<std::string, SearchStatement>> LargeResultStatements(
+    const Store& store, const Projection& projection) {
     const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
                                                {SearchKind::Type, "/", {}, {}, true},
                                                {SearchKind::Type, "ZZZ", {}}};
     const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
                                                     {"SBCT", "GLO", "B73", TimetableDay::All},
                                                     {"SBCT", {}, {}, TimetableDay::Dom, true}};
+    std::vector<std::pair<std::string, SearchStatement>> statements;
+    for (const SearchInput& in : searches)
+        statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
+    for (const TimetableInput& in : timetables)
+        statements.emplace_back("timetable " + in.airline + in.type,
+                                TimetableSql(store, in, projection));
+    return statements;
+}
+
+// Large results are handed over a chunk at a time, their rows fetched by linha on several
+// connections: the rows and their order are the engine's ORDER BY of the one statement, across
+// ties of a minute, times past local midnight, keys that are NULL or no time, every chunk size
+// and number of connections; a result without rows is one empty chunk with the columns.
+TEST_F(LocalOrder, ChunksFetchedByLinhaComeInTheEnginesOrder) {
+    testing::DropEveryTimeOrderIndex(store);
     const std::vector<ChunkedFetch> hows = {{1, 1}, {2, 3}, {3, 64}, {3, 100000}};
-    for (const TimeView& v : views) {
+    for (const TimeView& v : LargeResultViews()) {
         const Projection projection(store, v);
-        std::vector<std::pair<std::string, SearchStatement>> statements;
-        for (const SearchInput& in : searches)
-            statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
-        for (const TimetableInput& in : timetables)
-            statements.emplace_back("timetable " + in.airline + in.type,
-                                    TimetableSql(store, in, projection));
-        for (const auto& [name, s] : statements) {
+        for (const auto& [name, s] : LargeResultStatements(store, projection)) {
             const std::string engine = Dump(store.Query(s.Sql(), s.params));
             const std::size_t rows =
                 static_cast<std::size_t>(std::count(engine.begin(), engine.end(), '\n') - 1);
@@ -593,21 +608,6 @@ std::string DumpedRows(const ResultSet& rows) {
 // at every offset, NULL keys and a time held as a number, aerodromo mode, a date, and the empty
 // result (nothing written).
 TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
-    const sys_days wednesday = sys_days(year(2026) / March / 4);
-    const std::vector<TimeView> views = {TimeView(0),
-                                         TimeView(3),
-                                         TimeView(-3),
-                                         TimeView(14),
-                                         TimeView(23),
-                                         TimeView(3, TimeMode::Aerodromo, std::nullopt),
-                                         TimeView(3, TimeMode::Fuso, wednesday),
-                                         TimeView(-3, TimeMode::Aerodromo, wednesday)};
-    const std::vector<SearchInput> searches = {{SearchKind::Type, "B73", {}},
-                                               {SearchKind::Type, "/", {}, {}, true},
-                                               {SearchKind::Type, "ZZZ", {}}};
-    const std::vector<TimetableInput> timetables = {{"SBCT", {}, {}, TimetableDay::All},
-                                                    {"SBCT", "GLO", "B73", TimetableDay::All},
-                                                    {"SBCT", {}, {}, TimetableDay::Dom, true}};
     TempDir temp;
     std::vector<ChunkedFetch> hows = {
         {1, 1000, -1, std::size_t{1} << 20}, {2, 5, -1, 1}, {3, 64, -1, 300}, {4, 1, -1, 1}};
@@ -616,15 +616,9 @@ TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
     // window) and without them.
     for (const bool indexed : {true, false}) {
         if (!indexed) testing::DropEveryTimeOrderIndex(store);
-        for (const TimeView& v : views) {
+        for (const TimeView& v : LargeResultViews()) {
             const Projection projection(store, v);
-            std::vector<std::pair<std::string, SearchStatement>> statements;
-            for (const SearchInput& in : searches)
-                statements.emplace_back("tipo " + in.text, SearchSql(store, in, projection));
-            for (const TimetableInput& in : timetables)
-                statements.emplace_back("timetable " + in.airline + in.type,
-                                        TimetableSql(store, in, projection));
-            for (const auto& [name, s] : statements) {
+            for (const auto& [name, s] : LargeResultStatements(store, projection)) {
                 const ResultSet engine = store.Query(s.Sql(), s.params);
                 for (const ChunkedFetch& how : hows) {
                     SCOPED_TRACE(
