@@ -78,6 +78,23 @@ const Row kRows[] = {
     {"GLO0024", "SBSP", "SBCT", "1899-12-30 21:00:00", "1899-12-30 05:59:00"},  // 02:59
 };
 
+// A commit by another connection at the first key a statement reads (commit_on_first_key):
+// it changes the type of AZU0011 through the store at gWriteMeanwhile, once.
+const std::filesystem::path* gWriteMeanwhile = nullptr;
+
+void CommitOnFirstKey(sqlite3_context* context, int, sqlite3_value** values) {
+    if (const auto* path = std::exchange(gWriteMeanwhile, nullptr)) {
+        Store writer = OpenFlightStore(*path);
+        writer.Execute("UPDATE cs SET tipo = 'A320/M' WHERE voo = 'AZU0011'");
+    }
+    sqlite3_result_value(context, values[0]);
+}
+
+void RegisterCommitOnFirstKey(sqlite3* db) {
+    sqlite3_create_function(db, "commit_on_first_key", 1, SQLITE_UTF8, nullptr, CommitOnFirstKey,
+                            nullptr, nullptr);
+}
+
 class LocalOrder : public ::testing::Test {
   protected:
     TempDir dir;
@@ -101,6 +118,13 @@ class LocalOrder : public ::testing::Test {
             "INSERT INTO cs (voo, dep, dest, eobt, eet, tipo, dias, desde, ate) VALUES "
             "('AZU0099', 'SBCT', 'SBFL', 2415019.25, '1899-12-30 00:50:00', 'B738/M', '1234567', "
             "'151017', 'UFN   ')");
+    }
+    // Another connection to the store whose statements may call commit_on_first_key, which
+    // commits through gWriteMeanwhile at its first call: a commit while the parts read.
+    Store Watched() const {
+        std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
+        inits.push_back(RegisterCommitOnFirstKey);
+        return Store::Open(dir / "cs.sss", inits);
     }
     void Insert(const Row& r) {
         const auto text = [](const char* s) { return s ? Param(std::string(s)) : Param(nullptr); };
@@ -493,20 +517,6 @@ TEST_F(LocalOrder, TheTypeSearchsOrderReadFromItsIndexIsTheEngines) {
 // A commit by another connection while the order is read: nothing is handed and the caller
 // runs the one statement, which reads the store as it is after the commit. A store read inside
 // a transaction of its own connection is not fetched on others either.
-const std::filesystem::path* gWriteMeanwhile = nullptr;
-
-void CommitOnFirstKey(sqlite3_context* context, int, sqlite3_value** values) {
-    if (const auto* path = std::exchange(gWriteMeanwhile, nullptr)) {
-        Store writer = OpenFlightStore(*path);
-        writer.Execute("UPDATE cs SET tipo = 'A320/M' WHERE voo = 'AZU0011'");
-    }
-    sqlite3_result_value(context, values[0]);
-}
-
-void RegisterCommitOnFirstKey(sqlite3* db) {
-    sqlite3_create_function(db, "commit_on_first_key", 1, SQLITE_UTF8, nullptr, CommitOnFirstKey,
-                            nullptr, nullptr);
-}
 
 // `s`, which commits on its first key, fetched in chunks: nothing is handed, after the commit
 // happened; fetched again, the statement's rows as the store is now, changed by the commit.
@@ -528,9 +538,7 @@ void ExpectACommitMeanwhileHandsNothing(const Store& watched, const SearchStatem
 
 TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
     testing::DropEveryTimeOrderIndex(store);
-    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
-    inits.push_back(RegisterCommitOnFirstKey);
-    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const Store watched = Watched();
     const TimeView view(3);
     const Projection projection(watched, view);
     const SearchInput b73{SearchKind::Type, "B73", {}};
@@ -555,9 +563,7 @@ TEST_F(LocalOrder, ACommitWhileTheOrderIsReadHandsNothing) {
 
 // The same when the order is read from the type order index.
 TEST_F(LocalOrder, ACommitWhileTheOrderIsReadFromTheIndexHandsNothing) {
-    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
-    inits.push_back(RegisterCommitOnFirstKey);
-    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const Store watched = Watched();
     const TimeView view(3);
     const Projection projection(watched, view);
     SearchStatement s = SearchSql(watched, {SearchKind::Type, "B73", {}}, projection);
@@ -643,9 +649,7 @@ TEST_F(LocalOrder, OnePassInSortedRunsGivesTheEnginesOrder) {
 // the parts read, a transaction open on the store, a small table unless the runs' size is set.
 TEST_F(LocalOrder, OnePassWritesNothingWhereItCannotBeMade) {
     testing::DropEveryTimeOrderIndex(store);
-    std::vector<ConnectionInit> inits(FlightStoreInits().begin(), FlightStoreInits().end());
-    inits.push_back(RegisterCommitOnFirstKey);
-    const Store watched = Store::Open(dir / "cs.sss", inits);
+    const Store watched = Watched();
     const TimeView view(3);
     const Projection projection(watched, view);
     SearchStatement s = SearchSql(watched, {SearchKind::Type, "B73", {}}, projection);
