@@ -166,6 +166,8 @@ void BeginLayout(ResultWriter& writer, std::span<const GridColumn> layout) {
 // its rows into a text of its own, the texts written in order.
 constexpr std::size_t kSharedRows = 8192;
 constexpr std::size_t kMostFormatThreads = 4;
+// The rows each of them formats before the texts are written.
+constexpr std::size_t kRoundRows = 4096;
 
 // The rows in the layout's columns (a column the rows lack: empty cells); `texts`: the texts
 // formatted into, kept from chunk to chunk so that their memory is taken once.
@@ -207,15 +209,21 @@ void WriteRows(ResultWriter& writer, const ResultSet& rows, std::span<const Grid
         }
         return;
     }
-    {
-        std::vector<std::jthread> others;
-        for (std::size_t t = 1; t < threads; ++t)
-            others.emplace_back(
-                [&, t] { format(n * t / threads, n * (t + 1) / threads, texts[t]); });
-        format(0, n / threads, texts[0]);
+    // A round of rows at a time, so that a chunk's whole text is never held beside its rows
+    // (10M flights, rota UR48 in JSON: 65,536 rows' text is 17 MB).
+    const std::size_t round = threads * kRoundRows;
+    for (std::size_t first = 0; first < n; first += round) {
+        const std::size_t m = std::min(round, n - first);
+        const auto at = [&](std::size_t t) { return first + m * t / threads; };
+        for (std::string& text : texts) text.clear();
+        {
+            std::vector<std::jthread> others;
+            for (std::size_t t = 1; t < threads; ++t)
+                others.emplace_back([&, t] { format(at(t), at(t + 1), texts[t]); });
+            format(at(0), at(1), texts[0]);
+        }
+        for (std::size_t t = 0; t < threads; ++t) writer.Rows(texts[t], at(t + 1) - at(t));
     }
-    for (std::size_t t = 0; t < threads; ++t)
-        writer.Rows(texts[t], n * (t + 1) / threads - n * t / threads);
 }
 
 }  // namespace
@@ -268,6 +276,15 @@ const RowTexts* ChunkedResult::Texts() const {
     // read the rows they wait on the allocator's arenas (1M flights, rota UR48 on eight: 0.21 s
     // against 0.14 s on four threads after them).
     return ctx_.format == Format::kJson ? nullptr : &rowTexts_;
+}
+
+ChunkedFetch ChunkedResult::Fetch() const {
+    ChunkedFetch how;
+    // A JSON row's text is twice a TSV row's, and two chunks are held while the next is read
+    // (10M flights, rota UR48 in JSON: 184-190 MB at the peak with 65,536 rows a chunk, 160-163
+    // MB with half as many, in the same time).
+    if (ctx_.format == Format::kJson) how.chunkRows /= 2;
+    return how;
 }
 
 void ChunkedResult::Notice(const ResultSet& rows) {

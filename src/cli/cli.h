@@ -101,6 +101,8 @@ class ChunkedResult {
     // The same for rows formatted on the threads that read them (valid while this lives), or
     // nothing where the format's rows are better formatted here.
     const RowTexts* Texts() const;
+    // How the chunks are to be read for this format.
+    ChunkedFetch Fetch() const;
     // Ends the table, then reports the view's notes and the count (ReportView, ReportFound);
     // yields the exit status.
     int End();

@@ -14,7 +14,8 @@ int Search(Context& ctx, SearchInput input) {
     const Store store = ctx.OpenStore();
     ChunkedResult result(ctx, FlightLayout(input.whole), view);
     SearchInChunks(
-        store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, {}, result.Texts());
+        store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, result.Fetch(),
+        result.Texts());
     return result.End();
 }
 

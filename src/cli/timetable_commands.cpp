@@ -44,7 +44,7 @@ int Timetable(Context& ctx, const TimetableOptions& o) {
     if (o.pdf.empty()) {
         ChunkedResult result(ctx, TimetableLayout(o.whole), view);
         TimetableInChunks(
-            store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, {},
+            store, input, view, [&](const ResultSet& chunk) { result.Add(chunk); }, result.Fetch(),
             result.Texts());
         return result.End();
     }
