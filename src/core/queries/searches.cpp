@@ -546,10 +546,11 @@ constexpr std::size_t kPieceRows = 4096;
 constexpr std::size_t kMostText = std::size_t{128} << 20;
 constexpr std::size_t kRowText = 160;
 constexpr std::size_t kWholeRowText = 256;
-// A written search reads on twelve connections, or as many as the cores: the text it holds is
-// the same whatever their number (1M flights, rota UR48 as a whole process: eight 68 ms, twelve
-// 63 ms, fifteen 62 ms; at 10M 0.61 s, 0.52 s, 0.49 s, 173-179 MB at the peak).
-constexpr unsigned kMostWrittenParts = 12;
+// A written search reads on as many connections as the cores, sixteen at most: the text it
+// holds is the same whatever their number, only each part's piece more (10M flights, rota UR48
+// as a whole process on fifteen cores, quiet: twelve 0.31 s and 173 MB at the peak, fifteen
+// 0.28 s and 179 MB; 1M 50.7 ms against 48.8 ms).
+constexpr unsigned kMostWrittenParts = 16;
 
 unsigned WrittenPartCount() {
     return std::min(kMostWrittenParts, std::max(1u, std::thread::hardware_concurrency()));
