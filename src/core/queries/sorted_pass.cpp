@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -15,6 +16,11 @@ namespace {
 // A table of fewer flights keeps the fetch by linha.
 constexpr std::int64_t kPassedTable = 100000;
 constexpr unsigned kMostParts = 12;
+// The table is cut into this many ranges of linha a part, each read by the next part free: a
+// carrier's flights lie together, so the rows kept are denser in some ranges than in others (10M
+// flights, the published files repeated, timetable SBSP: in twelve equal ranges the parts took
+// 0.17 to 1.18 s).
+constexpr std::size_t kRangesAPart = 8;
 // The text a part holds before it writes it as a run.
 constexpr std::size_t kRunText = std::size_t{4} << 20;
 // The most rows a part reads and formats at a time.
@@ -88,6 +94,8 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
     // tipo B73: 1.06-1.27 s against 1.19-1.52 s, 118-120 MB at the peak against 98-119 MB), where
     // the whole texts of rota --completa UR48 would take 185-207 MB against 127-131 MB.
     if (narrowed && texts.holding) texts.holding();
+    const std::size_t ranges = std::size_t{parts} * kRangesAPart;
+    std::atomic<std::size_t> next = 0;
     const bool read = ReadInParts(store, view, parts, [&](const Store& reader, std::size_t p) {
         std::string text;
         std::vector<std::size_t> ends;
@@ -115,10 +123,14 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
                 reader.QueryKeyedInPieces(sql, params, pieceRows, take);
             }
         } else {
-            Params params = s.params;
-            params.emplace_back(PartBound(last, p, parts));
-            params.emplace_back(PartBound(last, p + 1, parts));
-            reader.QueryKeyedInPieces(sql, params, pieceRows, take);
+            // Range after range, each the next one free; a run holds rows of any of them, sorted
+            // by their keys, which end with linha.
+            for (std::size_t r = next++; r < ranges; r = next++) {
+                Params params = s.params;
+                params.emplace_back(PartBound(last, r, ranges));
+                params.emplace_back(PartBound(last, r + 1, ranges));
+                reader.QueryKeyedInPieces(sql, params, pieceRows, take);
+            }
         }
         if (keys.size() != 0) spill();
     });
