@@ -123,7 +123,17 @@ Work MakeWork(const std::vector<std::string>& w, std::size_t at, const rpl::Time
     };
     if (kind == "voo") {
         need(1);
-        return search({rpl::SearchKind::Number, w[at + 1], {}, rpl::NumberOrder::LocalDeparture});
+        const rpl::SearchInput input{
+            rpl::SearchKind::Number, w[at + 1], {}, rpl::NumberOrder::LocalDeparture};
+        if (!oneStatement) return search(input);
+        // On a large table the number's rows are read in ranges on connections of their own:
+        // here on this one, where the capture sees them.
+        return [input, view](Store& s) -> std::size_t {
+            const rpl::Projection projection(s, view);
+            rpl::ResultSet rs;
+            rpl::QueryStatement(s, rpl::SearchSql(s, input, projection), view, rs, {}, 1);
+            return rs.rowCount();
+        };
     }
     if (kind == "od") {
         need(2);
