@@ -198,11 +198,10 @@ std::vector<std::int64_t> OrderFromParts(std::vector<std::unique_ptr<Reader>>& r
 // The order of a statement read by the readers at once, each the keys of its range of linha
 // (`bound`: where part p's range ends) or of its share of the narrowed list, the keys sorted.
 template <typename Bound>
-std::vector<std::int64_t> OrderFromRanges(std::vector<std::unique_ptr<Reader>>& readers,
-                                          const Store& store, const TimeView& view,
-                                          const SearchStatement& s,
-                                          const std::optional<std::vector<std::int64_t>>& narrowed,
-                                          const Bound& bound) {
+std::vector<std::int64_t> OrderFromRanges(
+    std::vector<std::unique_ptr<Reader>>& readers, const Store& store, const TimeView& view,
+    const SearchStatement& s, const std::shared_ptr<const std::vector<std::int64_t>>& narrowed,
+    const Bound& bound) {
     const std::size_t parts = readers.size();
     std::vector<Store::LinhaOrder> orders(parts);
     AtOnce(parts, [&](std::size_t p) {
@@ -240,7 +239,7 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
         sqlite3_get_autocommit(store.Handle()) == 0)
         return false;
     const std::int64_t version = how.since >= 0 ? how.since : store.DataVersion();
-    const std::optional<std::vector<std::int64_t>> narrowed = NarrowedLinhas(s);
+    const std::shared_ptr<const std::vector<std::int64_t>> narrowed = NarrowedLinhas(s);
     // Each in a query of its own, which reads one end of the table; both in one scan it whole
     // (10M flights: 1 s).
     const ResultSet bounds =
@@ -276,7 +275,7 @@ bool FetchInChunks(const Store& store, const SearchStatement& s, const TimeView&
     // Every transaction began after the first look: without a commit since, all read one state.
     if (store.DataVersion() != version) return false;
 
-    const ChunkFetch fetch(readers, s, narrowed.has_value());
+    const ChunkFetch fetch(readers, s, narrowed != nullptr);
     if (linhas.empty()) {
         chunks(fetch.Empty());
         return true;

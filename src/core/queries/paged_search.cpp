@@ -142,7 +142,8 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
     std::string sql;
     std::function<Params(std::size_t)> partParams;
     std::int64_t last = 0;
-    std::vector<std::int64_t> candidates;
+    std::span<const std::int64_t> candidates;
+    std::shared_ptr<const std::vector<std::int64_t>> named;
     if (!s.sortKey.empty() && s.parted) {
         last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
         if (parts == 0) parts = last < kPartedTable ? 1 : most;
@@ -161,14 +162,14 @@ std::optional<std::vector<Store::RowKeys>> KeysInParts(const Store& store, const
                store.QueryText("SELECT lower('\u00C3A')") == "\u00C3a") {
         if (parts == 0) parts = s.candidates < kPartedCandidates ? 1 : most;
         // The flights the route words name, shared out among the parts.
-        if (parts >= 2) candidates = NarrowedLinhas(s).value_or(std::vector<std::int64_t>());
+        if (parts >= 2 && (named = NarrowedLinhas(s))) candidates = *named;
         sql = fmt::format("SELECT {}, cs.linha FROM {} WHERE {}", kFoldedNumberSql, s.from,
                           s.condition);
         partParams = [&](std::size_t p) {
             const std::size_t from = candidates.size() * p / parts;
             const std::size_t to = candidates.size() * (p + 1) / parts;
             Params params = s.params;
-            params.front() = JsonLinhas(std::span(candidates).subspan(from, to - from));
+            params.front() = JsonLinhas(candidates.subspan(from, to - from));
             return params;
         };
     }

@@ -201,12 +201,12 @@ std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
     return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
 }
 
-std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s) {
+std::shared_ptr<const std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s) {
     if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
          s.narrowed != SearchStatement::Narrowed::Pair) ||
         s.params.empty() || !std::holds_alternative<std::string>(s.params.front()))
-        return std::nullopt;
-    if (s.linhas) return *s.linhas;
+        return nullptr;
+    if (s.linhas) return s.linhas;
     const std::string& list = std::get<std::string>(s.params.front());
     std::vector<std::int64_t> linhas;
     linhas.reserve(s.candidates);
@@ -221,7 +221,7 @@ std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s
         at = std::from_chars(at, end, linha).ptr;
         linhas.push_back(linha);
     }
-    return linhas;
+    return std::make_shared<const std::vector<std::int64_t>>(std::move(linhas));
 }
 
 namespace {
@@ -586,11 +586,8 @@ std::optional<NarrowedShares> SharesOf(const Store& store, const SearchStatement
         return std::nullopt;
     NarrowedShares shares{fmt::format("SELECT {}, {}, cs.linha FROM {} WHERE {}",
                                       SelectList(s.columns), kFoldedNumberSql, s.from, s.condition),
-                          s.linhas};
-    if (!shares.linhas)
-        shares.linhas = std::make_shared<const std::vector<std::int64_t>>(
-            NarrowedLinhas(s).value_or(std::vector<std::int64_t>()));
-    if (shares.linhas->size() < parts) return std::nullopt;
+                          NarrowedLinhas(s)};
+    if (!shares.linhas || shares.linhas->size() < parts) return std::nullopt;
     return shares;
 }
 

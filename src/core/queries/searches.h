@@ -174,8 +174,9 @@ struct SearchStatement {
     std::vector<Store::Part> Parts(std::string_view select) const;
 };
 // The flights a statement narrowed by the route words or a pair's indexes takes (its first
-// value), in ascending order; nothing for another statement.
-std::optional<std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s);
+// value), in ascending order: the statement's own list where it holds one, never copied (10M
+// flights, rota UR48: 5 MB); nullptr for another statement.
+std::shared_ptr<const std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s);
 // The three key columns of an ordered part.
 inline constexpr int kOrderedKeys = 3;
 // An ordered part: `select` with the rank, the key and linha after it, from the index, by the

@@ -64,9 +64,9 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
     if (store.DataVersion() != version) return false;
     const std::int64_t last = store.QueryInt("SELECT coalesce(max(linha), 0) FROM cs");
     if (how.runText == 0 && !narrowed && last < kPassedTable) return false;
-    const std::vector<std::int64_t> linhas =
-        narrowed ? NarrowedLinhas(s).value_or(std::vector<std::int64_t>())
-                 : std::vector<std::int64_t>();
+    const std::shared_ptr<const std::vector<std::int64_t>> list = NarrowedLinhas(s);
+    const std::span<const std::int64_t> linhas =
+        list ? std::span<const std::int64_t>(*list) : std::span<const std::int64_t>();
     unsigned parts = how.parts != 0
                          ? how.parts
                          : std::max(1u, std::min(kMostParts, std::thread::hardware_concurrency()));
