@@ -256,10 +256,10 @@ ChunkedResult::ChunkedResult(const Context& ctx, std::span<const GridColumn> lay
     // Blocks of a quarter megabyte or more come from the system and go back to it, so that the
     // allocator's arenas keep no freed room beside the text held (10M flights, rota UR48: 169-173
     // MB at the peak against 204-213 MB; for the chunks written as they are read it costs time).
-    // The twelve threads that read and format get an arena each instead of sharing the four set
-    // at the start, whose locks they waited on (1M flights, rota UR48: 54 -> 49 ms; 10M 353 ->
-    // 337 ms, 168-169 MB at the peak); the allocator takes the limit when it first makes an
-    // arena for a thread, so where threads ran before, the four stay.
+    // The threads that read and format share twelve arenas instead of the four set at the start,
+    // whose locks they waited on (twelve threads, an arena each: 1M flights, rota UR48: 54 -> 49
+    // ms; 10M 353 -> 337 ms, 168-169 MB at the peak); the allocator takes the limit when it first
+    // makes an arena for a thread, so where threads ran before, the four stay.
     rowTexts_.holding = [] {
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
         mallopt(M_ARENA_MAX, 12);
