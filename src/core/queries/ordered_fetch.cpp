@@ -77,7 +77,7 @@ class ChunkFetch {
   public:
     ChunkFetch(std::vector<std::unique_ptr<Reader>>& readers, const SearchStatement& s,
                bool narrowed)
-        : readers_(readers), params_(s.params), narrowed_(narrowed) {
+        : readers_(readers), s_(s), narrowed_(narrowed) {
         for (const SqlColumn& c : s.columns) names_.push_back(c.name);
         // The linhas' list after the condition, whose parameters may be unnumbered.
         sql_ = fmt::format(
@@ -107,12 +107,10 @@ class ChunkFetch {
             const std::size_t to = byLinha.size() * (p + 1) / parts;
             std::vector<std::int64_t> ofShare(to - from);
             for (std::size_t i = from; i < to; ++i) ofShare[i - from] = byLinha[i].first;
-            std::string list = JsonLinhas(ofShare);
-            Params params = params_;
             // A narrowed statement's own list is the chunk's share too: the engine then looks
             // up only these.
-            if (narrowed_) params.front() = list;
-            params.emplace_back(std::move(list));
+            Params params = narrowed_ ? WithLinhas(s_, ofShare) : s_.params;
+            params.emplace_back(JsonLinhas(ofShare));
             Share& share = shares[p];
             share.rows = ResultSet(names_);
             share.rows.reserve(to - from, 0);
@@ -145,7 +143,7 @@ class ChunkFetch {
 
   private:
     std::vector<std::unique_ptr<Reader>>& readers_;
-    Params params_;
+    const SearchStatement& s_;
     bool narrowed_;
     std::vector<std::string> names_;
     std::string sql_;
@@ -206,13 +204,13 @@ std::vector<std::int64_t> OrderFromRanges(
     std::vector<Store::LinhaOrder> orders(parts);
     AtOnce(parts, [&](std::size_t p) {
         readers[p] = std::make_unique<Reader>(store, view);
-        Params params = s.params;
+        const std::size_t n = narrowed ? narrowed->size() : 0;
+        Params params = narrowed
+                            ? WithLinhas(s, std::span(*narrowed).subspan(
+                                                n * p / parts, n * (p + 1) / parts - n * p / parts))
+                            : s.params;
         std::string range;
-        if (narrowed) {
-            const std::size_t n = narrowed->size();
-            params.front() = JsonLinhas(
-                std::span(*narrowed).subspan(n * p / parts, n * (p + 1) / parts - n * p / parts));
-        } else if (p > 0) {
+        if (!narrowed && p > 0) {
             // The first and the last part are open at their ends.
             params.emplace_back(bound(p));
             range += fmt::format(" AND cs.linha > ?{}", params.size());

@@ -201,6 +201,12 @@ std::int64_t PartBound(std::int64_t last, std::size_t p, std::size_t parts) {
     return last * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
 }
 
+Params WithLinhas(const SearchStatement& s, std::span<const std::int64_t> some) {
+    Params params{JsonLinhas(some)};
+    if (!s.params.empty()) params.insert(params.end(), s.params.begin() + 1, s.params.end());
+    return params;
+}
+
 std::shared_ptr<const std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s) {
     if ((s.narrowed != SearchStatement::Narrowed::RouteWords &&
          s.narrowed != SearchStatement::Narrowed::Pair) ||
@@ -567,10 +573,7 @@ struct NarrowedShares {
         return std::span(*linhas).subspan(n * p / parts, n * (p + 1) / parts - n * p / parts);
     }
     Params Of(const SearchStatement& s, std::span<const std::int64_t> some) const {
-        // The whole list not copied for each: 4.5 MB at 10M flights, rota UR48.
-        Params params{JsonLinhas(some)};
-        params.insert(params.end(), s.params.begin() + 1, s.params.end());
-        return params;
+        return WithLinhas(s, some);
     }
     Params Of(const SearchStatement& s, std::size_t p, std::size_t parts) const {
         return Of(s, Share(p, parts));

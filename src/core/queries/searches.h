@@ -177,6 +177,9 @@ struct SearchStatement {
 // value), in ascending order: the statement's own list where it holds one, never copied (10M
 // flights, rota UR48: 5 MB); nullptr for another statement.
 std::shared_ptr<const std::vector<std::int64_t>> NarrowedLinhas(const SearchStatement& s);
+// A narrowed statement's values with `some` of its flights for its whole list, which is not
+// copied (10M flights, rota UR48: 4.5 MB for each piece read).
+Params WithLinhas(const SearchStatement& s, std::span<const std::int64_t> some);
 // The three key columns of an ordered part.
 inline constexpr int kOrderedKeys = 3;
 // An ordered part: `select` with the rank, the key and linha after it, from the index, by the

@@ -117,10 +117,9 @@ bool WriteSortedInOnePass(const Store& store, const SearchStatement& s, const Ti
             const std::size_t from = linhas.size() * p / parts,
                               to = linhas.size() * (p + 1) / parts;
             for (std::size_t at = from; at < to; at += pieceRows) {
-                Params params = s.params;
-                params.front() =
-                    JsonLinhas(std::span(linhas).subspan(at, std::min(pieceRows, to - at)));
-                reader.QueryKeyedInPieces(sql, params, pieceRows, take);
+                reader.QueryKeyedInPieces(
+                    sql, WithLinhas(s, linhas.subspan(at, std::min(pieceRows, to - at))), pieceRows,
+                    take);
             }
         } else {
             // Range after range, each the next one free; a run holds rows of any of them, sorted
